@@ -1,0 +1,4 @@
+// The window's commands.
+#include "app/commands.h"
+
+void onCommand(int, std::uintptr_t, std::uintptr_t) {}

@@ -1,0 +1,31 @@
+// The one molecule on screen: atom and bond tables, view extent.
+#pragma once
+
+constexpr int maxAtoms = 512;
+constexpr int maxBonds = 1024;
+constexpr double bondCutoff = 1.8;  // Å, strictly less
+constexpr double bondRadius = 0.1;  // Å
+
+struct Atom {
+    int atomicNumber;
+    double x, y, z;  // Å
+};
+struct Bond {
+    int first, second;  // 1-based, first > second
+    double radius;      // Å
+};
+struct Molecule {
+    Atom atoms[maxAtoms];
+    int atomCount;
+    Bond bonds[maxBonds];
+    int bondCount;
+};
+
+extern Molecule molecule;  // the readers fill atoms and atomCount
+extern double viewExtent;  // Å; the zoom keys scale it
+
+void prepareMolecule();  // clamp, centre, bond: after every read
+void clampAtomicNumbers();
+void centreMolecule();
+void findBonds();
+void computeViewExtent();

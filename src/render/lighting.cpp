@@ -1,0 +1,4 @@
+// Lighting.
+#include "render/lighting.h"
+
+void initScene() {}

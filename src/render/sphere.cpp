@@ -1,0 +1,4 @@
+// Sphere mesh.
+#include "render/sphere.h"
+
+void drawSphere(double, int, int) {}

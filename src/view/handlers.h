@@ -1,0 +1,15 @@
+// Keyboard, mouse and visibility handlers that turn and zoom the view.
+#pragma once
+
+constexpr double keyTurnStep = 2.0;  // degrees per key press
+constexpr double zoomFactor = 1.2;   // per key press
+
+extern int dragState;     // 0 idle, 1 pressed, 2 dragging
+extern int lastPointerX;  // pixels from the left edge
+extern int lastPointerY;  // pixels from the top edge
+
+void onSpecialKey(int key, int x, int y);
+void onKey(unsigned char key, int x, int y);
+void onMouseButton(int button, int state, int x, int y);
+void onMouseDrag(int x, int y);
+void onVisibility(int state);

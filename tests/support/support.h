@@ -1,0 +1,20 @@
+// Test helpers: fixtures in fresh temporary directories, running the built program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Writes text to a new file in a fresh temporary directory; returns its path.
+std::string writeFixture(const std::string& text, const std::string& name = "input.out");
+// A fresh temporary directory, removed when the test program ends.
+std::string freshDirectory();
+std::string readWholeFile(const std::string& path);
+
+struct ProgramRun {
+    std::string out;  // standard output
+    std::string err;  // standard error
+    int status;       // exit status, or 128 + signal
+};
+// Runs the built zarvex with these arguments (argv[0] given first), no display,
+// standard input closed, at most timeoutSeconds.
+ProgramRun runProgram(const std::vector<std::string>& argv, int timeoutSeconds = 20);
