@@ -2,6 +2,7 @@
 #pragma once
 
 constexpr int elementStyleCount = 105;  // atomic numbers 0 to 104
+constexpr int defaultStyleIndex = 104;  // any of 19 to 104: the default style
 
 struct ElementStyle {
     const float* colour;  // red, green, blue, alpha, each 0 to 1
@@ -13,6 +14,7 @@ extern const float elementRadii[elementStyleCount];
 extern const float bondColour[4];
 
 // The table entry for an atomic number; numbers beyond the table get the
-// default style, so no lookup ever leaves the table.
+// default style and negative ones entry 0, so no lookup ever leaves the table.
+// Every reader of the tables goes through it.
 int elementStyleIndex(int atomicNumber);
 ElementStyle elementStyle(int atomicNumber);

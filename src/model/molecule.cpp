@@ -1,11 +1,86 @@
-// The atom and bond tables.
+// The atom and bond tables, their preparation after a read, and the view extent.
 #include "model/molecule.h"
 
-Molecule molecule = {};
-double viewExtent = 0.0;
+#include <cfloat>
+#include <cmath>
 
-void prepareMolecule() {}
-void clampAtomicNumbers() {}
-void centreMolecule() {}
-void findBonds() {}
-void computeViewExtent() {}
+// The one molecule and the length that sizes the scene.
+Molecule molecule = {};
+double viewExtent = 0.0;  // Å
+
+// The atoms that may be read: a count outside the table never leads past it.
+static int validAtomCount() {
+    if (molecule.atomCount < 0) return 0;
+    return molecule.atomCount < maxAtoms ? molecule.atomCount : maxAtoms;
+}
+
+void prepareMolecule() {
+    clampAtomicNumbers();
+    centreMolecule();
+    findBonds();
+}
+
+void clampAtomicNumbers() {
+    const int n = validAtomCount();
+    for (int i = 0; i < n; ++i)
+        if (molecule.atoms[i].atomicNumber < 0) molecule.atoms[i].atomicNumber = 0;
+}
+
+void centreMolecule() {
+    const int n = validAtomCount();
+    if (n == 0) return;
+    double sumX = 0.0, sumY = 0.0, sumZ = 0.0;  // Å
+    for (int i = 0; i < n; ++i) {
+        sumX += molecule.atoms[i].x;
+        sumY += molecule.atoms[i].y;
+        sumZ += molecule.atoms[i].z;
+    }
+    const double centreX = sumX / n, centreY = sumY / n, centreZ = sumZ / n;  // Å
+    for (int i = 0; i < n; ++i) {
+        molecule.atoms[i].x -= centreX;
+        molecule.atoms[i].y -= centreY;
+        molecule.atoms[i].z -= centreZ;
+    }
+}
+
+// Every pair in table order, so when the table fills the bonds between
+// low-numbered atoms are the ones kept. A NaN distance never bonds.
+void findBonds() {
+    molecule.bondCount = 0;
+    const int n = validAtomCount();
+    for (int i = 0; i < n; ++i) {
+        const Atom& a = molecule.atoms[i];
+        for (int j = i + 1; j < n; ++j) {
+            const Atom& b = molecule.atoms[j];
+            if (a.atomicNumber == 1 && b.atomicNumber == 1) continue;
+            const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;  // Å
+            if (!(std::sqrt(dx * dx + dy * dy + dz * dz) < bondCutoff)) continue;
+            molecule.bonds[molecule.bondCount] = {j + 1, i + 1, bondRadius};
+            if (++molecule.bondCount == maxBonds) return;
+        }
+    }
+}
+
+// Twice the largest absolute coordinate, that largest value held in single
+// precision. Coordinates that are not finite are passed over and finite ones
+// beyond single range are held as its largest value, so the extent stays finite.
+// Atoms that all lie at one point, or none, get the extent of a molecule that
+// reaches 1 Å: an extent of 0 would put the eye inside the atom.
+void computeViewExtent() {
+    const int n = validAtomCount();
+    float largest = 0.0f;  // Å
+    bool onePoint = true;
+    for (int i = 0; i < n; ++i) {
+        const Atom& a = molecule.atoms[i];
+        const double coordinates[3] = {a.x, a.y, a.z};
+        for (double c : coordinates) {
+            double size = std::fabs(c);
+            if (!std::isfinite(size)) continue;
+            if (size > FLT_MAX) size = FLT_MAX;
+            if (size > largest) largest = static_cast<float>(size);
+        }
+        const Atom& first = molecule.atoms[0];
+        if (a.x != first.x || a.y != first.y || a.z != first.z) onePoint = false;
+    }
+    viewExtent = onePoint || largest == 0.0f ? pointViewExtent : 2.0 * largest;
+}

@@ -3,8 +3,9 @@
 
 constexpr int maxAtoms = 512;
 constexpr int maxBonds = 1024;
-constexpr double bondCutoff = 1.8;  // Å, strictly less
-constexpr double bondRadius = 0.1;  // Å
+constexpr double bondCutoff = 1.8;         // Å, strictly less
+constexpr double bondRadius = 0.1;         // Å
+constexpr double pointViewExtent = 2.0;    // Å; a molecule without size, or none, as if it reached 1 Å
 
 struct Atom {
     int atomicNumber;
