@@ -1,8 +1,127 @@
-// Frame drawing.
+// Drawing one whole frame in immediate mode, and fitting the viewport to the window.
 #include "render/frame.h"
 
-int windowWidth = 0;
-int windowHeight = 0;
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <GL/freeglut.h>
 
-void reshapeWindow(int, int) {}
-void displayFrame() {}
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "model/elements.h"
+#include "model/molecule.h"
+#include "render/sphere.h"
+#include "view/orientation.h"
+
+// Written only by reshapeWindow, read only by displayFrame.
+int windowWidth = 0;   // pixels
+int windowHeight = 0;  // pixels
+
+constexpr double fieldOfView = 60.0;  // degrees, vertical
+constexpr double nearPlane = 1.0;     // Å from the eye
+constexpr double farPlane = 50.0;     // Å from the eye
+constexpr int sphereSlices = 30;
+constexpr int sphereStacks = 30;
+constexpr int bondSlices = 12;
+constexpr int bondStacks = 1;
+constexpr double pi = 3.141592653589793;
+
+void reshapeWindow(int width, int height) {
+    windowWidth = width;
+    windowHeight = height;
+    glViewport(0, 0, width, height);
+}
+
+// A window without area (height 0, as while minimised) shows nothing, so any
+// aspect serves; 1 keeps the projection finite without dividing by zero.
+static double aspectRatio() {
+    if (windowWidth <= 0 || windowHeight <= 0) return 1.0;
+    return static_cast<double>(windowWidth) / static_cast<double>(windowHeight);
+}
+
+// A coordinate of inf or nan from the file has no place in the scene.
+static bool isFinitePosition(const Atom& atom) {
+    return std::isfinite(atom.x) && std::isfinite(atom.y) && std::isfinite(atom.z);
+}
+
+// GLU builds the cylinder up the z axis from its base at the origin, so the
+// z axis is turned onto A->B after moving to A; base around A, top around B.
+static void drawBond(GLUquadric* quadric, const Atom& a, const Atom& b, double radius) {
+    glPushMatrix();
+    glTranslated(a.x, a.y, a.z);
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double dz = b.z - a.z;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);  // Å
+    // Coincident atoms have no direction to draw along; a length that is not
+    // finite comes only from coordinates too large to square.
+    if (length > 0.0 && std::isfinite(length)) {
+        const double planar = std::sqrt(dx * dx + dy * dy);  // Å, length of d in the xy plane
+        if (planar > 0.0) {
+            const double tilt = std::asin(planar / length) / pi * 180.0;  // degrees from the z axis, 0 to 90
+            // The axis (dy, -dx, 0) is handed over at unit length: GL ignores
+            // a turn about a very short axis, which would leave a nearly
+            // vertical downward bond pointing up.
+            const float axisX = static_cast<float>(dy / planar);
+            const float axisY = static_cast<float>(-dx / planar);
+            if (dz >= 0.0)
+                glRotatef(static_cast<float>(-tilt), axisX, axisY, 0.0f);
+            else
+                glRotatef(static_cast<float>(tilt + 180.0), axisX, axisY, 0.0f);
+        } else if (dz < 0.0) {
+            // Straight down: a half turn about x, perpendicular to z.
+            glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
+        }
+        gluCylinder(quadric, radius * length, radius, length, bondSlices, bondStacks);
+    }
+    glPopMatrix();
+}
+
+void displayFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fieldOfView, aspectRatio(), nearPlane, farPlane);
+
+    // The eye looks at the centroid, the origin, from twice the view extent.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0.0, 0.0, -2.0 * viewExtent);
+    double orientation[16];
+    for (int i = 0; i < 16; ++i) orientation[i] = orientationMatrix[i];
+    glMultMatrixd(orientation);
+
+    for (int i = 0; i < molecule.atomCount; ++i) {
+        const Atom& atom = molecule.atoms[i];
+        if (!isFinitePosition(atom)) continue;
+        const ElementStyle style = elementStyle(atom.atomicNumber);
+        glPushMatrix();
+        glTranslated(atom.x, atom.y, atom.z);
+        glMaterialfv(GL_FRONT, GL_DIFFUSE, style.colour);
+        drawSphere(0.5 * style.radius, sphereSlices, sphereStacks);
+        glPopMatrix();
+    }
+
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, bondColour);
+    // One quadric serves every bond of this frame.
+    GLUquadric* quadric = gluNewQuadric();
+    if (quadric == nullptr) {
+        std::fputs("gluNewQuadric() failed!\n", stderr);
+        std::exit(1);
+    }
+    for (int i = 0; i < molecule.bondCount; ++i) {
+        const Bond& bond = molecule.bonds[i];
+        // Only numbers of valid atoms lead into the atom table.
+        if (bond.first < 1 || bond.first > molecule.atomCount) continue;
+        if (bond.second < 1 || bond.second > molecule.atomCount) continue;
+        const Atom& a = molecule.atoms[bond.first - 1];
+        const Atom& b = molecule.atoms[bond.second - 1];
+        if (!isFinitePosition(a) || !isFinitePosition(b)) continue;
+        drawBond(quadric, a, b, bond.radius);
+    }
+    gluDeleteQuadric(quadric);
+    glFlush();
+    glutSwapBuffers();
+}
