@@ -1,8 +1,9 @@
 // Keyboard, mouse and visibility handlers that turn and zoom the view.
 #pragma once
 
-constexpr double keyTurnStep = 2.0;  // degrees per key press
-constexpr double zoomFactor = 1.2;   // per key press
+constexpr double keyTurnStep = 2.0;   // degrees per key press
+constexpr double dragTurnStep = 1.0;  // degrees per pixel of right-button drag
+constexpr double zoomFactor = 1.2;    // per key press
 
 extern int dragState;     // 0 idle, 1 pressed, 2 dragging
 extern int lastPointerX;  // pixels from the left edge

@@ -1,0 +1,227 @@
+// The keyboard, mouse and visibility handlers: each binding, the drag, the zoom.
+#include "view/handlers.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "model/molecule.h"
+#include "support/recorder.h"
+#include "view/orientation.h"
+
+namespace {
+
+const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// A turned start, so that a turn about one axis cannot pass for one about another.
+void startTurned() {
+    std::memcpy(orientationMatrix, identity, sizeof identity);
+    rotateOrientation(1, 0, 0, 30.0, orientationMatrix);
+    rotateOrientation(0, 1, 0, 40.0, orientationMatrix);
+    dragState = 0;
+    lastPointerX = 0;
+    lastPointerY = 0;
+    viewExtent = 6.0;
+    clearRecordedCalls();
+}
+
+void expectMatrix(const float* expected) {
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i], orientationMatrix[i]);
+    }
+}
+
+// Each key as one turn of the start matrix, or none, and its redraw request.
+struct KeyCase {
+    const char* name;
+    bool special;
+    int key;
+    int axisX, axisY, axisZ;
+    double degrees;  // 0: no turn
+    int redisplays;
+};
+const KeyCase keyCases[] = {
+    {"left arrow", true, GLUT_KEY_LEFT, 0, 1, 0, 2.0, 1},
+    {"right arrow", true, GLUT_KEY_RIGHT, 0, 1, 0, -2.0, 1},
+    {"up arrow", true, GLUT_KEY_UP, 1, 0, 0, 2.0, 1},
+    {"down arrow", true, GLUT_KEY_DOWN, 1, 0, 0, -2.0, 1},
+    {"F1", true, GLUT_KEY_F1, 0, 0, 0, 0.0, 0},
+    {"F3", true, GLUT_KEY_F3, 0, 0, 0, 0.0, 0},
+    {"Home", true, GLUT_KEY_HOME, 0, 0, 0, 0.0, 0},
+    {"z", false, 'z', 0, 0, 1, 2.0, 1},
+    {"x", false, 'x', 0, 0, 1, -2.0, 1},
+    {"Z", false, 'Z', 0, 0, 0, 0.0, 0},
+    {"X", false, 'X', 0, 0, 0, 0.0, 0},
+    {"Q", false, 'Q', 0, 0, 0, 0.0, 0},
+    {"W", false, 'W', 0, 0, 0, 0.0, 0},
+    {"space", false, ' ', 0, 0, 0, 0.0, 0},
+    {"y", false, 'y', 0, 0, 0, 0.0, 0},
+    {"code 255", false, 255, 0, 0, 0, 0.0, 0},
+};
+
+TEST(Handlers, EachKeyTurnsByItsStepAndRedrawsOnlyWhenBound) {
+    for (const KeyCase& c : keyCases) {
+        SCOPED_TRACE(c.name);
+        startTurned();
+        float expected[16];
+        std::memcpy(expected, orientationMatrix, sizeof expected);
+        if (c.degrees != 0.0) {
+            rotateOrientation(c.axisX, c.axisY, c.axisZ, c.degrees, expected);
+            EXPECT_NE(0, std::memcmp(expected, orientationMatrix, sizeof expected));
+        }
+        if (c.special)
+            onSpecialKey(c.key, 300, 300);
+        else
+            onKey(static_cast<unsigned char>(c.key), 300, 300);
+        expectMatrix(expected);
+        EXPECT_EQ(6.0, viewExtent);
+        EXPECT_EQ(c.redisplays, countCalls("glutPostRedisplay"));
+        EXPECT_EQ(0, dragState);
+    }
+}
+
+TEST(Handlers, ZoomKeysScaleTheViewExtentAndComeBackExactly) {
+    startTurned();
+    float before[16];
+    std::memcpy(before, orientationMatrix, sizeof before);
+    onKey('q', 0, 0);
+    EXPECT_EQ(6.0 / 1.2, viewExtent);
+    onKey('w', 0, 0);
+    EXPECT_EQ(6.0, viewExtent);
+    onKey('w', 0, 0);
+    EXPECT_EQ(6.0 * 1.2, viewExtent);
+    onKey('q', 0, 0);
+    EXPECT_EQ(6.0, viewExtent);
+    EXPECT_EQ(4, countCalls("glutPostRedisplay"));
+    expectMatrix(before);
+
+    // No bound: the camera may pass the far plane, or come nearer than the near one.
+    for (int i = 0; i < 8; ++i) onKey('w', 0, 0);
+    EXPECT_NEAR(51.6, 2 * viewExtent, 0.01);
+    viewExtent = 6.0;
+    for (int i = 0; i < 14; ++i) onKey('q', 0, 0);
+    EXPECT_NEAR(0.93, 2 * viewExtent, 0.01);
+}
+
+TEST(Handlers, EscEndsTheProcessAtOnceWithStatusZero) {
+    EXPECT_EXIT(onKey(27, 0, 0), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Handlers, VisibleRedrawsAndHiddenDoesNot) {
+    startTurned();
+    onVisibility(GLUT_NOT_VISIBLE);
+    EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+    onVisibility(GLUT_VISIBLE);
+    EXPECT_EQ(1, countCalls("glutPostRedisplay"));
+}
+
+TEST(Handlers, PressAndReleaseWithoutMotionTurnNothing) {
+    startTurned();
+    float before[16];
+    std::memcpy(before, orientationMatrix, sizeof before);
+    onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 10, 10);
+    EXPECT_EQ(1, dragState);
+    onMouseButton(GLUT_RIGHT_BUTTON, GLUT_UP, 10, 10);
+    EXPECT_EQ(0, dragState);
+    onMouseDrag(50, 50);
+    expectMatrix(before);
+    EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+    EXPECT_EQ(0, lastPointerX);
+    EXPECT_EQ(0, lastPointerY);
+}
+
+TEST(Handlers, FirstMotionAfterPressOnlyTakesThePosition) {
+    startTurned();
+    float before[16];
+    std::memcpy(before, orientationMatrix, sizeof before);
+    onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 100, 100);
+    onMouseDrag(140, 100);
+    expectMatrix(before);
+    EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+    EXPECT_EQ(2, dragState);
+    EXPECT_EQ(140, lastPointerX);
+    EXPECT_EQ(100, lastPointerY);
+}
+
+TEST(Handlers, DragTurnsAboutYThenXByThePixelsMoved) {
+    startTurned();
+    onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 0, 0);
+    onMouseDrag(200, 150);
+    float expected[16];
+    std::memcpy(expected, orientationMatrix, sizeof expected);
+    float otherOrder[16];
+    std::memcpy(otherOrder, orientationMatrix, sizeof otherOrder);
+    rotateOrientation(0, 1, 0, -10.0, expected);
+    rotateOrientation(1, 0, 0, 5.0, expected);
+    rotateOrientation(1, 0, 0, 5.0, otherOrder);
+    rotateOrientation(0, 1, 0, -10.0, otherOrder);
+    EXPECT_NE(0, std::memcmp(expected, otherOrder, sizeof expected));
+
+    onMouseDrag(210, 155);
+    expectMatrix(expected);
+    EXPECT_EQ(1, countCalls("glutPostRedisplay"));
+    EXPECT_EQ(210, lastPointerX);
+    EXPECT_EQ(155, lastPointerY);
+
+    // The same position again turns by nothing, and still asks for a redraw.
+    onMouseDrag(210, 155);
+    expectMatrix(expected);
+    EXPECT_EQ(2, countCalls("glutPostRedisplay"));
+
+    // Measured from the previous motion, not from the press.
+    rotateOrientation(0, 1, 0, 3.0, expected);
+    rotateOrientation(1, 0, 0, -7.0, expected);
+    onMouseDrag(207, 148);
+    expectMatrix(expected);
+}
+
+TEST(Handlers, OnlyTheRightButtonDrags) {
+    const int buttons[] = {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON};
+    for (int button : buttons) {
+        SCOPED_TRACE(button);
+        startTurned();
+        float before[16];
+        std::memcpy(before, orientationMatrix, sizeof before);
+        onMouseButton(button, GLUT_DOWN, 10, 10);
+        onMouseDrag(20, 20);
+        onMouseDrag(40, 30);
+        onMouseButton(button, GLUT_UP, 40, 30);
+        expectMatrix(before);
+        EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+        EXPECT_EQ(0, dragState);
+        EXPECT_EQ(0, lastPointerX);
+    }
+}
+
+TEST(Handlers, OtherButtonsDuringADragChangeNothingAndReleaseEndsIt) {
+    startTurned();
+    onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 0, 0);
+    onMouseDrag(10, 10);
+    onMouseDrag(12, 10);
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 12, 10);
+    onMouseButton(GLUT_MIDDLE_BUTTON, GLUT_UP, 12, 10);
+    EXPECT_EQ(2, dragState);
+    float expected[16];
+    std::memcpy(expected, orientationMatrix, sizeof expected);
+    rotateOrientation(0, 1, 0, -3.0, expected);
+    rotateOrientation(1, 0, 0, 0.0, expected);
+    onMouseDrag(15, 10);
+    expectMatrix(expected);
+
+    onMouseButton(GLUT_RIGHT_BUTTON, GLUT_UP, 15, 10);
+    EXPECT_EQ(0, dragState);
+    clearRecordedCalls();
+    onMouseDrag(90, 90);
+    expectMatrix(expected);
+    EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+
+    // A new press starts over: its first motion only takes the position again.
+    onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 90, 90);
+    onMouseDrag(95, 95);
+    expectMatrix(expected);
+    EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+}
+
+}  // namespace
