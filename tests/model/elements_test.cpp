@@ -1,0 +1,61 @@
+// The element style table and the bond colour.
+#include "model/elements.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+TEST(ElementStyle, EntriesOfTheTable) {
+    struct Case {
+        const char* name;
+        int atomicNumber;
+        float red, green, blue, alpha, radius;
+    };
+    const Case cases[] = {
+        {"no element", 0, 0.96f, 0.0f, 0.88f, 1.0f, 0.3f},
+        {"H", 1, 0.6f, 0.7f, 0.8f, 1.0f, 0.46f},
+        {"B keeps its alpha", 5, 0.2f, 0.7f, 0.3f, 0.2f, 0.97f},
+        {"C", 6, 0.1f, 0.1f, 0.1f, 1.0f, 0.77f},
+        {"O", 8, 0.9f, 0.2f, 0.2f, 1.0f, 0.65f},
+        {"Ar", 18, 0.5f, 0.1f, 0.3f, 1.0f, 1.91f},
+        {"K", 19, 0.96f, 0.0f, 0.88f, 1.0f, 2.0f},
+        {"Fe", 26, 0.96f, 0.0f, 0.88f, 1.0f, 2.0f},
+        {"U", 92, 0.96f, 0.0f, 0.88f, 1.0f, 2.0f},
+        {"last entry", 104, 0.96f, 0.0f, 0.88f, 1.0f, 2.0f},
+        {"past the table", 105, 0.96f, 0.0f, 0.88f, 1.0f, 2.0f},
+        {"far past the table", INT_MAX, 0.96f, 0.0f, 0.88f, 1.0f, 2.0f},
+        {"negative", -1, 0.96f, 0.0f, 0.88f, 1.0f, 0.3f},
+        {"most negative", INT_MIN, 0.96f, 0.0f, 0.88f, 1.0f, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElementStyle style = elementStyle(c.atomicNumber);
+        EXPECT_EQ(c.red, style.colour[0]);
+        EXPECT_EQ(c.green, style.colour[1]);
+        EXPECT_EQ(c.blue, style.colour[2]);
+        EXPECT_EQ(c.alpha, style.colour[3]);
+        EXPECT_EQ(c.radius, style.radius);
+        const int i = elementStyleIndex(c.atomicNumber);
+        EXPECT_TRUE(i >= 0 && i < elementStyleCount);
+    }
+    // held as the single-precision number nearest to the decimal
+    EXPECT_EQ(0.9599999785423279, double(elementStyle(0).colour[0]));
+}
+
+TEST(ElementStyle, EntriesPastArgonAllShareTheDefaultStyle) {
+    const ElementStyle standard = elementStyle(104);
+    for (int z = 19; z < elementStyleCount; ++z) {
+        SCOPED_TRACE(z);
+        EXPECT_EQ(z, elementStyleIndex(z));
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(standard.colour[c], elementColours[z][c]);
+        EXPECT_EQ(2.0f, elementRadii[z]);
+    }
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(standard.colour[c], elementColours[0][c]);
+}
+
+TEST(ElementStyle, BondColour) {
+    EXPECT_EQ(0.27f, bondColour[0]);
+    EXPECT_EQ(0.57f, bondColour[1]);
+    EXPECT_EQ(0.73f, bondColour[2]);
+    EXPECT_EQ(0.5f, bondColour[3]);
+}

@@ -1,0 +1,221 @@
+// The atom and bond tables: clamping, centring, the bond rule and the view extent.
+#include "model/molecule.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+namespace {
+
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double infinity = std::numeric_limits<double>::infinity();
+
+void setAtoms(std::initializer_list<Atom> atoms) {
+    molecule = {};
+    for (const Atom& a : atoms) molecule.atoms[molecule.atomCount++] = a;
+}
+
+// n carbon atoms at one point: every pair is bonded.
+void setCluster(int n) {
+    molecule = {};
+    for (int i = 0; i < n; ++i) molecule.atoms[i] = {6, 0.25, -0.5, 1.0};
+    molecule.atomCount = n;
+}
+
+struct ExpectedBond {
+    int first, second;
+};
+
+}  // namespace
+
+TEST(FindBonds, DistanceAndHydrogenRule) {
+    struct Case {
+        const char* name;
+        std::initializer_list<Atom> atoms;
+        std::initializer_list<ExpectedBond> bonds;
+    };
+    const Case cases[] = {
+        {"two hydrogens 0.74 apart", {{1, 0, 0, 0}, {1, 0.74, 0, 0}}, {}},
+        {"carbon then hydrogen 1.09 apart", {{6, 0, 0, 0}, {1, 0, 1.09, 0}}, {{2, 1}}},
+        {"exactly 1.8 apart", {{6, 0, 0, 0}, {6, 1.8, 0, 0}}, {}},
+        {"1.79 apart", {{6, 0, 0, 0}, {6, 1.79, 0, 0}}, {{2, 1}}},
+        {"1.8 along a diagonal", {{6, 0, 0, 0}, {6, 0, 1.08, 1.44}}, {}},
+        {"same place", {{8, 1, 2, 3}, {8, 1, 2, 3}}, {{2, 1}}},
+        {"two hydrogens at the same place", {{1, 1, 2, 3}, {1, 1, 2, 3}}, {}},
+        {"no element bonds with hydrogen", {{0, 0, 0, 0}, {1, 0, 0, 1.0}}, {{2, 1}}},
+        {"heavy elements by distance alone", {{92, 0, 0, 0}, {26, 0, 0, 1.7}}, {{2, 1}}},
+        {"above the style table", {{200, 0, 0, 0}, {7, 0, 0, 1.7}}, {{2, 1}}},
+        {"pair order, higher number first",
+         {{6, 0, 0, 0}, {1, 1, 0, 0}, {1, 0, 1.2, 0}, {8, 5, 0, 0}},
+         {{2, 1}, {3, 1}}},
+        {"every pair of a triangle",
+         {{6, 0, 0, 0}, {6, 1, 0, 0}, {6, 0, 1, 0}},
+         {{2, 1}, {3, 1}, {3, 2}}},
+        {"not a number is never bonded", {{6, notANumber, 0, 0}, {6, 0, 0, 0}}, {}},
+        {"infinity is never bonded", {{6, infinity, 0, 0}, {6, infinity, 0, 0}}, {}},
+        {"one atom", {{6, 0, 0, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setAtoms(c.atoms);
+        findBonds();
+        ASSERT_EQ(static_cast<int>(c.bonds.size()), molecule.bondCount);
+        int b = 0;
+        for (const ExpectedBond& e : c.bonds) {
+            EXPECT_EQ(e.first, molecule.bonds[b].first);
+            EXPECT_EQ(e.second, molecule.bonds[b].second);
+            EXPECT_EQ(0.1, molecule.bonds[b].radius);
+            ++b;
+        }
+    }
+}
+
+TEST(FindBonds, DiscardsTheEarlierBonds) {
+    setCluster(4);
+    findBonds();
+    ASSERT_EQ(6, molecule.bondCount);
+    molecule.atoms[3].x = 10.0;
+    findBonds();
+    EXPECT_EQ(3, molecule.bondCount);
+    molecule.atomCount = 0;
+    findBonds();
+    EXPECT_EQ(0, molecule.bondCount);
+}
+
+// 46 atoms have 1035 pairs, a full table 130816: both stop at the first 1024
+// pairs in order, i outer and j inner.
+TEST(FindBonds, StopsAtTheFirst1024InPairOrder) {
+    for (int n : {46, maxAtoms}) {
+        SCOPED_TRACE(n);
+        setCluster(n);
+        findBonds();
+        ASSERT_EQ(maxBonds, molecule.bondCount);
+        int b = 0;
+        for (int i = 0; i < n && b < maxBonds; ++i)
+            for (int j = i + 1; j < n && b < maxBonds; ++j, ++b) {
+                ASSERT_EQ(j + 1, molecule.bonds[b].first) << "bond " << b;
+                ASSERT_EQ(i + 1, molecule.bonds[b].second) << "bond " << b;
+            }
+    }
+}
+
+TEST(FindBonds, JustBelowTheCapKeepsEveryPair) {
+    setCluster(45);  // 990 pairs
+    findBonds();
+    EXPECT_EQ(990, molecule.bondCount);
+}
+
+TEST(ClampAtomicNumbers, OnlyNegativeNumbersBecomeZero) {
+    setAtoms({{-1, 0, 0, 0}, {-1000, 0, 0, 0}, {0, 0, 0, 0}, {6, 0, 0, 0}, {150, 0, 0, 0}});
+    molecule.atoms[5].atomicNumber = -3;  // past the count: not an atom
+    clampAtomicNumbers();
+    const int expected[] = {0, 0, 0, 6, 150};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(expected[i], molecule.atoms[i].atomicNumber) << i;
+    EXPECT_EQ(-3, molecule.atoms[5].atomicNumber);
+}
+
+TEST(PrepareMolecule, ClampedAtomBondsWithHydrogen) {
+    setAtoms({{-1, 0, 0, 0}, {1, 1.0, 0, 0}});
+    prepareMolecule();
+    EXPECT_EQ(0, molecule.atoms[0].atomicNumber);
+    ASSERT_EQ(1, molecule.bondCount);
+    EXPECT_EQ(2, molecule.bonds[0].first);
+    EXPECT_EQ(1, molecule.bonds[0].second);
+    EXPECT_EQ(-0.5, molecule.atoms[0].x);
+    EXPECT_EQ(0.5, molecule.atoms[1].x);
+}
+
+TEST(CentreMolecule, MovesTheCentroidToTheOrigin) {
+    setAtoms({{6, 0, 0, 0}, {1, 2, 0, 0}});
+    centreMolecule();
+    EXPECT_EQ(-1.0, molecule.atoms[0].x);
+    EXPECT_EQ(1.0, molecule.atoms[1].x);
+    EXPECT_EQ(0.0, molecule.atoms[0].y);
+    EXPECT_EQ(0.0, molecule.atoms[1].z);
+
+    // every atom counts alike, whatever its element
+    setAtoms({{92, 1, 4, -2}, {1, 3, 8, -4}, {0, 5, 0, 0}});
+    centreMolecule();
+    EXPECT_EQ(-2.0, molecule.atoms[0].x);
+    EXPECT_EQ(0.0, molecule.atoms[0].y);
+    EXPECT_EQ(0.0, molecule.atoms[0].z);
+    EXPECT_EQ(2.0, molecule.atoms[2].x);
+    EXPECT_EQ(-4.0, molecule.atoms[2].y);
+    EXPECT_EQ(2.0, molecule.atoms[2].z);
+}
+
+// 1e16 + 1 rounds back to 1e16, so summed in table order the centroid is 0
+// and nothing moves; any other order or a compensated sum would move by 1/3.
+TEST(CentreMolecule, SumsInTableOrder) {
+    setAtoms({{6, 1e16, 0, 0}, {6, 1, 0, 0}, {6, -1e16, 0, 0}});
+    centreMolecule();
+    EXPECT_EQ(1e16, molecule.atoms[0].x);
+    EXPECT_EQ(1.0, molecule.atoms[1].x);
+    EXPECT_EQ(-1e16, molecule.atoms[2].x);
+}
+
+TEST(CentreMolecule, EmptyTableStaysUnchanged) {
+    setAtoms({{6, 3, 4, 5}});
+    molecule.atomCount = 0;
+    centreMolecule();
+    EXPECT_EQ(3.0, molecule.atoms[0].x);
+    EXPECT_EQ(4.0, molecule.atoms[0].y);
+    EXPECT_EQ(5.0, molecule.atoms[0].z);
+}
+
+TEST(ComputeViewExtent, TwiceTheLargestCoordinateInSinglePrecision) {
+    struct Case {
+        const char* name;
+        std::initializer_list<Atom> atoms;
+        double extent;
+    };
+    const Case cases[] = {
+        {"first atom counts", {{6, 0, 0, 3}, {6, 0, 0, -3}}, 6.0},
+        {"negative coordinate", {{6, 1, -5, 0}, {6, 0, 2, 0}}, 10.0},
+        {"0.1 rounded to single precision", {{6, 0.1, 0, 0}, {6, -0.05, 0, 0}},
+         0.20000000298023224},
+        {"largest in y", {{6, 0.5, 1.25, 0}, {6, -0.5, 0, 0}}, 2.5},
+        {"not a number passed over", {{6, notANumber, 0, 0}, {6, 0, 0, 3}}, 6.0},
+        {"infinity passed over", {{6, -infinity, 0, 0}, {6, 0, 0, 3}}, 6.0},
+        {"beyond single range", {{6, 1e300, 0, 0}, {6, 0, 0, 3}}, 2.0 * FLT_MAX},
+        {"nothing finite", {{6, notANumber, infinity, notANumber}, {6, 0, 0, 0}}, 2.0},
+        {"one atom", {{6, 0, 0, 0}}, 2.0},
+        {"one atom away from the origin", {{6, 3, 4, 5}}, 2.0},
+        {"coinciding atoms", {{6, 0.1, 0.2, 0.3}, {8, 0.1, 0.2, 0.3}}, 2.0},
+        {"empty table", {}, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setAtoms(c.atoms);
+        viewExtent = -1.0;
+        computeViewExtent();
+        EXPECT_EQ(c.extent, viewExtent);
+    }
+}
+
+// Atoms that coincide but are not at the origin centre to a tiny offset of
+// rounding; they still lie at one point and get the extent of 2.
+TEST(ComputeViewExtent, PreparedMoleculesOfOnePoint) {
+    setAtoms({{6, 1.1, 2.2, 3.3}, {6, 1.1, 2.2, 3.3}, {6, 1.1, 2.2, 3.3}});
+    prepareMolecule();
+    computeViewExtent();
+    EXPECT_EQ(2.0, viewExtent);
+
+    setAtoms({{6, 0, 0, 0}, {6, 2, 0, 0}});
+    prepareMolecule();
+    computeViewExtent();
+    EXPECT_EQ(-1.0, molecule.atoms[0].x);
+    EXPECT_EQ(2.0, viewExtent);
+}
+
+TEST(PrepareMolecule, CoordinatesThatAreNotFiniteLeaveAFiniteScene) {
+    setAtoms({{6, notANumber, 0, 0}, {6, infinity, 0, 0}, {6, 0, 0, 0}, {1, 0, 0, 1}});
+    prepareMolecule();
+    computeViewExtent();
+    EXPECT_EQ(0, molecule.bondCount);
+    EXPECT_TRUE(std::isfinite(viewExtent));
+    EXPECT_GT(viewExtent, 0.0);
+}
