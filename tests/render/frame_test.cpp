@@ -1,0 +1,394 @@
+// One whole frame as recorded by the GL double: camera, atom pass, bond pass,
+// where each bond's cylinder really lands, the viewport and its aspect.
+#include "render/frame.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "model/molecule.h"
+#include "support/recorder.h"
+#include "view/orientation.h"
+
+namespace {
+
+const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+struct Matrix {
+    double m[16];  // column-major, as GL keeps it
+};
+struct Point {
+    double x, y, z;
+};
+
+Matrix identityMatrix() {
+    Matrix r{};
+    r.m[0] = r.m[5] = r.m[10] = r.m[15] = 1;
+    return r;
+}
+
+Matrix multiply(const Matrix& a, const Matrix& b) {
+    Matrix r{};
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row)
+            for (int k = 0; k < 4; ++k) r.m[4 * c + row] += a.m[4 * k + row] * b.m[4 * c + k];
+    return r;
+}
+
+Matrix translation(double x, double y, double z) {
+    Matrix r = identityMatrix();
+    r.m[12] = x;
+    r.m[13] = y;
+    r.m[14] = z;
+    return r;
+}
+
+// glRotatef as Mesa performs it: a turn about one coordinate axis is always
+// made, but a turn about any other axis shorter than 1e-4 is silently dropped.
+Matrix rotation(float degrees, float x, float y, float z) {
+    const int nonzero = (x != 0) + (y != 0) + (z != 0);
+    const double length = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
+    if (nonzero == 0 || (nonzero > 1 && length <= 1e-4)) return identityMatrix();
+    const double ux = x / length, uy = y / length, uz = z / length;
+    const double a = degrees * 3.141592653589793 / 180.0;
+    const double c = std::cos(a), s = std::sin(a), t = 1 - c;
+    Matrix r = identityMatrix();
+    r.m[0] = t * ux * ux + c;
+    r.m[1] = t * ux * uy + s * uz;
+    r.m[2] = t * ux * uz - s * uy;
+    r.m[4] = t * ux * uy - s * uz;
+    r.m[5] = t * uy * uy + c;
+    r.m[6] = t * uy * uz + s * ux;
+    r.m[8] = t * ux * uz + s * uy;
+    r.m[9] = t * uy * uz - s * ux;
+    r.m[10] = t * uz * uz + c;
+    return r;
+}
+
+Point apply(const Matrix& a, Point p) {
+    return {a.m[0] * p.x + a.m[4] * p.y + a.m[8] * p.z + a.m[12],
+            a.m[1] * p.x + a.m[5] * p.y + a.m[9] * p.z + a.m[13],
+            a.m[2] * p.x + a.m[6] * p.y + a.m[10] * p.z + a.m[14]};
+}
+
+// Every recorded call with the model-view matrix in force when it was made.
+struct PlacedCall {
+    const RecordedCall* call;
+    Matrix modelview;
+};
+struct Replay {
+    std::vector<PlacedCall> calls;
+    bool underflow = false;  // a pop without its push
+    int finalDepth = 0;      // pushes left open at the end
+};
+
+Replay replayModelview() {
+    Replay r;
+    std::vector<Matrix> stack{identityMatrix()};
+    bool modelview = true;
+    for (const RecordedCall& c : recordedCalls) {
+        const std::vector<double>& a = c.args;
+        if (c.name == "glMatrixMode") {
+            modelview = a[0] == GL_MODELVIEW;
+        } else if (modelview && c.name == "glLoadIdentity") {
+            stack.back() = identityMatrix();
+        } else if (modelview && c.name == "glTranslated") {
+            stack.back() = multiply(stack.back(), translation(a[0], a[1], a[2]));
+        } else if (modelview && c.name == "glRotatef") {
+            stack.back() = multiply(stack.back(), rotation(a[0], a[1], a[2], a[3]));
+        } else if (modelview && c.name == "glMultMatrixd") {
+            Matrix m;
+            for (int i = 0; i < 16; ++i) m.m[i] = a[i];
+            stack.back() = multiply(stack.back(), m);
+        } else if (modelview && c.name == "glPushMatrix") {
+            stack.push_back(stack.back());
+        } else if (modelview && c.name == "glPopMatrix") {
+            if (stack.size() == 1)
+                r.underflow = true;
+            else
+                stack.pop_back();
+        }
+        r.calls.push_back({&c, stack.back()});
+    }
+    r.finalDepth = static_cast<int>(stack.size()) - 1;
+    return r;
+}
+
+void expectNear(Point want, Point got, double tolerance, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(want.x, got.x, tolerance);
+    EXPECT_NEAR(want.y, got.y, tolerance);
+    EXPECT_NEAR(want.z, got.z, tolerance);
+}
+
+// A prepared state without going through the model's preparation.
+void placeMolecule(std::initializer_list<Atom> atoms, std::initializer_list<Bond> bonds,
+                   double extent) {
+    molecule.atomCount = 0;
+    for (const Atom& a : atoms) molecule.atoms[molecule.atomCount++] = a;
+    molecule.bondCount = 0;
+    for (const Bond& b : bonds) molecule.bonds[molecule.bondCount++] = b;
+    viewExtent = extent;
+    std::memcpy(orientationMatrix, identity, sizeof identity);
+    failNewQuadric = false;
+}
+
+void drawOneFrame(int width = 600, int height = 600) {
+    reshapeWindow(width, height);
+    clearRecordedCalls();
+    displayFrame();
+}
+
+// The frame's calls without the vertices of the spheres.
+std::vector<std::string> frameOutline() {
+    std::vector<std::string> names;
+    for (const RecordedCall& c : recordedCalls)
+        if (c.name != "glBegin" && c.name != "glEnd" && c.name != "glNormal3d" &&
+            c.name != "glVertex3d")
+            names.push_back(c.name);
+    return names;
+}
+
+bool allFinite(const RecordedCall& c) {
+    for (double v : c.args)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+TEST(DisplayFrame, DrawsCameraAtomsThenBondsThenShows) {
+    // O at the origin, H beside it, and an atomic number past the table.
+    placeMolecule({{8, 0, 0, 0}, {1, 0.96, 0, 0}, {150, 0, -1.5, 0.5}}, {{2, 1, 0.1}, {3, 1, 0.1}},
+                  3.0);
+    drawOneFrame();
+
+    const std::vector<std::string> atom = {"glPushMatrix", "glTranslated", "glMaterialfv",
+                                           "glPopMatrix"};
+    std::vector<std::string> want = {"glClear",        "glMatrixMode", "glLoadIdentity",
+                                     "gluPerspective", "glMatrixMode", "glLoadIdentity",
+                                     "glTranslated",   "glMultMatrixd"};
+    for (int i = 0; i < 3; ++i) want.insert(want.end(), atom.begin(), atom.end());
+    for (const char* name :
+         {"glMaterialfv", "gluNewQuadric", "glPushMatrix", "glTranslated", "glRotatef",
+          "gluCylinder", "glPopMatrix", "glPushMatrix", "glTranslated", "glRotatef",
+          "gluCylinder", "glPopMatrix", "gluDeleteQuadric", "glFlush", "glutSwapBuffers"})
+        want.push_back(name);
+    EXPECT_EQ(want, frameOutline());
+
+    EXPECT_EQ(std::vector<double>{GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT},
+              callsNamed("glClear")[0].args);
+    const std::vector<RecordedCall> modes = callsNamed("glMatrixMode");
+    ASSERT_EQ(2u, modes.size());
+    EXPECT_EQ(GL_PROJECTION, modes[0].args[0]);
+    EXPECT_EQ(GL_MODELVIEW, modes[1].args[0]);
+    EXPECT_EQ((std::vector<double>{60, 1, 1, 50}), callsNamed("gluPerspective")[0].args);
+    // The eye stands twice the view extent from the centroid.
+    EXPECT_EQ((std::vector<double>{0, 0, -6}), callsNamed("glTranslated")[0].args);
+
+    // Each atom: its own position, its element's colour, half its radius.
+    struct AtomCase {
+        const char* name;
+        Point at;
+        std::vector<double> colour;
+        double sphereRadius;  // Å
+    };
+    const AtomCase atoms[] = {
+        {"O", {0, 0, 0}, {0.9f, 0.2f, 0.2f, 1}, 0.5 * 0.65f},
+        {"H", {0.96, 0, 0}, {0.6f, 0.7f, 0.8f, 1}, 0.5 * 0.46f},
+        {"past the table", {0, -1.5, 0.5}, {0.96f, 0, 0.88f, 1}, 1.0},
+    };
+    const Replay replay = replayModelview();
+    size_t next = 0;
+    for (const AtomCase& a : atoms) {
+        SCOPED_TRACE(a.name);
+        while (next < replay.calls.size() && replay.calls[next].call->name != "glMaterialfv") ++next;
+        ASSERT_LT(next, replay.calls.size());
+        const PlacedCall& material = replay.calls[next];
+        std::vector<double> diffuse = {GL_FRONT, GL_DIFFUSE};
+        diffuse.insert(diffuse.end(), a.colour.begin(), a.colour.end());
+        EXPECT_EQ(diffuse, material.call->args);
+        expectNear({a.at.x, a.at.y, a.at.z - 6}, apply(material.modelview, {0, 0, 0}), 1e-12,
+                   "sphere centre");
+        // The sphere opens at its north pole, (0, 0, radius).
+        while (next < replay.calls.size() && replay.calls[next].call->name != "glVertex3d") ++next;
+        ASSERT_LT(next, replay.calls.size());
+        EXPECT_EQ((std::vector<double>{0, 0, a.sphereRadius}), replay.calls[next].call->args);
+    }
+
+    // Bonds in their own colour, after every sphere.
+    const std::vector<RecordedCall> materials = callsNamed("glMaterialfv");
+    ASSERT_EQ(4u, materials.size());
+    EXPECT_EQ((std::vector<double>{GL_FRONT, GL_DIFFUSE, 0.27f, 0.57f, 0.73f, 0.5f}),
+              materials[3].args);
+    EXPECT_FALSE(replay.underflow);
+    EXPECT_EQ(0, replay.finalDepth);
+}
+
+TEST(DisplayFrame, AppliesTheOrientationWidenedToDouble) {
+    placeMolecule({{6, 1, 0, 0}}, {}, 2.0);
+    // A turn about z whose values are not exact in double from their decimals.
+    const float turned[16] = {0.6f, -0.8f, 0, 0, 0.8f, 0.6f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(orientationMatrix, turned, sizeof turned);
+    drawOneFrame();
+    const std::vector<RecordedCall> mult = callsNamed("glMultMatrixd");
+    ASSERT_EQ(1u, mult.size());
+    EXPECT_EQ(std::vector<double>(turned, turned + 16), mult[0].args);
+    // The turn acts on the molecule, before the camera moves it back.
+    const Replay replay = replayModelview();
+    for (const PlacedCall& p : replay.calls)
+        if (p.call->name == "glMaterialfv") {
+            expectNear({0.6f, -0.8f, -4}, apply(p.modelview, {0, 0, 0}), 1e-12, "atom");
+            break;
+        }
+}
+
+// A is the bond's first atom, B its second; the cylinder's base must sit on
+// A and its top on B, whatever the recorded turn looks like.
+TEST(DisplayFrame, EachBondRunsFromItsFirstAtomToItsSecond) {
+    struct Case {
+        const char* name;
+        Point a, b;
+        std::vector<double> turn;  // the expected glRotatef, when it is known exactly
+    };
+    const Case cases[] = {
+        {"along +x", {0, 0, 0}, {1, 0, 0}, {-90, 0, -1, 0}},
+        {"down and sideways", {0, 0, 0}, {0, 1, -1}, {225, 1, 0, 0}},
+        {"straight up", {0, 0, 0}, {0, 0, 1.2}, {}},
+        {"straight down", {0, 0, 1.2}, {0, 0, 0}, {}},
+        {"slanted, below", {0.2, 0.1, 0.4}, {0.5, -0.6, -0.7}, {}},
+        {"slanted, above", {-0.3, 0.4, -0.2}, {0.5, 0.2, 0.3}, {}},
+        {"in the xy plane", {0.5, 0.5, 0.25}, {-0.5, 0.1, 0.25}, {}},
+        {"nearly straight down", {0, 0, 1.2}, {0.00005, 0.00005, 0}, {}},
+        {"nearly straight up", {0, 0, 0}, {-0.00003, 0.00002, 1.1}, {}},
+    };
+    const double extent = 3.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        placeMolecule({{6, c.b.x, c.b.y, c.b.z}, {6, c.a.x, c.a.y, c.a.z}}, {{2, 1, 0.1}}, extent);
+        drawOneFrame();
+        const double length = std::sqrt((c.a.x - c.b.x) * (c.a.x - c.b.x) +
+                                        (c.a.y - c.b.y) * (c.a.y - c.b.y) +
+                                        (c.a.z - c.b.z) * (c.a.z - c.b.z));
+        const Replay replay = replayModelview();
+        EXPECT_FALSE(replay.underflow);
+        EXPECT_EQ(0, replay.finalDepth);
+        int cylinders = 0;
+        for (const PlacedCall& p : replay.calls) {
+            if (p.call->name != "gluCylinder") continue;
+            ++cylinders;
+            // Tapered: the base radius grows with the bond's length.
+            const std::vector<double>& arg = p.call->args;
+            ASSERT_EQ(5u, arg.size());
+            EXPECT_DOUBLE_EQ(0.1 * length, arg[0]);
+            EXPECT_EQ(0.1, arg[1]);
+            EXPECT_DOUBLE_EQ(length, arg[2]);
+            EXPECT_EQ(12, arg[3]);
+            EXPECT_EQ(1, arg[4]);
+            // Single-precision turns: well below a thousandth of an Ångström.
+            expectNear({c.a.x, c.a.y, c.a.z - 2 * extent}, apply(p.modelview, {0, 0, 0}), 1e-6,
+                       "base");
+            expectNear({c.b.x, c.b.y, c.b.z - 2 * extent}, apply(p.modelview, {0, 0, arg[2]}),
+                       1e-6, "top");
+        }
+        EXPECT_EQ(1, cylinders);
+        if (!c.turn.empty()) {
+            const std::vector<RecordedCall> turns = callsNamed("glRotatef");
+            ASSERT_EQ(1u, turns.size());
+            EXPECT_EQ(c.turn, turns[0].args);
+        }
+    }
+}
+
+TEST(DisplayFrame, CoincidentAtomsGetNoCylinderAndOtherBondsStillDo) {
+    placeMolecule({{6, 0, 0, 0}, {6, 0, 0, 0}, {8, 1.2, 0, 0}}, {{2, 1, 0.1}, {3, 1, 0.1}}, 2.4);
+    drawOneFrame();
+    EXPECT_EQ(1, countCalls("gluCylinder"));
+    EXPECT_EQ(countCalls("glPushMatrix"), countCalls("glPopMatrix"));
+    const Replay replay = replayModelview();
+    EXPECT_FALSE(replay.underflow);
+    EXPECT_EQ(0, replay.finalDepth);
+}
+
+TEST(DisplayFrame, OneAtomStillCreatesAndDeletesItsQuadric) {
+    placeMolecule({{8, 0, 0, 0}}, {}, 0.0);
+    drawOneFrame();
+    EXPECT_EQ(1, countCalls("gluNewQuadric"));
+    EXPECT_EQ(1, countCalls("gluDeleteQuadric"));
+    EXPECT_EQ(0, countCalls("gluCylinder"));
+    EXPECT_EQ(1, countCalls("glutSwapBuffers"));
+    // A view extent of 0 puts the eye at the atom itself.
+    EXPECT_EQ((std::vector<double>{0, 0, 0}), callsNamed("glTranslated")[0].args);
+}
+
+TEST(ReshapeWindow, ViewportCoversTheWindowAndTheNextFrameFollowsItsAspect) {
+    struct Case {
+        const char* name;
+        int width, height;
+        double aspect;
+    };
+    const Case cases[] = {
+        {"square window", 600, 600, 1},
+        {"wide window", 800, 400, 2},
+        {"tall window", 300, 600, 0.5},
+        {"no height", 800, 0, 1},
+        {"no width", 0, 400, 1},
+    };
+    placeMolecule({{8, 0, 0, 0}}, {}, 1.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearRecordedCalls();
+        reshapeWindow(c.width, c.height);
+        ASSERT_EQ(1u, recordedCalls.size());
+        EXPECT_EQ("glViewport", recordedCalls[0].name);
+        EXPECT_EQ((std::vector<double>{0, 0, double(c.width), double(c.height)}),
+                  recordedCalls[0].args);
+        EXPECT_EQ(c.width, windowWidth);
+        EXPECT_EQ(c.height, windowHeight);
+        clearRecordedCalls();
+        displayFrame();
+        const std::vector<RecordedCall> perspective = callsNamed("gluPerspective");
+        ASSERT_EQ(1u, perspective.size());
+        EXPECT_EQ((std::vector<double>{60, c.aspect, 1, 50}), perspective[0].args);
+    }
+}
+
+TEST(DisplayFrameDeathTest, WithoutAQuadricTheProgramEndsWithStatus1) {
+    placeMolecule({{8, 0, 0, 0}, {1, 0.96, 0, 0}}, {{2, 1, 0.1}}, 2.0);
+    reshapeWindow(600, 600);
+    failNewQuadric = true;
+    EXPECT_EXIT(displayFrame(), ::testing::ExitedWithCode(1), "^gluNewQuadric\\(\\) failed!\n$");
+    failNewQuadric = false;
+}
+
+// Coordinates of inf or nan, as a file may hold them, are left out of the
+// frame; the finite atoms and bonds are drawn as usual.
+TEST(DisplayFrame, NonFiniteCoordinatesReachNoGlCall) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    placeMolecule({{6, 0, 0, 0}, {6, nan, 0, 0}, {6, 0, inf, 0}, {6, 1.2, 0, 0}, {6, 0, 0, -inf}},
+                  {{2, 1, 0.1}, {3, 1, 0.1}, {4, 1, 0.1}, {5, 4, 0.1}}, 2.4);
+    drawOneFrame();
+    for (const RecordedCall& c : recordedCalls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(allFinite(c));
+    }
+    EXPECT_EQ(2, countCalls("glMaterialfv") - 1);  // the two finite atoms, then the bonds
+    EXPECT_EQ(1, countCalls("gluCylinder"));
+    EXPECT_EQ(1, countCalls("glutSwapBuffers"));
+    const Replay replay = replayModelview();
+    EXPECT_FALSE(replay.underflow);
+    EXPECT_EQ(0, replay.finalDepth);
+}
+
+// Bond numbers outside the atom table never lead to a read beyond it.
+TEST(DisplayFrame, BondsOfAtomsBeyondTheCountAreNotDrawn) {
+    placeMolecule({{6, 0, 0, 0}, {6, 1.2, 0, 0}}, {{2, 1, 0.1}, {3, 1, 0.1}, {2, 0, 0.1}}, 2.4);
+    drawOneFrame();
+    EXPECT_EQ(1, countCalls("gluCylinder"));
+}
+
+}  // namespace
