@@ -1,4 +1,98 @@
-// Window set-up and event wiring.
+// The one window: creation, scene set-up, event wiring, the File menu and the main loop.
 #include "app/window.h"
 
-int openViewerWindow(int, char**) { return 0; }
+#include <GL/freeglut.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "app/commands.h"
+#include "app/platform.h"
+#include "app/version.h"
+#include "render/frame.h"
+#include "render/lighting.h"
+#include "resources/menu.h"
+#include "view/handlers.h"
+
+constexpr int windowTitleSize = 50;  // characters with the terminator
+constexpr int menuLabelSize = 32;    // characters with the terminator
+
+// A menu item's text without its mnemonic marks: GLUT menus underline nothing.
+static void copyMenuLabel(const char* text, char* label) {
+    int n = 0;
+    for (const char* c = text; *c && n < menuLabelSize - 1; ++c)
+        if (*c != '~') label[n++] = *c;
+    label[n] = '\0';
+}
+
+// A chosen menu entry reaches onCommand as the frame window's menu would send it.
+static void onMenuChoice(int command) {
+    onCommand(glutGetWindow(), static_cast<std::uintptr_t>(command), 0);
+}
+
+// The accelerator keys are commands before they are keys: no key handler sees them.
+static void onSpecialKeyOrAccelerator(int key, int x, int y) {
+    for (int i = 0; i < windowAcceleratorCount; ++i) {
+        if (windowAccelerators[i].key == key) {
+            onCommand(glutGetWindow(), static_cast<std::uintptr_t>(windowAccelerators[i].command), 0);
+            return;
+        }
+    }
+    onSpecialKey(key, x, y);
+}
+
+// The window menu as a GLUT pop-up on the left button (the right one turns the
+// molecule): each menu-bar title becomes a submenu of the pop-up. Separators
+// and disabled items have no GLUT counterpart and are left out.
+static void attachCommandMenu() {
+    int submenus[windowMenuItemCount] = {};
+    char label[menuLabelSize];
+    for (int i = 0; i < windowMenuItemCount; ++i) {
+        if (windowMenu[i].level != 0 || !(windowMenu[i].style & menuSubmenu)) continue;
+        submenus[i] = glutCreateMenu(onMenuChoice);
+        for (int j = i + 1; j < windowMenuItemCount && windowMenu[j].level == 1; ++j) {
+            const MenuItem& item = windowMenu[j];
+            if (!(item.style & menuText) || (item.style & menuDisabled) || !item.text) continue;
+            copyMenuLabel(item.text, label);
+            glutAddMenuEntry(label, item.id);
+        }
+    }
+    glutCreateMenu(onMenuChoice);
+    for (int i = 0; i < windowMenuItemCount; ++i) {
+        const MenuItem& item = windowMenu[i];
+        if (item.level != 0 || !item.text) continue;
+        copyMenuLabel(item.text, label);
+        if (item.style & menuSubmenu)
+            glutAddSubMenu(label, submenus[i]);
+        else
+            glutAddMenuEntry(label, item.id);
+    }
+    glutAttachMenu(GLUT_LEFT_BUTTON);
+    mendMenuButtonRelease();
+}
+
+int openViewerWindow(int argc, char** argv) {
+    glutInit(&argc, argv);
+    keepMainLoopOnClose();
+    glutInitDisplayMode(windowDisplayMode);
+    glutInitWindowSize(initialWindowWidth, initialWindowHeight);
+    glutInitWindowPosition(initialWindowLeft, initialWindowTop);
+    // the banner's version pattern, so that title and banner always agree
+    char title[windowTitleSize] = "Zarvex ";
+    const int prefix = 7;  // characters of "Zarvex "
+    std::snprintf(title + prefix, sizeof title - prefix, versionPattern, versionMajor, versionMinor,
+                  versionRevision, versionLabel);
+    glutCreateWindow(title);
+    setWindowIcon();
+    initScene();
+    glutReshapeFunc(reshapeWindow);
+    glutDisplayFunc(displayFrame);
+    glutSpecialFunc(onSpecialKeyOrAccelerator);
+    glutKeyboardFunc(onKey);
+    glutVisibilityFunc(onVisibility);
+    attachCommandMenu();
+    glutMouseFunc(onMouseButton);
+    glutMotionFunc(onMouseDrag);
+    glutMainLoop();
+    return 0;
+}
