@@ -19,6 +19,8 @@ std::vector<std::string>& createdDirectories() {
     return dirs;
 }
 struct Cleanup {
+    // Builds the list first, so it is destroyed only after this has run.
+    Cleanup() { createdDirectories(); }
     ~Cleanup() {
         for (const std::string& d : createdDirectories()) {
             std::string cmd = "rm -rf '" + d + "'";
