@@ -1,0 +1,167 @@
+#!/bin/sh
+# Package check: builds the Debian package, installs it, tries the installed program, removes it.
+#   tools/test-package.sh [BUILD_DIR]   (default: the build/ beside tools/; needs root, as on CI)
+# The build directory must hold a built zarvex. The machine is left as it was:
+# the package and every package it pulled in are purged again, also after a failure.
+# shellcheck disable=SC2016,SC2317 # sh -c scripts take $1; functions run through check and trap
+set -u
+buildDir=${1:-$(dirname "$0")/../build}
+[ -f "$buildDir/CPackConfig.cmake" ] || { echo "package: $buildDir is no configured build directory" >&2; exit 1; }
+buildDir=$(cd "$buildDir" && pwd)
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok - $1"; }
+fail() { failed=$((failed + 1)); echo "FAIL - $1"; }
+check() {  # check NAME COMMAND...: one pass or fail from the command's status
+    name=$1
+    shift
+    if "$@"; then pass "$name"; else fail "$name"; fi
+}
+finish() {
+    echo "package: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+    exit $?
+}
+
+if [ "$(id -u)" != 0 ]; then
+    echo "package: skipped, installing a package needs root"
+    exit 0
+fi
+isInstalled() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
+if isInstalled zarvex; then
+    # Someone's own zarvex is not ours to replace or remove.
+    echo "package: zarvex is already installed here; remove it first (apt-get purge zarvex)" >&2
+    exit 1
+fi
+
+work=$(mktemp -d)
+chmod 755 "$work"  # apt reads the package as its own unprivileged user
+pulledIn=""        # packages that the install added besides zarvex
+installed=0        # 1 from the start of the install until the purge succeeded
+aptGet() { DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300 "$@"; }
+purgePackage() {
+    # shellcheck disable=SC2086 # one word per package
+    aptGet purge zarvex $pulledIn >"$work/purge.log" 2>&1
+}
+listPackages() { dpkg-query -W -f='${Package}\n' | sort; }
+findPulledIn() {
+    listPackages >"$work/after"
+    pulledIn=$(comm -13 "$work/before" "$work/after" | grep -vx zarvex | tr '\n' ' ')
+}
+cleanUp() {
+    # An install cut short may have left the package or some of its dependencies.
+    if [ "$installed" = 1 ]; then
+        findPulledIn
+        if isInstalled zarvex || [ -n "$pulledIn" ]; then purgePackage; fi
+    fi
+    rm -rf "$work"
+}
+trap cleanUp EXIT
+trap 'exit 1' INT TERM HUP
+
+# Build the package into the scratch directory, so the build tree stays as it was.
+if (cd "$buildDir" && cpack -G DEB -B "$work/cpack") >"$work/cpack.log" 2>&1; then
+    pass "cpack builds the package"
+else
+    fail "cpack builds the package"
+    cat "$work/cpack.log"
+    finish
+fi
+deb=$(find "$work/cpack" -maxdepth 1 -name "zarvex_*.deb" | head -n 1)
+if [ -z "$deb" ]; then
+    fail "package file zarvex_*.deb"
+    finish
+fi
+chmod 644 "$deb"
+echo "# $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+check "package name and version" [ "$(field Package) $(field Version)" = "zarvex 0.2.3~beta" ]
+check "section science" [ "$(field Section)" = science ]
+depends=$(field Depends)
+echo "# Depends: $depends"
+check "Depends names the GLUT, GLU and OpenGL libraries" sh -c '
+    echo "$1" | grep -q "libglut" && echo "$1" | grep -q "libglu1" && echo "$1" | grep -q -e "libopengl0" -e "libgl1"' sh "$depends"
+
+listPackages >"$work/before"
+installed=1
+if aptGet install --no-install-recommends "$deb" >"$work/install.log" 2>&1; then
+    pass "apt-get installs the package"
+else
+    fail "apt-get installs the package"
+    cat "$work/install.log"
+    finish
+fi
+findPulledIn
+[ -n "$pulledIn" ] && echo "# pulled in: $pulledIn"
+
+# Without an argument: the banner on standard output, the usage line, status 1.
+env -u DISPLAY /usr/bin/zarvex </dev/null >"$work/out" 2>"$work/err"
+status=$?
+check "zarvex without argument: status 1" [ "$status" = 1 ]
+check "zarvex without argument: banner" [ "$(cat "$work/out")" = "Starting Zarvex 0.2.3 beta" ]
+check "zarvex without argument: usage line" [ "$(cat "$work/err")" = "Usage: /usr/bin/zarvex <inputfile> " ]
+
+# The man page is found by man and renders without a warning.
+manPage=/usr/share/man/man1/zarvex.1
+check "man finds the page" [ "$(man -w zarvex 2>/dev/null)" = "$manPage" ]
+quiet() {  # quiet LOG COMMAND...: the command succeeds and warns of nothing
+    log=$1
+    shift
+    "$@" >/dev/null 2>"$log" && [ ! -s "$log" ]
+}
+check "groff renders the man page without warnings" quiet "$work/groff.log" groff -man -ww -z "$manPage"
+check "man -l renders the man page without warnings" quiet "$work/man.log" \
+    env LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manPage"
+cat "$work/groff.log" "$work/man.log"
+
+check "desktop-file-validate passes" desktop-file-validate /usr/share/applications/zarvex.desktop
+# The desktop database, rebuilt by its trigger, offers zarvex for Gaussian logs.
+check "zarvex opens chemical/x-gaussian-log" \
+    grep -qs "^chemical/x-gaussian-log=.*zarvex.desktop" /usr/share/applications/mimeinfo.cache
+iconsOk=1
+for size in 16 20 32 40; do
+    icon=/usr/share/icons/hicolor/${size}x${size}/apps/zarvex.xpm
+    [ "$(head -n 1 "$icon" 2>/dev/null)" = "/* XPM */" ] || { iconsOk=0; echo "# no icon $icon"; }
+done
+check "icons at 16, 20, 32 and 40 pixels" [ "$iconsOk" = 1 ]
+check "README and licence in /usr/share/doc/zarvex" \
+    test -s /usr/share/doc/zarvex/README.md -a -s /usr/share/doc/zarvex/LICENSE
+
+# Each installed example is recognised and read: without a display the run
+# ends only at the window, after the file was accepted.
+examplesOk=1
+for example in /usr/share/doc/zarvex/examples/*; do
+    env -u DISPLAY /usr/bin/zarvex "$example" </dev/null >/dev/null 2>"$work/err"
+    if grep -q -e "Incorrect file type." -e "Can't find cartesian coordinates." "$work/err"; then
+        examplesOk=0
+        echo "# $example: $(cat "$work/err")"
+    fi
+done
+check "the installed program reads every installed example" [ "$examplesOk" = 1 ]
+
+# Removal leaves nothing of the package and no package it pulled in.
+dpkg-deb -c "$deb" | awk '{ sub(/^\./, "", $6); print $6 }' | grep -v '/$' >"$work/files"
+if purgePackage; then
+    installed=0
+    pass "apt-get purges the package"
+else
+    fail "apt-get purges the package"
+    cat "$work/purge.log"
+fi
+check "zarvex is no longer installed" sh -c '! dpkg-query -W -f="\${Status}" zarvex 2>/dev/null | grep -q "ok installed"'
+left=""
+while read -r path; do
+    [ -e "$path" ] && left="$left $path"
+done <"$work/files"
+[ -d /usr/share/doc/zarvex ] && left="$left /usr/share/doc/zarvex"
+[ -n "$left" ] && echo "# left behind:$left"
+check "no file of the package is left" [ -z "$left" ]
+grep -qs "zarvex.desktop" /usr/share/applications/mimeinfo.cache && echo "# mimeinfo.cache still names zarvex.desktop"
+check "the MIME cache no longer names the desktop entry" \
+    sh -c '! grep -qs zarvex.desktop /usr/share/applications/mimeinfo.cache'
+listPackages >"$work/end"
+check "the installed packages are those of before" cmp -s "$work/before" "$work/end"
+
+finish
