@@ -1,0 +1,57 @@
+// The texts each kind of output file is known by, one table per kind: a
+// program version that prints them differently is one more row.
+#pragma once
+
+#include "input/readers.h"
+
+// YRMA: the keyword anywhere, with a coordinate header. The reader takes the
+// header without its leading "> ", so every detected header is one for it.
+constexpr const char* yrmaKeyword = "YRMA";
+const char* const yrmaHeaders[] = {
+    "> Cartesian coordinates of all atoms (Angstroms) in z-matrix orientation:",
+    "> Cartesian coordinates of all atoms (Angstroms) in principal axes:",
+};
+constexpr int yrmaHeaderCount = 2;
+constexpr int yrmaHeaderPrefix = 2;  // characters of "> " the reader does not need
+
+// Gaussian: per program layout, the coordinate header and its column line;
+// detection needs both of one row, and the reader opens a block at either header.
+struct GaussianLayout {
+    const char* header;
+    const char* columns;
+};
+const GaussianLayout gaussianLayouts[] = {
+//   header                                                              column line
+    {"Center     Atomic     Atomic              Coordinates (Angstroms)",
+     "Number     Number      Type              X           Y           Z"},  // Gaussian 98, 03
+    {"Center     Atomic      Atomic             Coordinates (Angstroms)",
+     "Number     Number       Type             X           Y           Z"},  // Gaussian 09, 16
+};
+constexpr int gaussianLayoutCount = 2;
+// What every header above holds, at the same place: one search finds them all.
+constexpr const char* gaussianHeaderAnchor = "             Coordinates (Angstroms)";
+
+// GAMESS: per unit, the coordinate header and its column line. A piece
+// holding both headers opens an Ångström block, the first row.
+struct GamessUnit {
+    const char* header;
+    const char* columns;
+    int skippedPieces;  // after the header: column line, and the dashed rule in Å
+    double scale;       // Å per unit of the block's values
+};
+const GamessUnit gamessUnits[] = {
+//   header                                                     column line                                                           skipped  scale
+    {"COORDINATES OF ALL ATOMS ARE (ANGS)",                     "  ATOM   CHARGE       X              Y              Z",              2,       1.0},
+    {"ATOM      ATOMIC                      COORDINATES (BOHR)", "          CHARGE         X                   Y                   Z", 1,       bohrInAngstrom},
+};
+constexpr int gamessUnitCount = 2;
+constexpr const char* gamessHeaderAnchor = "COORDINATES ";
+
+// Priroda: a program line anywhere, or the banner its outputs open with:
+// after at most one leading blank, "Priroda " and a digit.
+const char* const prirodaPrograms[] = {
+    "program  Priroda",
+};
+constexpr int prirodaProgramCount = 1;
+constexpr const char* prirodaBanner = "Priroda ";
+constexpr const char* prirodaHeader = "Atomic Coordinates:";

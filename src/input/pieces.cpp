@@ -1,0 +1,175 @@
+// Line pieces cut from large block reads, for detection and the readers.
+#include "input/pieces.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+constexpr long windowSlack = 4096;  // bytes kept from the last window: a piece and a text
+constexpr unsigned gzipBuffer = 1U << 17;  // bytes of compressed input zlib reads at once
+
+// The one window of file bytes; a source reads into it while it is open.
+static char windowBuffer[pieceChunkSize + windowSlack];
+long pieceChunkLimit = pieceChunkSize;
+
+// One read behind the window's bytes; a failed or empty read ends the file.
+static void readMore(PieceSource* source) {
+    long room = static_cast<long>(sizeof windowBuffer) - source->count;
+    long ask = room < pieceChunkLimit ? room : pieceChunkLimit;
+    if (ask <= 0) return;
+    char* into = windowBuffer + source->count;
+    long got;
+    if (source->compressed) {
+        got = gzread(source->compressed, into, static_cast<unsigned>(ask));
+    } else {
+        do {
+            got = read(source->descriptor, into, static_cast<size_t>(ask));
+        } while (got < 0 && errno == EINTR);
+    }
+    if (got <= 0) {
+        source->ended = true;
+        return;
+    }
+    source->count += got;
+}
+
+bool openPieces(PieceSource* source, const char* path, int bufferSize) {
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    source->descriptor = descriptor;
+    source->compressed = nullptr;
+    source->bytes = windowBuffer;
+    source->offset = 0;
+    source->count = 0;
+    source->cursor = 0;
+    source->ended = false;
+    source->pieceLength = bufferSize - 1;
+    readMore(source);
+    bool gzip = source->count >= 2 && static_cast<unsigned char>(windowBuffer[0]) == 0x1f &&
+                static_cast<unsigned char>(windowBuffer[1]) == 0x8b;
+    if (gzip && lseek(descriptor, 0, SEEK_SET) == 0) {
+        gzFile stream = gzdopen(descriptor, "rb");
+        if (!stream) {
+            // Without a stream the file is unread; nothing is shown from it.
+            source->count = 0;
+            source->ended = true;
+            return true;
+        }
+        gzbuffer(stream, gzipBuffer);
+        source->compressed = stream;
+        source->count = 0;
+        source->ended = false;
+        readMore(source);
+    }
+    return true;
+}
+
+void closePieces(PieceSource* source) {
+    if (source->compressed) {
+        gzclose(source->compressed);
+    } else if (source->descriptor >= 0) {
+        close(source->descriptor);
+    }
+    source->compressed = nullptr;
+    source->descriptor = -1;
+}
+
+void refillPieces(PieceSource* source, long keep) {
+    long kept = source->count - keep;
+    std::memmove(windowBuffer, windowBuffer + keep, static_cast<size_t>(kept));
+    source->offset += keep;
+    source->count = kept;
+    source->cursor = 0;
+    if (!source->ended) readMore(source);
+}
+
+bool nextPiece(PieceSource* source, const char** piece, int* length) {
+    for (;;) {
+        long left = source->count - source->cursor;
+        long most = left < source->pieceLength ? left : source->pieceLength;
+        const char* start = source->bytes + source->cursor;
+        const char* newline = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(most)));
+        long taken = 0;
+        if (newline) {
+            taken = newline - start + 1;
+        } else if (left >= source->pieceLength || (source->ended && left > 0)) {
+            taken = most;
+        } else if (source->ended) {
+            return false;
+        } else {
+            refillPieces(source, source->cursor);
+            continue;
+        }
+        *piece = start;
+        *length = static_cast<int>(taken);
+        source->cursor += taken;
+        return true;
+    }
+}
+
+int pieceTextLength(const char* piece, int length) {
+    const char* nul = static_cast<const char*>(std::memchr(piece, '\0', static_cast<size_t>(length)));
+    return nul ? static_cast<int>(nul - piece) : length;
+}
+
+long pieceStartAt(const PieceSource* source, long base, long position) {
+    const char* bytes = source->bytes;
+    const void* newline = memrchr(bytes + base, '\n', static_cast<size_t>(position - base));
+    long lineStart = newline ? static_cast<const char*>(newline) - bytes + 1 : base;
+    return lineStart + (position - lineStart) / source->pieceLength * source->pieceLength;
+}
+
+long findPieceText(const PieceSource* source, long from, const char* anchor, int anchorLength,
+                   const SearchText* texts, int textCount) {
+    const char* bytes = source->bytes;
+    long count = source->count;
+    long base = from;
+    long at = from;
+    while (at + anchorLength <= count) {
+        const char* hit = static_cast<const char*>(
+            memmem(bytes + at, static_cast<size_t>(count - at), anchor, static_cast<size_t>(anchorLength)));
+        if (!hit) return -1;
+        long position = hit - bytes;
+        long pieceStart = pieceStartAt(source, base, position);
+        base = pieceStart;
+        for (int i = 0; i < textCount; ++i) {
+            const SearchText& t = texts[i];
+            long textStart = position - t.anchorOffset;
+            // A text counts only inside one piece, before any NUL byte in it.
+            if (textStart < pieceStart) continue;
+            if (textStart + t.length > pieceStart + source->pieceLength) continue;
+            if (textStart + t.length > count) continue;
+            if (std::memcmp(bytes + textStart, t.text, static_cast<size_t>(t.length)) != 0) continue;
+            if (std::memchr(bytes + pieceStart, '\0', static_cast<size_t>(textStart - pieceStart))) continue;
+            return pieceStart;
+        }
+        at = position + 1;
+    }
+    return -1;
+}
+
+bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength,
+                   const SearchText* texts, int textCount) {
+    int longest = anchorLength;
+    for (int i = 0; i < textCount; ++i) {
+        if (texts[i].length > longest) longest = texts[i].length;
+    }
+    for (;;) {
+        long found = findPieceText(source, source->cursor, anchor, anchorLength, texts, textCount);
+        if (found >= 0) {
+            source->cursor = found;
+            return true;
+        }
+        if (source->ended) {
+            source->cursor = source->count;
+            return false;
+        }
+        // Keep the piece that a text cut by the window's end would start in.
+        long from = source->count - longest;
+        long keep = from > source->cursor ? pieceStartAt(source, source->cursor, from) : source->cursor;
+        refillPieces(source, keep);
+    }
+}

@@ -1,0 +1,63 @@
+// Line pieces cut from large block reads of a plain or gzip-compressed file,
+// exactly as a bounded line read into a buffer of the same size cuts them.
+#pragma once
+
+struct gzFile_s;
+
+constexpr long pieceChunkSize = 1L << 20;  // bytes, the largest single read of the file
+constexpr int longestPieceBuffer = 200;    // bytes, the largest read buffer any kind uses
+
+// Bytes asked for per read, at most pieceChunkSize; tests lower it so that
+// pieces and texts fall across read boundaries often.
+extern long pieceChunkLimit;
+
+// One open input file and the window of its bytes held in memory. Only one
+// is open at a time: the window lives in one buffer owned by pieces.cpp.
+struct PieceSource {
+    int descriptor;            // the open file, -1 when closed
+    gzFile_s* compressed;      // zlib stream for a gzip file, else nullptr
+    const char* bytes;         // the window
+    long offset;               // bytes of the file before the window
+    long count;                // bytes held in the window
+    long cursor;               // window index where the next piece starts
+    bool ended;                // no more bytes: end of file, or a read error
+    int pieceLength;           // longest piece, characters: buffer size minus 1
+};
+
+// A text looked for through an anchor that it holds at anchorOffset.
+struct SearchText {
+    const char* text;
+    int length;        // characters
+    int anchorOffset;  // characters from the text's start to the anchor's
+};
+
+// Opens the file read-only; a file that starts with the gzip magic bytes is
+// decompressed as it is read. False when it cannot be opened.
+bool openPieces(PieceSource* source, const char* path, int bufferSize);
+void closePieces(PieceSource* source);
+
+// The next piece: its start and length in the window, the cursor moved past
+// it. False at the end of the file (or at a read error, which ends it too).
+bool nextPiece(PieceSource* source, const char** piece, int* length);
+
+// Characters before the first NUL byte: what every test of a piece sees.
+int pieceTextLength(const char* piece, int length);
+
+// Moves the first piece the cursor has not reached past to the front of the
+// window and reads more behind it. `keep` must be a piece start.
+void refillPieces(PieceSource* source, long keep);
+
+// Window index where the piece holding `position` starts; `base` is a piece
+// start at or before it.
+long pieceStartAt(const PieceSource* source, long base, long position);
+
+// Start of the first piece at or after `from` (a piece start) whose text
+// wholly holds one of the texts, each found through `anchor`; -1 when the
+// window holds none. A text that runs past the window's end is not found.
+long findPieceText(const PieceSource* source, long from, const char* anchor, int anchorLength,
+                   const SearchText* texts, int textCount);
+
+// Moves the cursor to the first piece holding one of the texts, reading on
+// through the file as needed. False, with the cursor at the end, when none.
+bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength,
+                   const SearchText* texts, int textCount);
