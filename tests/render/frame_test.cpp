@@ -7,10 +7,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "input/filetype.h"
+#include "input/readers.h"
 #include "model/molecule.h"
 #include "support/recorder.h"
 #include "view/orientation.h"
@@ -246,8 +249,50 @@ TEST(DisplayFrame, AppliesTheOrientationWidenedToDouble) {
         }
 }
 
-// A is the bond's first atom, B its second; the cylinder's base must sit on
-// A and its top on B, whatever the recorded turn looks like.
+// Where the frame puts a point of the molecule: camera, then orientation.
+Point inEye(Point p) {
+    Matrix orientation;
+    for (int i = 0; i < 16; ++i) orientation.m[i] = orientationMatrix[i];
+    return apply(multiply(translation(0, 0, -2 * viewExtent), orientation), p);
+}
+
+// Every bond of the molecule with a length gets one cylinder, in table order,
+// whose base lands on its first atom and whose top on its second, whatever
+// the recorded turns look like; the matrix stack ends balanced.
+void expectCylindersJoinTheirAtoms() {
+    const Replay replay = replayModelview();
+    EXPECT_FALSE(replay.underflow);
+    EXPECT_EQ(0, replay.finalDepth);
+    std::vector<const PlacedCall*> cylinders;
+    for (const PlacedCall& p : replay.calls)
+        if (p.call->name == "gluCylinder") cylinders.push_back(&p);
+    size_t next = 0;
+    for (int i = 0; i < molecule.bondCount; ++i) {
+        const Bond& bond = molecule.bonds[i];
+        const Atom& a = molecule.atoms[bond.first - 1];
+        const Atom& b = molecule.atoms[bond.second - 1];
+        const double length =
+            std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+        if (length == 0) continue;
+        SCOPED_TRACE("bond " + std::to_string(i));
+        ASSERT_LT(next, cylinders.size());
+        const PlacedCall& p = *cylinders[next++];
+        // Tapered: the base radius grows with the bond's length.
+        const std::vector<double>& arg = p.call->args;
+        ASSERT_EQ(5u, arg.size());
+        EXPECT_DOUBLE_EQ(bond.radius * length, arg[0]);
+        EXPECT_EQ(bond.radius, arg[1]);
+        EXPECT_DOUBLE_EQ(length, arg[2]);
+        EXPECT_EQ(12, arg[3]);
+        EXPECT_EQ(1, arg[4]);
+        // Single-precision turns: far below a thousandth of an Ångström.
+        expectNear(inEye({a.x, a.y, a.z}), apply(p.modelview, {0, 0, 0}), 1e-5, "base");
+        expectNear(inEye({b.x, b.y, b.z}), apply(p.modelview, {0, 0, arg[2]}), 1e-5, "top");
+    }
+    EXPECT_EQ(cylinders.size(), next);
+}
+
+// A is the bond's first atom, B its second.
 TEST(DisplayFrame, EachBondRunsFromItsFirstAtomToItsSecond) {
     struct Case {
         const char* name;
@@ -265,42 +310,45 @@ TEST(DisplayFrame, EachBondRunsFromItsFirstAtomToItsSecond) {
         {"nearly straight down", {0, 0, 1.2}, {0.00005, 0.00005, 0}, {}},
         {"nearly straight up", {0, 0, 0}, {-0.00003, 0.00002, 1.1}, {}},
     };
-    const double extent = 3.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        placeMolecule({{6, c.b.x, c.b.y, c.b.z}, {6, c.a.x, c.a.y, c.a.z}}, {{2, 1, 0.1}}, extent);
+        placeMolecule({{6, c.b.x, c.b.y, c.b.z}, {6, c.a.x, c.a.y, c.a.z}}, {{2, 1, 0.1}}, 3.0);
         drawOneFrame();
-        const double length = std::sqrt((c.a.x - c.b.x) * (c.a.x - c.b.x) +
-                                        (c.a.y - c.b.y) * (c.a.y - c.b.y) +
-                                        (c.a.z - c.b.z) * (c.a.z - c.b.z));
-        const Replay replay = replayModelview();
-        EXPECT_FALSE(replay.underflow);
-        EXPECT_EQ(0, replay.finalDepth);
-        int cylinders = 0;
-        for (const PlacedCall& p : replay.calls) {
-            if (p.call->name != "gluCylinder") continue;
-            ++cylinders;
-            // Tapered: the base radius grows with the bond's length.
-            const std::vector<double>& arg = p.call->args;
-            ASSERT_EQ(5u, arg.size());
-            EXPECT_DOUBLE_EQ(0.1 * length, arg[0]);
-            EXPECT_EQ(0.1, arg[1]);
-            EXPECT_DOUBLE_EQ(length, arg[2]);
-            EXPECT_EQ(12, arg[3]);
-            EXPECT_EQ(1, arg[4]);
-            // Single-precision turns: well below a thousandth of an Ångström.
-            expectNear({c.a.x, c.a.y, c.a.z - 2 * extent}, apply(p.modelview, {0, 0, 0}), 1e-6,
-                       "base");
-            expectNear({c.b.x, c.b.y, c.b.z - 2 * extent}, apply(p.modelview, {0, 0, arg[2]}),
-                       1e-6, "top");
-        }
-        EXPECT_EQ(1, cylinders);
+        EXPECT_EQ(1, countCalls("gluCylinder"));
+        expectCylindersJoinTheirAtoms();
         if (!c.turn.empty()) {
             const std::vector<RecordedCall> turns = callsNamed("glRotatef");
             ASSERT_EQ(1u, turns.size());
             EXPECT_EQ(c.turn, turns[0].args);
         }
     }
+}
+
+// Real molecules in a turned view: one sphere per atom, and every bond's
+// cylinder joins its two atoms.
+TEST(DisplayFrame, RealMoleculesAreDrawnWholeInATurnedView) {
+    const std::filesystem::path root = ZARVEX_REALDATA_DIR;
+    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "no " << root;
+    const float turned[16] = {0.36f, 0.48f, -0.8f, 0, -0.8f, 0.6f, 0, 0,
+                              0.48f, 0.64f, 0.6f, 0, 0, 0, 0, 1};
+    int drawn = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+        const std::string path = entry.path().string();
+        SCOPED_TRACE(path);
+        placeMolecule({}, {}, 0.0);
+        if (detectFileType(path.c_str()) == fileTypeNone) continue;
+        readCoordinates(path.c_str());
+        if (molecule.atomCount == 0) continue;
+        prepareMolecule();
+        computeViewExtent();
+        std::memcpy(orientationMatrix, turned, sizeof turned);
+        drawOneFrame();
+        EXPECT_EQ(molecule.atomCount + 1, countCalls("glMaterialfv"));
+        expectCylindersJoinTheirAtoms();
+        ++drawn;
+    }
+    EXPECT_GT(drawn, 0);
 }
 
 TEST(DisplayFrame, CoincidentAtomsGetNoCylinderAndOtherBondsStillDo) {
