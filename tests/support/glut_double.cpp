@@ -14,7 +14,7 @@
 // What the program handed to GLUT, for tests to inspect and call.
 std::string createdWindowTitle;
 std::vector<std::string> menuEntryLabels;  // glutAddMenuEntry and glutAddSubMenu, in order
-void (*menuCallbacks[8])(int) = {};        // by menu identifier, 1 to 7
+void (*menuCallbacks[8])(int) = {};        // by menu identifier - 1; identifiers run 1 to 8 in turn
 void (*reshapeCallback)(int, int) = nullptr;
 void (*displayCallback)() = nullptr;
 void (*specialCallback)(int, int, int) = nullptr;
@@ -75,8 +75,9 @@ void glutMotionFunc(void (*f)(int, int)) {
     motionCallback = f;
 }
 int glutCreateMenu(void (*f)(int)) {
-    int menu = menuCount < 7 ? ++menuCount : 7;
-    menuCallbacks[menu] = f;
+    int menu = menuCount % 8 + 1;
+    ++menuCount;
+    menuCallbacks[menu - 1] = f;
     recordCall("glutCreateMenu", {double(menu)});
     return menu;
 }
