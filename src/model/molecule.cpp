@@ -26,16 +26,22 @@ void clampAtomicNumbers() {
         if (molecule.atoms[i].atomicNumber < 0) molecule.atoms[i].atomicNumber = 0;
 }
 
+// The centroid is taken over the atoms whose coordinates are all finite: one
+// row of "nan" or "inf" in a file would otherwise carry every atom away.
 void centreMolecule() {
     const int n = validAtomCount();
-    if (n == 0) return;
     double sumX = 0.0, sumY = 0.0, sumZ = 0.0;  // Å
+    int counted = 0;
     for (int i = 0; i < n; ++i) {
-        sumX += molecule.atoms[i].x;
-        sumY += molecule.atoms[i].y;
-        sumZ += molecule.atoms[i].z;
+        const Atom& a = molecule.atoms[i];
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z)) continue;
+        sumX += a.x;
+        sumY += a.y;
+        sumZ += a.z;
+        ++counted;
     }
-    const double centreX = sumX / n, centreY = sumY / n, centreZ = sumZ / n;  // Å
+    if (counted == 0) return;
+    const double centreX = sumX / counted, centreY = sumY / counted, centreZ = sumZ / counted;  // Å
     for (int i = 0; i < n; ++i) {
         molecule.atoms[i].x -= centreX;
         molecule.atoms[i].y -= centreY;

@@ -211,11 +211,26 @@ TEST(ComputeViewExtent, PreparedMoleculesOfOnePoint) {
     EXPECT_EQ(2.0, viewExtent);
 }
 
-TEST(PrepareMolecule, CoordinatesThatAreNotFiniteLeaveAFiniteScene) {
-    setAtoms({{6, notANumber, 0, 0}, {6, infinity, 0, 0}, {6, 0, 0, 0}, {1, 0, 0, 1}});
+// A row of "nan" or "inf" leaves the other atoms where they belong: they are
+// centred among themselves and bond as before.
+TEST(PrepareMolecule, CoordinatesThatAreNotFiniteLeaveTheRestInPlace) {
+    setAtoms({{6, 0, 0, 0}, {1, notANumber, 0, 0}, {1, 0, infinity, 0}, {1, 0, 0, -infinity},
+              {8, 0, 0, 1.2}});
+    prepareMolecule();
+    computeViewExtent();
+    const Atom& carbon = molecule.atoms[0];
+    const Atom& oxygen = molecule.atoms[4];
+    EXPECT_EQ(0.0, carbon.x);
+    EXPECT_EQ(-0.6, carbon.z);
+    EXPECT_EQ(0.6, oxygen.z);
+    ASSERT_EQ(1, molecule.bondCount);
+    EXPECT_EQ(5, molecule.bonds[0].first);
+    EXPECT_EQ(1, molecule.bonds[0].second);
+    EXPECT_EQ(2.0 * static_cast<float>(0.6), viewExtent);
+
+    setAtoms({{6, notANumber, 0, 0}, {6, infinity, 0, 0}});
     prepareMolecule();
     computeViewExtent();
     EXPECT_EQ(0, molecule.bondCount);
-    EXPECT_TRUE(std::isfinite(viewExtent));
-    EXPECT_GT(viewExtent, 0.0);
+    EXPECT_EQ(2.0, viewExtent);
 }
