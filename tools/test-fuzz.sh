@@ -17,7 +17,7 @@ targets="fuzz_detect fuzz_yrma fuzz_gaussian fuzz_gamess fuzz_priroda fuzz_draw"
 
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZARVEX_FUZZ=ON -DZARVEX_TESTS=OFF -DZARVEX_BENCHMARKS=OFF -DZARVEX_WERROR=ON >/dev/null
-cmake --build "$dir" --target fuzz_targets
+cmake --build "$dir" --target fuzz_targets || { echo "fuzz: 0 passed, 1 failed (the build failed)"; exit 1; }
 
 mkdir -p "$dir/findings" "$dir/logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
