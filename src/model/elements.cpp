@@ -1,8 +1,9 @@
 // The fixed display style of every atomic number, and the bond colour.
 #include "model/elements.h"
 
-// Atoms drawn without a usable element, and every element past argon, share
-// this colour; entries 19 to 104 are also all of the default radius.
+// Entry 0 (no usable element) and entries 19 to 104 share the default colour;
+// 19 to 104 also share the default radius. Alpha is never blended: boron's 0.2
+// draws as opaque as the rest.
 const float elementColours[elementStyleCount][4] = {
 //   red    green  blue   alpha
     {0.96f, 0.00f, 0.88f, 1.00f},  //   0 no element
@@ -223,6 +224,7 @@ const float elementRadii[elementStyleCount] = {
 
 const float bondColour[4] = {0.27f, 0.57f, 0.73f, 0.5f};  // red, green, blue, alpha
 
+// Preparation leaves no negative number; any other stays inside the table all the same.
 int elementStyleIndex(int atomicNumber) {
     if (atomicNumber < 0) return 0;
     return atomicNumber < elementStyleCount ? atomicNumber : defaultStyleIndex;
