@@ -96,6 +96,27 @@ fi
 findPulledIn
 [ -n "$pulledIn" ] && echo "# pulled in: $pulledIn"
 
+# A slim system may tell dpkg to leave out man pages and docs; what it left
+# out is then checked as the package holds it.
+dpkg-deb -x "$deb" "$work/root"
+isExcluded() {  # isExcluded PATH: a path-exclude rule of dpkg drops PATH
+    cat /etc/dpkg/dpkg.cfg.d/* 2>/dev/null | awk '$1 == "path-exclude" { print $2 }' | {
+        while read -r pattern; do
+            # shellcheck disable=SC2254 # the rule is a glob
+            case "$1" in $pattern) exit 0 ;; esac
+        done
+        exit 1
+    }
+}
+installedPath() {  # installedPath PATH: PATH, or its packaged copy when dpkg left it out
+    if [ ! -e "$1" ] && isExcluded "$1"; then
+        echo "# dpkg leaves out $1 here: checking the packaged copy" >&2
+        echo "$work/root$1"
+    else
+        echo "$1"
+    fi
+}
+
 # Without an argument: the banner on standard output, the usage line, status 1.
 env -u DISPLAY /usr/bin/zarvex </dev/null >"$work/out" 2>"$work/err"
 status=$?
@@ -104,8 +125,10 @@ check "zarvex without argument: banner" [ "$(cat "$work/out")" = "Starting Zarve
 check "zarvex without argument: usage line" [ "$(cat "$work/err")" = "Usage: /usr/bin/zarvex <inputfile> " ]
 
 # The man page is found by man and renders without a warning.
-manPage=/usr/share/man/man1/zarvex.1
-check "man finds the page" [ "$(man -w zarvex 2>/dev/null)" = "$manPage" ]
+manPage=$(installedPath /usr/share/man/man1/zarvex.1)
+if [ "$manPage" = /usr/share/man/man1/zarvex.1 ]; then
+    check "man finds the page" [ "$(man -w zarvex 2>/dev/null)" = "$manPage" ]
+fi
 quiet() {  # quiet LOG COMMAND...: the command succeeds and warns of nothing
     log=$1
     shift
@@ -126,13 +149,14 @@ for size in 16 20 32 40; do
     [ "$(head -n 1 "$icon" 2>/dev/null)" = "/* XPM */" ] || { iconsOk=0; echo "# no icon $icon"; }
 done
 check "icons at 16, 20, 32 and 40 pixels" [ "$iconsOk" = 1 ]
-check "README and licence in /usr/share/doc/zarvex" \
-    test -s /usr/share/doc/zarvex/README.md -a -s /usr/share/doc/zarvex/LICENSE
+docDir=$(installedPath /usr/share/doc/zarvex/README.md)
+docDir=${docDir%/README.md}
+check "README and licence in /usr/share/doc/zarvex" test -s "$docDir/README.md" -a -s "$docDir/LICENSE"
 
 # Each installed example is recognised and read: without a display the run
 # ends only at the window, after the file was accepted.
 examplesOk=1
-for example in /usr/share/doc/zarvex/examples/*; do
+for example in "$docDir"/examples/*; do
     env -u DISPLAY /usr/bin/zarvex "$example" </dev/null >/dev/null 2>"$work/err"
     if grep -q -e "Incorrect file type." -e "Can't find cartesian coordinates." "$work/err"; then
         examplesOk=0
