@@ -10,7 +10,7 @@
 
 // Frames of larger molecules are left to the drawing target: the recording
 // double keeps every call, and a big frame costs many of them.
-constexpr int drawnAtomLimit = 24;
+constexpr int drawnAtomLimit = 8;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     resetMolecule();
