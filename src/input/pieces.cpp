@@ -47,7 +47,7 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize) {
     source->cursor = 0;
     source->ended = false;
     source->pieceLength = bufferSize - 1;
-    readMore(source);
+    while (source->count < 2 && !source->ended) readMore(source);
     bool gzip = source->count >= 2 && static_cast<unsigned char>(windowBuffer[0]) == 0x1f &&
                 static_cast<unsigned char>(windowBuffer[1]) == 0x8b;
     if (gzip && lseek(descriptor, 0, SEEK_SET) == 0) {

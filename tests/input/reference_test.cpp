@@ -1,0 +1,381 @@
+// The fast detection and readers against a plain bounded-line-read reference
+// (fgets into the same buffer, strstr, sscanf) over generated and mutated files.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "input/filetype.h"
+#include "input/pieces.h"
+#include "input/readers.h"
+#include "model/molecule.h"
+#include "support/support.h"
+
+namespace {
+
+const char* const yrmaHeaderTexts[] = {
+    "Cartesian coordinates of all atoms (Angstroms) in z-matrix orientation:",
+    "Cartesian coordinates of all atoms (Angstroms) in principal axes:",
+};
+const char* const gaussianHeaderTexts[] = {
+    "Center     Atomic     Atomic              Coordinates (Angstroms)",
+    "Center     Atomic      Atomic             Coordinates (Angstroms)",
+};
+const char* const gaussianColumnTexts[] = {
+    "Number     Number      Type              X           Y           Z",
+    "Number     Number       Type             X           Y           Z",
+};
+const char* const gamessAngstromHeader = "COORDINATES OF ALL ATOMS ARE (ANGS)";
+const char* const gamessAngstromColumns = "  ATOM   CHARGE       X              Y              Z";
+const char* const gamessBohrHeader = "ATOM      ATOMIC                      COORDINATES (BOHR)";
+const char* const gamessBohrColumns = "          CHARGE         X                   Y                   Z";
+const char* const prirodaHeaderText = "Atomic Coordinates:";
+const std::string dashes35(35, '-');
+const std::string dashes69(69, '-');
+
+struct Reading {
+    int atomCount;
+    Atom atoms[maxAtoms];
+    int dropped;
+};
+
+int safeCharge(double charge) {
+    if (charge != charge) return 0;
+    if (charge >= 2147483647.0) return 2147483647;
+    if (charge <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(charge);
+}
+
+// The literal reader: every piece from fgets, tested with strstr and sscanf.
+void referenceRead(const char* path, int kind, Reading* r) {
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return;
+    const int sizes[] = {0, 200, 80, 100, 80};
+    const int size = sizes[kind];
+    char buf[200];
+    while (std::fgets(buf, size, f)) {
+        int header = -1;
+        int skipped = 0;
+        if (kind == fileTypeYrma) {
+            if (std::strstr(buf, yrmaHeaderTexts[0]) || std::strstr(buf, yrmaHeaderTexts[1])) header = 0;
+            skipped = 3;
+        } else if (kind == fileTypeGaussian) {
+            if (std::strstr(buf, gaussianHeaderTexts[0]) || std::strstr(buf, gaussianHeaderTexts[1])) header = 0;
+            skipped = 2;
+        } else if (kind == fileTypeGamess) {
+            if (std::strstr(buf, gamessAngstromHeader)) {
+                header = 0;
+                skipped = 2;
+            } else if (std::strstr(buf, gamessBohrHeader)) {
+                header = 1;
+                skipped = 1;
+            }
+        } else if (std::strstr(buf, prirodaHeaderText)) {
+            header = 0;
+        }
+        if (header < 0) continue;
+        r->atomCount = 0;
+        r->dropped = 0;
+        bool ended = false;
+        for (int i = 0; i < skipped && !ended; ++i) ended = !std::fgets(buf, size, f);
+        while (!ended) {
+            if (!std::fgets(buf, size, f)) {
+                ended = true;
+                break;
+            }
+            Atom a = {-1, 0.0, 0.0, 0.0};
+            if (kind == fileTypeYrma) {
+                if (std::strstr(buf, dashes35.c_str())) break;
+                int serial;
+                char name[200];
+                double unused = 0.0;
+                std::sscanf(buf, "  %d  %s  %d  %lf  %lf  %lf  %lf \n", &serial, name, &a.atomicNumber, &unused,
+                            &a.x, &a.y, &a.z);
+            } else if (kind == fileTypeGaussian) {
+                if (std::strstr(buf, dashes69.c_str())) break;
+                int centre, type;
+                std::sscanf(buf, "  %d  %d  %d  %lf  %lf  %lf \n", &centre, &a.atomicNumber, &type, &a.x, &a.y, &a.z);
+            } else if (kind == fileTypeGamess) {
+                if (std::strlen(buf) == 0) break;
+                char name[200];
+                double charge = 0.0, x = 0.0, y = 0.0, z = 0.0;
+                std::sscanf(buf, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z);
+                if (charge == 0.0) break;
+                double scale = header == 1 ? 0.529177249 : 1.0;
+                a = {safeCharge(charge), x * scale, y * scale, z * scale};
+            } else {
+                if (std::strlen(buf) >= 2 && buf[1] == '#') break;
+                a.atomicNumber = 0;
+                std::sscanf(buf, "  %d  %lf  %lf  %lf \n", &a.atomicNumber, &a.x, &a.y, &a.z);
+            }
+            if (r->atomCount < maxAtoms) {
+                r->atoms[r->atomCount++] = a;
+            } else {
+                ++r->dropped;
+            }
+        }
+        if (ended) break;
+    }
+    std::fclose(f);
+}
+
+// The literal detection: ten markers, the Gaussian layouts' pairs, the banner.
+int referenceDetect(const char* path) {
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return 1;
+    const char* const markers[] = {
+        "YRMA",
+        "> Cartesian coordinates of all atoms (Angstroms) in z-matrix orientation:",
+        "> Cartesian coordinates of all atoms (Angstroms) in principal axes:",
+        gaussianHeaderTexts[0], gaussianColumnTexts[0], gaussianHeaderTexts[1], gaussianColumnTexts[1],
+        gamessAngstromHeader, gamessAngstromColumns, gamessBohrHeader, gamessBohrColumns,
+        "program  Priroda",
+    };
+    bool flag[13] = {};
+    char buf[100];
+    int code = 0;
+    while (std::fgets(buf, sizeof buf, f)) {
+        for (int i = 0; i < 12; ++i) flag[i] = flag[i] || std::strstr(buf, markers[i]);
+        const char* b = buf[0] == ' ' ? buf + 1 : buf;
+        flag[12] = flag[12] || (std::strncmp(b, "Priroda ", 8) == 0 && b[8] >= '0' && b[8] <= '9');
+        if (flag[0] && (flag[1] || flag[2])) code = 1;
+        else if ((flag[3] && flag[4]) || (flag[5] && flag[6])) code = 2;
+        else if ((flag[7] && flag[8]) || (flag[9] && flag[10])) code = 3;
+        else if (flag[11] || flag[12]) code = 4;
+        if (code) break;
+    }
+    std::fclose(f);
+    return code;
+}
+
+// Random files: every kind's texts, blocks of every kind, long lines, NUL bytes,
+// CR LF ends and texts moved about, then a few random byte edits.
+struct Generator {
+    std::mt19937 random;
+    explicit Generator(unsigned seed) : random(seed) {}
+    int below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+
+    std::string number() {
+        switch (below(12)) {
+        case 0: return "0.0";
+        case 1: return "-0.000";
+        case 2: return "5.9";
+        case 3: return "nan";
+        case 4: return "1e3";
+        case 5: return "x";
+        case 6: return ".5";
+        case 7: return "-";
+        default: {
+            char b[40];
+            std::snprintf(b, sizeof b, "%.*f", below(10), (below(2000000) - 1000000) / 1000.0);
+            return b;
+        }
+        }
+    }
+    std::string blanks(int most) { return std::string(static_cast<size_t>(below(most + 1)), ' '); }
+    std::string row(int kind, bool clean = false) {
+        if (clean && kind == 3) return " C" + blanks(8) + " " + std::to_string(1 + below(30)) + ".0  1.0  2.0  3.0";
+        std::string r = blanks(8);
+        switch (kind) {
+        case 1: r += std::to_string(below(99)) + "  " + (chance(90) ? "C" : "") + "  " + std::to_string(below(120)); break;
+        case 2: r += std::to_string(below(99)) + "    " + std::to_string(below(120) - 3) + "   " + std::to_string(below(3)); break;
+        case 3: r += (chance(95) ? "C" : "") + std::string("   ") + (chance(85) ? std::to_string(below(30)) + ".0" : number()); break;
+        default: r += chance(90) ? std::to_string(below(120)) : number(); break;
+        }
+        int reals = kind == 1 ? 4 : 3;
+        for (int i = 0; i < reals; ++i) {
+            r += blanks(12) + " ";
+            if (chance(97)) r += number();
+        }
+        return r;
+    }
+    std::string header(int kind) {
+        switch (kind) {
+        case 1: return std::string(chance(50) ? " > " : " ") + yrmaHeaderTexts[below(2)];
+        case 2: return " " + std::string(gaussianHeaderTexts[below(2)]);
+        case 3: return chance(50) ? std::string("     ") + gamessAngstromHeader : std::string(" ") + gamessBohrHeader;
+        default: return std::string(" ") + prirodaHeaderText;
+        }
+    }
+    std::string end(int kind) {
+        switch (kind) {
+        case 1: return blanks(120) + std::string(static_cast<size_t>(30 + below(12)), '-');
+        case 2: return blanks(12) + std::string(static_cast<size_t>(64 + below(10)), '-');
+        case 3: return chance(50) ? "" : " C   0.0  1.0 2.0 3.0";
+        default: return chance(80) ? " #" : "# x";
+        }
+    }
+    std::string block(int kind, int rows) {
+        std::string h = header(kind);
+        std::string b = h + "\n";
+        int skipped = kind == 1 ? 3 : kind == 4 ? 0 : kind == 3 && h.find("BOHR") != std::string::npos ? 1 : 2;
+        if (chance(10)) skipped += below(3) - 1;
+        if (kind == 2) b += std::string(" ") + gaussianColumnTexts[below(2)] + "\n " + dashes69 + "\n";
+        else for (int i = 0; i < skipped; ++i) b += " skipped " + std::string(chance(20) ? gamessBohrColumns : "") + "\n";
+        for (int i = 0; i < rows; ++i) b += row(kind, rows > 100) + "\n";
+        if (chance(95)) b += end(kind) + "\n";
+        return b;
+    }
+    std::string marker() {
+        const char* const texts[] = {
+            "YRMA", "> Cartesian coordinates of all atoms (Angstroms) in principal axes:", gaussianHeaderTexts[0],
+            gaussianColumnTexts[0], gaussianHeaderTexts[1], gaussianColumnTexts[1], gamessAngstromHeader,
+            gamessAngstromColumns, gamessBohrHeader, gamessBohrColumns, "program  Priroda", "program Priroda",
+            "Priroda 17 (2017.09.19)", " Priroda 11", "  Priroda 2", "Priroda x", prirodaHeaderText,
+        };
+        return texts[below(17)];
+    }
+    std::string line() {
+        switch (below(10)) {
+        case 0: return "";
+        case 1: return blanks(110) + marker();
+        case 2: return std::string(static_cast<size_t>(below(300)), chance(50) ? 'a' : '-') + marker();
+        case 3: return row(1 + below(4));
+        case 4: return " " + dashes69;
+        default: return " some text of the run, energy = -76.02";
+        }
+    }
+    std::string file() {
+        std::string f;
+        int parts = 1 + below(40);
+        for (int i = 0; i < parts; ++i) {
+            if (chance(35)) {
+                int rows = chance(3) ? 500 + below(40) : below(12);
+                f += block(1 + below(4), rows);
+            } else {
+                f += line() + "\n";
+            }
+        }
+        if (chance(30)) {
+            std::string crlf;
+            for (char c : f) {
+                if (c == '\n') crlf += '\r';
+                crlf += c;
+            }
+            f = crlf;
+        }
+        int edits = chance(50) ? 0 : below(8);
+        for (int i = 0; i < edits && !f.empty(); ++i) {
+            size_t at = static_cast<size_t>(below(static_cast<int>(f.size())));
+            switch (below(4)) {
+            case 0: f.insert(at, 1, '\0'); break;
+            case 1: f.erase(at, 1); break;
+            case 2: f.insert(at, 1, '\n'); break;
+            default: f[at] = static_cast<char>(below(256)); break;
+            }
+        }
+        if (chance(20) && !f.empty()) f.pop_back();
+        return f;
+    }
+};
+
+void setSentinel(Reading* r) {
+    r->atomCount = 2;
+    r->atoms[0] = {99, 1.5, 2.5, 3.5};
+    r->atoms[1] = {98, -1.5, -2.5, -3.5};
+    r->dropped = 77;
+    molecule.atomCount = r->atomCount;
+    molecule.atoms[0] = r->atoms[0];
+    molecule.atoms[1] = r->atoms[1];
+    droppedAtomCount = r->dropped;
+}
+
+// Same count, same dropped rows, and every stored atom bit for bit.
+::testing::AssertionResult sameReading(const Reading& expected) {
+    if (molecule.atomCount != expected.atomCount)
+        return ::testing::AssertionFailure() << "count " << molecule.atomCount << " != " << expected.atomCount;
+    if (droppedAtomCount != expected.dropped)
+        return ::testing::AssertionFailure() << "dropped " << droppedAtomCount << " != " << expected.dropped;
+    for (int i = 0; i < expected.atomCount; ++i) {
+        const Atom& a = molecule.atoms[i];
+        const Atom& e = expected.atoms[i];
+        if (a.atomicNumber != e.atomicNumber || std::memcmp(&a.x, &e.x, sizeof a.x) != 0 ||
+            std::memcmp(&a.y, &e.y, sizeof a.y) != 0 || std::memcmp(&a.z, &e.z, sizeof a.z) != 0)
+            return ::testing::AssertionFailure() << "atom " << i << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void readKind(int kind, const char* path) {
+    switch (kind) {
+    case 1: readYrmaCoordinates(path); break;
+    case 2: readGaussianCoordinates(path); break;
+    case 3: readGamessCoordinates(path); break;
+    default: readPrirodaCoordinates(path); break;
+    }
+}
+
+std::string gzipCopy(const std::string& text) {
+    std::string path = freshDirectory() + "/input.out.gz";
+    gzFile out = gzopen(path.c_str(), "wb");
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(out);
+    return path;
+}
+
+struct ChunkLimit {
+    explicit ChunkLimit(long limit) { pieceChunkLimit = limit; }
+    ~ChunkLimit() { pieceChunkLimit = pieceChunkSize; }
+};
+
+// Read sizes that put window ends before, on and after piece and text lengths.
+const long chunkLimits[] = {1, 2, 7, 64, 79, 80, 81, 99, 100, 199, 200, 257, 4096, pieceChunkSize};
+constexpr int chunkLimitCount = sizeof chunkLimits / sizeof chunkLimits[0];
+
+TEST(ReferenceReading, GeneratedFilesReadAsTheBoundedLineReadReadsThem) {
+    for (unsigned seed = 1; seed <= 600; ++seed) {
+        Generator g(seed);
+        std::string text = g.file();
+        std::string path = writeFixture(text);
+        ChunkLimit limit(chunkLimits[seed % chunkLimitCount]);
+        for (int kind = 1; kind <= 4; ++kind) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(kind) + " read size " +
+                         std::to_string(pieceChunkLimit));
+            Reading expected;
+            setSentinel(&expected);
+            referenceRead(path.c_str(), kind, &expected);
+            readKind(kind, path.c_str());
+            ASSERT_TRUE(sameReading(expected));
+        }
+    }
+}
+
+TEST(ReferenceReading, GeneratedFilesDetectAsTheBoundedLineReadDetectsThem) {
+    for (unsigned seed = 1; seed <= 1500; ++seed) {
+        Generator g(seed * 7919U);
+        std::string text = g.file();
+        std::string path = writeFixture(text);
+        ChunkLimit limit(chunkLimits[seed % chunkLimitCount]);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " read size " + std::to_string(pieceChunkLimit));
+        currentFileType = -1;
+        int expected = referenceDetect(path.c_str());
+        ASSERT_EQ(expected, detectFileType(path.c_str()));
+        ASSERT_EQ(expected, currentFileType);
+    }
+}
+
+TEST(ReferenceReading, GzipCopiesReadAsThePlainFiles) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        Generator g(seed * 104729U);
+        std::string text = g.file();
+        std::string plain = writeFixture(text);
+        std::string packed = gzipCopy(text);
+        ChunkLimit limit(chunkLimits[seed % chunkLimitCount]);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " read size " + std::to_string(pieceChunkLimit));
+        ASSERT_EQ(referenceDetect(plain.c_str()), detectFileType(packed.c_str()));
+        for (int kind = 1; kind <= 4; ++kind) {
+            SCOPED_TRACE("kind " + std::to_string(kind));
+            Reading expected;
+            setSentinel(&expected);
+            referenceRead(plain.c_str(), kind, &expected);
+            readKind(kind, packed.c_str());
+            ASSERT_TRUE(sameReading(expected));
+        }
+    }
+}
+
+}  // namespace
