@@ -8,6 +8,7 @@
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XI2.h>
 // Last: it defines min and max as macros.
 #include <X11/Xlibint.h>
 
@@ -26,9 +27,30 @@ static const char* const* const windowIconImages[windowIconCount] = {
     zarvex40Xpm,
 };
 
-// The window the menu releases belong to, and the converter they had before.
+// The leading fields of libXi's XIDeviceEvent, the data of an XInput 2 button
+// event, whose layout is part of libXi's interface.
+struct InputDeviceEvent {
+    int type;
+    unsigned long serial;
+    Bool sendEvent;
+    Display* display;
+    int extension;
+    int evtype;
+    Time time;
+    int deviceid;
+    int sourceid;
+    int detail;  // the button
+    Window root;
+    Window event;
+    Window child;
+    double rootX, rootY;    // pixels from the screen's corner
+    double eventX, eventY;  // pixels from the window's corner
+};
+
+// The window the menu releases belong to, and the converters they had before.
 static Window menuParentWindow = 0;
 static Bool (*plainButtonRelease)(Display*, XEvent*, xEvent*) = nullptr;
+static Bool (*plainInputEvent)(Display*, XGenericEventCookie*, xEvent*) = nullptr;
 
 int initWindowSystem(int) { return 0; }
 
@@ -132,9 +154,28 @@ static Bool convertButtonRelease(Display* display, XEvent* event, xEvent* wire) 
     return kept;
 }
 
+// freeglut takes its buttons from XInput 2 where the server has it, and makes
+// core events of them with the window coordinates: mend those at the source.
+static Bool convertInputEvent(Display* display, XGenericEventCookie* cookie, xEvent* wire) {
+    Bool kept = plainInputEvent(display, cookie, wire);
+    if (kept && cookie->evtype == XI_ButtonRelease && cookie->data) {
+        InputDeviceEvent* event = static_cast<InputDeviceEvent*>(cookie->data);
+        if (event->event == menuParentWindow && event->detail == Button1) {
+            event->eventX = event->rootX;
+            event->eventY = event->rootY;
+        }
+    }
+    return kept;
+}
+
 void mendMenuButtonRelease() {
     Display* display = glXGetCurrentDisplay();
     if (!display || plainButtonRelease) return;
     menuParentWindow = glXGetCurrentDrawable();
     plainButtonRelease = XESetWireToEvent(display, ButtonRelease, convertButtonRelease);
+    int inputOpcode = 0, firstEvent = 0, firstError = 0;
+    if (!XQueryExtension(display, "XInputExtension", &inputOpcode, &firstEvent, &firstError)) return;
+    plainInputEvent = XESetWireToEventCookie(display, inputOpcode, convertInputEvent);
+    // No converter yet: nobody asked for XInput events, so none will come.
+    if (!plainInputEvent) XESetWireToEventCookie(display, inputOpcode, nullptr);
 }

@@ -20,8 +20,8 @@ int decodeIconImage(const char* const* xpm, unsigned long* values, int capacity)
 int buildWindowIcon(unsigned long* values, int capacity);
 // Sets _NET_WM_ICON on the window whose GL context is current.
 void setWindowIcon();
-// freeglut tests a left-button release against the pop-up menu in window
-// coordinates while it places the menu in screen coordinates; this hands it
-// screen coordinates for those releases, so press, drag and release chooses
-// the entry under the pointer wherever the window stands.
+// freeglut tests a left-button release over the viewer's window against the
+// pop-up menu in window coordinates, though it places the menu in screen
+// coordinates; this hands it screen coordinates for those releases, so a
+// release away from the menu never chooses an entry it is not over.
 void mendMenuButtonRelease();

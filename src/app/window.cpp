@@ -45,6 +45,8 @@ static void onSpecialKeyOrAccelerator(int key, int x, int y) {
 // molecule): each menu-bar title becomes a submenu of the pop-up. Separators
 // and disabled items have no GLUT counterpart and are left out.
 static void attachCommandMenu() {
+    // before the menus exist: each of them makes its own window current
+    mendMenuButtonRelease();
     int submenus[windowMenuItemCount] = {};
     char label[menuLabelSize];
     for (int i = 0; i < windowMenuItemCount; ++i) {
@@ -68,7 +70,6 @@ static void attachCommandMenu() {
             glutAddMenuEntry(label, item.id);
     }
     glutAttachMenu(GLUT_LEFT_BUTTON);
-    mendMenuButtonRelease();
 }
 
 int openViewerWindow(int argc, char** argv) {

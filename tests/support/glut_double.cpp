@@ -105,4 +105,9 @@ int XChangeProperty(Display*, Window, Atom, Atom, int, int, const unsigned char*
 Bool (*XESetWireToEvent(Display*, int, Bool (*)(Display*, XEvent*, xEvent*)))(Display*, XEvent*, xEvent*) {
     return nullptr;
 }
+Bool (*XESetWireToEventCookie(Display*, int, Bool (*)(Display*, XGenericEventCookie*, xEvent*)))(
+    Display*, XGenericEventCookie*, xEvent*) {
+    return nullptr;
+}
+Bool XQueryExtension(Display*, const char*, int*, int*, int*) { return False; }
 }
