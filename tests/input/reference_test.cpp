@@ -1,5 +1,6 @@
 // The fast detection and readers against a plain bounded-line-read reference
 // (fgets into the same buffer, strstr, sscanf) over generated and mutated files.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "input/filetype.h"
 #include "input/pieces.h"
@@ -355,6 +357,34 @@ TEST(ReferenceReading, GeneratedFilesDetectAsTheBoundedLineReadDetectsThem) {
         int expected = referenceDetect(path.c_str());
         ASSERT_EQ(expected, detectFileType(path.c_str()));
         ASSERT_EQ(expected, currentFileType);
+    }
+}
+
+TEST(ReferenceReading, RealFilesReadAsTheBoundedLineReadReadsThem) {
+    std::vector<std::string> paths;
+    for (const char* name : {"g98_h2o_sp.gal", "g16c01_water_pcm.log", "wingamess2003_water.log",
+                             "priroda17_methanol_field.out"}) {
+        paths.push_back(std::string(ZARVEX_SOURCE_DIR) + "/tests/data/" + name);
+    }
+    std::string folder = ZARVEX_REALDATA_DIR;
+    for (const char* kindFolder : {"/gaussian", "/gamess", "/priroda"}) {
+        DIR* d = opendir((folder + kindFolder).c_str());
+        if (!d) continue;
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.') paths.push_back(folder + kindFolder + "/" + e->d_name);
+        }
+        closedir(d);
+    }
+    for (const std::string& path : paths) {
+        for (int kind = 1; kind <= 4; ++kind) {
+            SCOPED_TRACE(path + " kind " + std::to_string(kind));
+            Reading expected;
+            setSentinel(&expected);
+            referenceRead(path.c_str(), kind, &expected);
+            readKind(kind, path.c_str());
+            ASSERT_TRUE(sameReading(expected));
+        }
+        EXPECT_EQ(referenceDetect(path.c_str()), detectFileType(path.c_str())) << path;
     }
 }
 

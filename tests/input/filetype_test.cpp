@@ -1,0 +1,145 @@
+// Detection: markers, combinations, priority, early stop, 99-character pieces.
+#include "input/filetype.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+
+#include "support/support.h"
+
+namespace {
+
+const std::string yrmaZ = "> Cartesian coordinates of all atoms (Angstroms) in z-matrix orientation:";
+const std::string yrmaP = "> Cartesian coordinates of all atoms (Angstroms) in principal axes:";
+const std::string g98Header = "Center     Atomic     Atomic              Coordinates (Angstroms)";
+const std::string g98Columns = "Number     Number      Type              X           Y           Z";
+const std::string g09Header = "Center     Atomic      Atomic             Coordinates (Angstroms)";
+const std::string g09Columns = "Number     Number       Type             X           Y           Z";
+const std::string angsHeader = "COORDINATES OF ALL ATOMS ARE (ANGS)";
+const std::string angsColumns = "  ATOM   CHARGE       X              Y              Z";
+const std::string bohrHeader = "ATOM      ATOMIC                      COORDINATES (BOHR)";
+const std::string bohrColumns = "          CHARGE         X                   Y                   Z";
+
+std::string lowered(std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return s;
+}
+
+TEST(DetectFileType, MarkerTextsAndCombinations) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int kind;
+    };
+    const Case cases[] = {
+        {"empty file", "", 0},
+        {"no marker", "just some text\nmore\n", 0},
+        {"Priroda program line", "  program  Priroda\n", 4},
+        {"one blank is not it", "program Priroda\n", 0},
+        {"YRMA z-matrix", " YRMA\n " + yrmaZ + "\n", 1},
+        {"YRMA principal axes, keyword later", " " + yrmaP + "\nx\nx\nend of YRMA\n", 1},
+        {"YRMA keyword inside a word", "XYRMAX\n" + yrmaP + "\n", 1},
+        {"YRMA header without '> '", "YRMA\n" + yrmaZ.substr(2) + "\n", 0},
+        {"YRMA keyword alone", "YRMA\n", 0},
+        {"Gaussian 98 pair", " " + g98Header + "\n " + g98Columns + "\n", 2},
+        {"Gaussian 09 pair", " " + g09Header + "\n " + g09Columns + "\n", 2},
+        {"Gaussian columns before the header", " " + g98Columns + "\nx\n " + g98Header + "\n", 2},
+        {"Gaussian header alone", " " + g98Header + "\n", 0},
+        {"Gaussian 98 header, 09 columns", " " + g98Header + "\n " + g09Columns + "\n", 0},
+        {"Gaussian 09 header, 98 columns", " " + g09Header + "\n " + g98Columns + "\n", 0},
+        {"GAMESS in Angstrom", " " + angsHeader + "\n" + angsColumns + "\n", 3},
+        {"GAMESS in bohr", " " + bohrHeader + "\n" + bohrColumns + "\n", 3},
+        {"GAMESS Angstrom header, bohr columns", " " + angsHeader + "\n" + bohrColumns + "\n", 0},
+        {"GAMESS bohr header, Angstrom columns", " " + bohrHeader + "\n" + angsColumns + "\n", 0},
+        {"GAMESS header in lower case", " " + lowered(angsHeader) + "\n" + angsColumns + "\n", 0},
+        {"Priroda 11 banner", " Priroda 11 (2011.08.21)\n", 4},
+        {"Priroda 17 banner", "Priroda 17 (2017.09.19)\n", 4},
+        {"banner after two blanks", "  Priroda 17\n", 0},
+        {"banner after a tab", "\tPriroda 17\n", 0},
+        {"banner without a digit", "Priroda x\n", 0},
+        {"banner word without a blank", "Priroda17\n", 0},
+        {"banner inside a line", "by Priroda 17\n", 0},
+        {"marker after a NUL byte", std::string("ab\0program  Priroda\n", 20), 0},
+        {"marker before a NUL byte", std::string("program  Priroda\0\n", 18), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        currentFileType = -1;
+        EXPECT_EQ(c.kind, detectFileType(writeFixture(c.text).c_str()));
+        EXPECT_EQ(c.kind, currentFileType);
+    }
+}
+
+TEST(DetectFileType, FirstCompletedCombinationWinsAndPriorityDecidesWithinOnePiece) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int kind;
+    };
+    const Case cases[] = {
+        {"Priroda before a Gaussian pair", "program  Priroda\n " + g98Header + "\n " + g98Columns + "\n", 4},
+        {"Gaussian pair before Priroda", " " + g98Header + "\n " + g98Columns + "\nprogram  Priroda\n", 2},
+        {"GAMESS before YRMA", " " + bohrHeader + "\n" + bohrColumns + "\nYRMA\n" + yrmaZ + "\n", 3},
+        {"YRMA and Priroda in one piece", "YRMA " + yrmaZ + " program  Priroda\n", 1},
+        {"banner and YRMA completed by one piece", yrmaP + "\nPriroda 2 YRMA\n", 1},
+        {"YRMA and Gaussian in one piece", " " + g98Header + "\n" + yrmaZ + "\nYRMA " + g98Columns + "\n", 1},
+        {"Gaussian and Priroda in one piece", " " + g09Header + "\n" + g09Columns + " program  Priroda\n", 2},
+        {"GAMESS and Priroda in one piece", " " + angsHeader + "\n" + angsColumns + " Priroda 6\n", 3},
+        {"banner completes Priroda at the start of a piece", "Priroda 6" + angsColumns + "\n" + angsHeader + "\n", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.kind, detectFileType(writeFixture(c.text).c_str()));
+    }
+}
+
+TEST(DetectFileType, MarkersCountOnlyWithinOneNinetyNineCharacterPiece) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int kind;
+    };
+    const std::string pad39(39, 'a');
+    const std::string pad99(99, 'a');
+    const std::string prirodaAt100 = pad99 + "program  Priroda\n";
+    const Case cases[] = {
+        {"Gaussian header at characters 40 to 104", pad39 + g98Header + "\n " + g98Columns + "\n", 0},
+        {"Gaussian header at characters 35 to 99", std::string(34, 'a') + g98Header + "\n " + g98Columns + "\n", 2},
+        {"Priroda at characters 100 to 115", prirodaAt100, 4},
+        {"Priroda at characters 90 to 105", std::string(89, 'a') + "program  Priroda\n", 0},
+        {"Priroda at characters 84 to 99", std::string(83, 'a') + "program  Priroda\n", 4},
+        {"banner opening the second piece", pad99 + "Priroda 1\n", 4},
+        {"newline alone as the second piece", pad99 + "\nprogram  Priroda\n", 4},
+        {"banner one character into the second piece", pad99 + "xPriroda 1\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.kind, detectFileType(writeFixture(c.text).c_str()));
+    }
+}
+
+TEST(DetectFileType, FileThatCannotBeOpenedReturnsOneAndStoresNothing) {
+    currentFileType = 3;
+    EXPECT_EQ(1, detectFileType((freshDirectory() + "/missing.out").c_str()));
+    EXPECT_EQ(3, currentFileType);
+}
+
+TEST(DetectFileType, DirectoryReadsAsAnEmptyFile) {
+    currentFileType = 3;
+    EXPECT_EQ(0, detectFileType(freshDirectory().c_str()));
+    EXPECT_EQ(0, currentFileType);
+}
+
+TEST(DetectFileType, GzipCompressedFileIsDetectedByItsText) {
+    std::string path = freshDirectory() + "/run.out.gz";
+    gzFile out = gzopen(path.c_str(), "wb");
+    std::string text = std::string(300000, 'x') + "\n Priroda 17 (2017.09.19)\n";
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(out);
+    EXPECT_EQ(4, detectFileType(path.c_str()));
+    // Only the two magic bytes make a file gzip: a plain file that starts otherwise is text.
+    EXPECT_EQ(4, detectFileType(writeFixture("\x1f program  Priroda\n").c_str()));
+}
+
+}  // namespace

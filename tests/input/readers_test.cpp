@@ -1,0 +1,422 @@
+// Readers: worked examples, block rules, edge cases, real output files, gzip.
+#include "input/readers.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "input/filetype.h"
+#include "model/molecule.h"
+#include "support/support.h"
+
+namespace {
+
+struct Expected {
+    int atomicNumber;
+    double x, y, z;  // Å
+};
+
+const std::string gaussianHeader = " Center     Atomic     Atomic              Coordinates (Angstroms)\n";
+const std::string gaussianColumns = " Number     Number      Type              X           Y           Z\n";
+const std::string gaussian09Header = " Center     Atomic      Atomic             Coordinates (Angstroms)\n";
+const std::string gaussian09Columns = " Number     Number       Type             X           Y           Z\n";
+const std::string gaussianRule = " " + std::string(69, '-') + "\n";
+const std::string yrmaHeader = " > Cartesian coordinates of all atoms (Angstroms) in z-matrix orientation:\n";
+const std::string yrmaAxesHeader = " > Cartesian coordinates of all atoms (Angstroms) in principal axes:\n";
+const std::string yrmaSkipped = " first skipped line\n second skipped line\n third skipped line\n";
+const std::string yrmaRule = " " + std::string(35, '-') + "\n";
+const std::string angsHeader =
+    " COORDINATES OF ALL ATOMS ARE (ANGS)\n"
+    "   ATOM   CHARGE       X              Y              Z\n"
+    " ------------------------------------------------------------\n";
+const std::string bohrHeader =
+    " ATOM      ATOMIC                      COORDINATES (BOHR)\n"
+    "           CHARGE         X                   Y                   Z\n";
+
+std::string gaussianBlock(const std::string& rows) { return gaussianHeader + gaussianColumns + gaussianRule + rows + gaussianRule; }
+std::string yrmaBlock(const std::string& header, const std::string& rows) {
+    return header + yrmaSkipped + rows + yrmaRule;
+}
+
+void read(int kind, const std::string& path) {
+    currentFileType = kind;
+    readCoordinates(path.c_str());
+}
+
+// Clears the table so that a test sees what the reader stored.
+void clearTable() {
+    molecule.atomCount = 0;
+    droppedAtomCount = 0;
+}
+
+void expectAtoms(const std::vector<Expected>& atoms) {
+    ASSERT_EQ(static_cast<int>(atoms.size()), molecule.atomCount);
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        SCOPED_TRACE("atom " + std::to_string(i));
+        EXPECT_EQ(atoms[i].atomicNumber, molecule.atoms[i].atomicNumber);
+        EXPECT_EQ(atoms[i].x, molecule.atoms[i].x);
+        EXPECT_EQ(atoms[i].y, molecule.atoms[i].y);
+        EXPECT_EQ(atoms[i].z, molecule.atoms[i].z);
+    }
+}
+
+struct Case {
+    const char* name;
+    int kind;
+    std::string text;
+    std::vector<Expected> atoms;
+};
+
+void runCases(const Case* cases, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        clearTable();
+        read(c.kind, writeFixture(c.text));
+        expectAtoms(c.atoms);
+    }
+}
+
+TEST(ReadCoordinates, WorkedExamplesOfEveryKind) {
+    const Case cases[] = {
+        {"YRMA", 1,
+         " YRMA geometry output\n" + yrmaHeader + yrmaSkipped +
+             "    1  O  8  0.500  0.000  0.000  0.120\n"
+             "    2  H  1  0.500  0.000  0.760  -0.480\n"
+             "    3  H  1  0.500  0.000  -0.760  -0.480\n" +
+             yrmaRule + " any further text\n",
+         {{8, 0.0, 0.0, 0.120}, {1, 0.0, 0.760, -0.480}, {1, 0.0, -0.760, -0.480}}},
+        {"Gaussian", 2,
+         gaussianBlock("      1          6           0        0.000       0.000       0.000\n"
+                       "      2          8           0        0.000       0.000       1.200\n") +
+             " any further text\n",
+         {{6, 0.0, 0.0, 0.0}, {8, 0.0, 0.0, 1.200}}},
+        {"GAMESS in Angstrom", 3,
+         angsHeader +
+             " C           6.0     0.000     0.000     0.000\n"
+             " O           8.0     0.000     0.000     1.200\n"
+             "\n any further text\n",
+         {{6, 0.0, 0.0, 0.0}, {8, 0.0, 0.0, 1.200}}},
+        {"GAMESS in bohr", 3,
+         bohrHeader +
+             " C           6.0     0.000     0.000     0.000\n"
+             " O           8.0     0.000     0.000     2.000\n"
+             "\n any further text\n",
+         {{6, 0.0, 0.0, 0.0}, {8, 0.0, 0.0, 2.0 * 0.529177249}}},
+        {"Priroda", 4,
+         " program  Priroda\n Atomic Coordinates:\n"
+         "  6    0.000    0.000    0.000\n"
+         "  8    0.000    0.000    1.200\n"
+         " #\n any further text\n",
+         {{6, 0.0, 0.0, 0.0}, {8, 0.0, 0.0, 1.200}}},
+    };
+    runCases(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(ReadCoordinates, LastBlockWinsAndEveryHeaderEmptiesTheTable) {
+    const std::string g1 = "      1          6           0        1.000       2.000       3.000\n"
+                           "      2          8           0        4.000       5.000       6.000\n";
+    const std::string g2 = "      1          1           0        7.000       8.000       9.000\n";
+    const std::string y1 = "    1  O  8  0.5  1.0  2.0  3.0\n    2  H  1  0.5  4.0  5.0  6.0\n";
+    const std::string y2 = "    1  C  6  0.5  7.0  8.0  9.0\n";
+    const Case cases[] = {
+        {"Gaussian, shorter second block", 2, gaussianBlock(g1) + "text\n" + gaussianBlock(g2), {{1, 7.0, 8.0, 9.0}}},
+        {"Gaussian 98 block, then a 09 block", 2,
+         gaussianBlock(g1) + gaussian09Header + gaussian09Columns + gaussianRule + g2 + gaussianRule,
+         {{1, 7.0, 8.0, 9.0}}},
+        {"Gaussian 09 block alone", 2, gaussian09Header + gaussian09Columns + gaussianRule + g1 + gaussianRule,
+         {{6, 1.0, 2.0, 3.0}, {8, 4.0, 5.0, 6.0}}},
+        {"YRMA z-matrix, z-matrix", 1, yrmaBlock(yrmaHeader, y1) + yrmaBlock(yrmaHeader, y2), {{6, 7.0, 8.0, 9.0}}},
+        {"YRMA z-matrix, principal axes", 1, yrmaBlock(yrmaHeader, y1) + yrmaBlock(yrmaAxesHeader, y2),
+         {{6, 7.0, 8.0, 9.0}}},
+        {"YRMA principal axes, z-matrix", 1, yrmaBlock(yrmaAxesHeader, y1) + yrmaBlock(yrmaHeader, y2),
+         {{6, 7.0, 8.0, 9.0}}},
+        {"YRMA principal axes, principal axes", 1, yrmaBlock(yrmaAxesHeader, y1) + yrmaBlock(yrmaAxesHeader, y2),
+         {{6, 7.0, 8.0, 9.0}}},
+        {"YRMA header without '> '", 1,
+         yrmaBlock(" Cartesian coordinates of all atoms (Angstroms) in principal axes:\n", y2), {{6, 7.0, 8.0, 9.0}}},
+        {"empty last block after one with rows", 2, gaussianBlock(g1) + gaussianBlock(""), {}},
+        {"GAMESS Angstrom, then bohr", 3,
+         angsHeader + " C  6.0  1.0  1.0  1.0\n\n" + bohrHeader + " O  8.0  2.0  0.0  0.0\n\n",
+         {{8, 2.0 * 0.529177249, 0.0, 0.0}}},
+        {"GAMESS bohr, then Angstrom", 3,
+         bohrHeader + " O  8.0  2.0  0.0  0.0\n\n" + angsHeader + " C  6.0  1.0  1.0  1.0\n\n", {{6, 1.0, 1.0, 1.0}}},
+        {"GAMESS piece with both headers is Angstrom", 3,
+         " ATOM      ATOMIC                      COORDINATES (BOHR) COORDINATES OF ALL ATOMS ARE (ANGS)\n"
+         " skipped\n skipped\n C  6.0  2.0  0.0  0.0\n\n",
+         {{6, 2.0, 0.0, 0.0}}},
+        {"header inside a block is a row", 2,
+         gaussianHeader + gaussianColumns + gaussianRule + g2 + gaussianHeader + gaussianRule,
+         {{1, 7.0, 8.0, 9.0}, {-1, 0.0, 0.0, 0.0}}},
+    };
+    runCases(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(ReadCoordinates, RowsThatDoNotScanKeepTheirPresets) {
+    const std::string row = "      1          6           0        1.000000      2.000000      3.000000";
+    const std::string row79 = row + std::string(79 - row.size(), ' ');
+    const std::string priroda79 = "  6    1.000    2.000    3.000" + std::string(49, ' ');
+    const Case cases[] = {
+        {"blank YRMA row", 1, yrmaBlock(yrmaHeader, "    1  C  6  0.5  1.0  2.0  3.0\n\n"),
+         {{6, 1.0, 2.0, 3.0}, {-1, 0.0, 0.0, 0.0}}},
+        {"YRMA third field not an integer", 1, yrmaBlock(yrmaHeader, "    1  C  x  0.5  1.0  2.0  3.0\n"),
+         {{-1, 0.0, 0.0, 0.0}}},
+        {"blank Gaussian row", 2, gaussianBlock("\n"), {{-1, 0.0, 0.0, 0.0}}},
+        {"Gaussian row stops at its first bad field", 2,
+         gaussianBlock("      1          6           0        1.000       y       3.000\n"), {{6, 1.0, 0.0, 0.0}}},
+        {"Gaussian row of 79 characters", 2, gaussianBlock(row79 + "\n"),
+         {{6, 1.0, 2.0, 3.0}, {-1, 0.0, 0.0, 0.0}}},
+        {"blank Priroda row", 4, " Atomic Coordinates:\n\n #\n", {{0, 0.0, 0.0, 0.0}}},
+        {"Priroda row of 79 characters", 4, " Atomic Coordinates:\n" + priroda79 + "\n #\n",
+         {{6, 1.0, 2.0, 3.0}, {0, 0.0, 0.0, 0.0}}},
+        {"Priroda '# ' line is a row", 4, " Atomic Coordinates:\n# \n  1 1.0 1.0 1.0\n #\n",
+         {{0, 0.0, 0.0, 0.0}, {1, 1.0, 1.0, 1.0}}},
+        {"GAMESS blank row ends the block", 3, angsHeader + " C  6.0  1.0  1.0  1.0\n\n O  8.0  2.0 2.0 2.0\n",
+         {{6, 1.0, 1.0, 1.0}}},
+        {"GAMESS charge 0.0 ends the block", 3, angsHeader + " C  6.0  1.0  1.0  1.0\n X  0.0  1 1 1\n C 6.0 2 2 2\n",
+         {{6, 1.0, 1.0, 1.0}}},
+        {"GAMESS charge -0.00 ends the block", 3, angsHeader + " X  -0.00  1 1 1\n", {}},
+        {"GAMESS single word ends the block", 3, angsHeader + " C\n", {}},
+        {"GAMESS charge 5.9 and -1.0", 3, angsHeader + " B  5.9  1 2 3\n X  -1.0  4 5 6\n X 1e1 0 0 0\n\n",
+         {{5, 1.0, 2.0, 3.0}, {-1, 4.0, 5.0, 6.0}, {10, 0.0, 0.0, 0.0}}},
+        {"GAMESS charge beyond an int, or not a number", 3, angsHeader + " X  1e30  1 2 3\n X  nan  4 5 6\n X -1e30 0 0 0\n\n",
+         {{INT_MAX, 1.0, 2.0, 3.0}, {0, 4.0, 5.0, 6.0}, {INT_MIN, 0.0, 0.0, 0.0}}},
+    };
+    runCases(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(ReadCoordinates, HeadersOutsideTheReadersPiecesAreNoHeaders) {
+    const std::string row = "      1          6           0        1.000       2.000       3.000\n";
+    // 20 blanks put the header's end past the Gaussian reader's 79 characters.
+    const std::string farHeader = std::string(20, ' ') + gaussianHeader.substr(1);
+    // A header line of 79 characters: its newline is the first skipped piece,
+    // the column line the second, and the dashed rule ends the block at once.
+    const std::string longHeader = gaussianHeader.substr(0, gaussianHeader.size() - 1) + std::string(13, ' ') + "\n";
+    ASSERT_EQ(80u, longHeader.size());
+    struct Case {
+        const char* name;
+        std::string text;
+        int count;  // -1: the table is untouched
+    };
+    const Case cases[] = {
+        {"header 20 blanks in", farHeader + gaussianColumns + gaussianRule + row + gaussianRule, -1},
+        {"header line of 79 characters", longHeader + gaussianColumns + gaussianRule + row + gaussianRule, 0},
+        {"no header of the kind", " " + std::string(69, '-') + "\n" + row, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        molecule.atomCount = 1;
+        molecule.atoms[0] = {7, 1.0, 1.0, 1.0};
+        read(2, writeFixture(c.text));
+        EXPECT_EQ(c.count < 0 ? 1 : c.count, molecule.atomCount);
+        if (c.count < 0) {
+            EXPECT_EQ(7, molecule.atoms[0].atomicNumber);
+        }
+    }
+}
+
+TEST(ReadCoordinates, EndOfFileInsideABlockKeepsTheRowsSoFar) {
+    const std::string row = "      1          6           0        1.000       2.000       3.000";
+    struct Case {
+        const char* name;
+        std::string text;
+        int count;
+    };
+    const Case cases[] = {
+        {"among the rows", gaussianHeader + gaussianColumns + gaussianRule + row + "\n" + row, 2},
+        {"among the skipped pieces", gaussianBlock(row + "\n") + gaussianHeader + gaussianColumns, 0},
+        {"right after the header", gaussianBlock(row + "\n") + gaussianHeader, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        molecule.atomCount = 5;
+        read(2, writeFixture(c.text));
+        EXPECT_EQ(c.count, molecule.atomCount);
+    }
+}
+
+TEST(ReadCoordinates, BlockBeyondTheTableKeepsItsFirstRowsAndCountsTheRest) {
+    std::string rows;
+    for (int i = 0; i < maxAtoms + 88; ++i) rows += "  " + std::to_string(i % 100 + 1) + "  1.0  2.0  " + std::to_string(i) + "\n";
+    std::string big = " Atomic Coordinates:\n" + rows + " #\n";
+    clearTable();
+    read(4, writeFixture(big));
+    EXPECT_EQ(maxAtoms, molecule.atomCount);
+    EXPECT_EQ(88, droppedAtomCount);
+    EXPECT_EQ(static_cast<double>(maxAtoms - 1), molecule.atoms[maxAtoms - 1].z);
+    // A later block replaces it, and with it the count of dropped rows.
+    read(4, writeFixture(big + " Atomic Coordinates:\n  8  0 0 1\n #\n"));
+    EXPECT_EQ(1, molecule.atomCount);
+    EXPECT_EQ(0, droppedAtomCount);
+    // Exactly as many rows as the table holds drop none.
+    std::string exact;
+    for (int i = 0; i < maxAtoms; ++i) exact += "  1  0 0 0\n";
+    read(4, writeFixture(" Atomic Coordinates:\n" + exact + " #\n"));
+    EXPECT_EQ(maxAtoms, molecule.atomCount);
+    EXPECT_EQ(0, droppedAtomCount);
+}
+
+TEST(ReadCoordinates, UnreadableFileOrUnknownKindChangesNothing) {
+    std::string good = writeFixture(" Atomic Coordinates:\n  8  0 0 1\n #\n");
+    struct Case {
+        const char* name;
+        int kind;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"missing file", 4, freshDirectory() + "/gone.out"},
+        {"directory", 4, freshDirectory()},
+        {"kind 0", 0, good},
+        {"kind 5", 5, good},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        molecule.atomCount = 1;
+        molecule.atoms[0] = {7, 1.0, 1.0, 1.0};
+        read(c.kind, c.path);
+        EXPECT_EQ(1, molecule.atomCount);
+        EXPECT_EQ(7, molecule.atoms[0].atomicNumber);
+    }
+}
+
+// What EXPECTED.md beside the real files lists for each of them.
+struct RealFile {
+    const char* path;  // below the real-data folder
+    int kind;          // detection's code
+    const char* atomicNumbers;
+    Expected first, last;
+};
+const RealFile realFiles[] = {
+    {"gaussian/g98_h2o_sp.gal", 2, "8 1 1", {8, 0.000000000, 0.000000000, 0.127164000}, {1, 0.000000000, -0.758137000, -0.508657000}},
+    {"gaussian/g98_ch2chfme_opt.gal", 2, "6 9 1 1 1 6 6 1 1 1", {6, 1.288936000, 0.092439000, -0.000421000}, {1, -2.195790000, -1.501315000, -0.009518000}},
+    {"gaussian/g98_cotton_cr2.g98", 2, "24 24 8 8 8 8 8 8 8 8 6 6 6 6 1 1 1 1", {24, 0.000000000, 0.000000000, 0.877662000}, {1, 0.000000000, -3.684326000, -0.000021000}},
+    {"gaussian/g03_benzene_opt.g03", 2, "6 1 6 1 6 1 6 1 6 1 6 1", {6, -1.211500000, -0.699453000, 0.000000000}, {1, -0.000053000, -2.486327000, 0.000000000}},
+    {"gaussian/g03_heterocycle_opt.g03", 2, "6 6 6 6 6 6 6 6 7 8 1 1 6 35 1 1 6 1 1 16 1 1 8 8 8 1 6 1 1 1", {6, -3.822158000, -0.964114000, 0.015525000}, {1, -6.021423000, -2.233249000, -0.784272000}},
+    {"gaussian/g03_cyanine_pm3_opt.gal", 2, "6 6 6 6 6 6 1 1 1 6 1 1 6 6 1 1 6 1 6 6 6 1 6 1 6 6 1 6 6 1 6 1 1 1 7 7", {6, 6.346438000, -0.221351000, 0.000000000}, {7, 2.342634000, 1.036623000, 0.000000000}},
+    {"gaussian/g03_graphite_pbc.g03", 2, "6 6 -2 -2", {6, 0.000000000, -0.714559000, 0.000000000}, {-2, -1.219952000, 2.133447000, 0.000000000}},
+    {"gaussian/g03_carbon_atom_bigbasis.out", 2, "6", {6, 0.0, 0.0, 0.0}, {6, 0.0, 0.0, 0.0}},
+    {"gaussian/g94_phenylnitrene.gal", 0, "", {}, {}},
+    {"gaussian/g92_methanol.log", 0, "", {}, {}},
+    {"gaussian/g16a03_water_mp2.log", 2, "8 1 1", {8, -0.000000, 0.000000, 0.119159}, {1, -0.000000, -0.790649, -0.476637}},
+    {"gaussian/g16c01_water_pcm.log", 2, "8 1 1", {8, 0.000000, -0.000000, 0.119160}, {1, -0.000000, -0.790650, -0.476640}},
+    {"gamess/gamess2018_dvb_gopt.out", 3, "6 6 6 6 6 6 1 1 1 1 6 6 1 1 6 6 1 1 1 1", {6, 1.416867329, -0.234150588, -0.000000000}, {1, 4.935332768, 0.043726738, 0.000000000}},
+    {"gamess/gamess2018_moocl4_sp.out", 3, "42 8 17 17 17 17", {42, 0.000325000, -0.000325000, 0.051810000}, {17, 1.711737999, 1.710991999, -0.660079000}},
+    {"gamess/gamess1998_cl2o_opt.gamout", 3, "8 17 17", {8, 0.000000000, 0.000000000, -0.540678596}, {17, -1.421448417, 0.000000000, 0.397149298}},
+    {"gamess/gamess2001_benzenesulfonamide_opt.gamout", 3, "6 6 6 6 7 8 7 16 8 8 6 6 6 6 6 6 8 1 1 1 1 1 1 1 1 1 1", {6, -5.263945411, -1.262185580, 1.180359349}, {1, 5.522190201, -1.141940586, 1.358685280}},
+    {"gamess/gamess1996_ch3oh_sp.gamout", 3, "6 8 1 1 1 1", {6, 0.050065000, 0.665047000, 0.000000000}, {1, -0.439468000, 1.081619999, -0.886605000}},
+    {"gamess/firefly801_dvb_gopt.out", 3, "6 6 6 6 6 6 1 1 1 1 6 6 1 1 6 6 1 1 1 1", {6, 0.229290018, 1.392723005, 0.000000000}, {1, -0.032888319, 4.873618592, 0.000000000}},
+    {"gamess/firefly811_dvb_d3_sp.out", 3, "6 6 6 6 6 6 1 1 1 1 6 6 1 1 1 6 6 1 1 1", {6, 0.278679480, -1.366831619, 0.000000000}, {1, -1.433387879, -3.552720388, 0.000000000}},
+    {"gamess/wingamess2003_water.log", 3, "8 1 1", {8, 0.000000000, 0.000000000, -0.076253761}, {1, 0.812007109, 0.000000000, 0.605101105}},
+    {"gamess/pcgamess62_silacyclopropane.log", 3, "14 6 6 1 1 1 1 1 1", {14, 0.000000000, 0.000000000, 0.831921000}, {1, -0.897288000, 1.249559999, -1.219787999}},
+    {"priroda/priroda11_benzene.out", 4, "6 6 6 6 6 6 1 1 1 1 1 1", {6, 0.000000000, -1.389162340, 0.000000000}, {1, -2.143834970, -1.237743700, 0.000000000}},
+    {"priroda/priroda17_methanol_field.out", 4, "6 8 1 1 1 1", {6, -0.002455530, -0.367789060, 0.075395610}, {1, -0.019770210, 1.485818240, -0.482529620}},
+};
+
+std::string atomicNumbersRead() {
+    std::string s;
+    for (int i = 0; i < molecule.atomCount; ++i) s += (i ? " " : "") + std::to_string(molecule.atoms[i].atomicNumber);
+    return s;
+}
+
+// Nine decimals are listed, so a value read lies within half a unit of the
+// last one (and a little more, for the rounding of a tie).
+void expectAtom(const Expected& e, const Atom& a) {
+    const double listed = 5.01e-10;  // Å
+    EXPECT_EQ(e.atomicNumber, a.atomicNumber);
+    EXPECT_NEAR(e.x, a.x, listed);
+    EXPECT_NEAR(e.y, a.y, listed);
+    EXPECT_NEAR(e.z, a.z, listed);
+}
+
+void expectRealFile(const RealFile& f, const std::string& path) {
+    currentFileType = 0;
+    clearTable();
+    int kind = detectFileType(path.c_str());
+    EXPECT_EQ(f.kind, kind);
+    if (kind == 0) return;
+    readCoordinates(path.c_str());
+    EXPECT_EQ(f.atomicNumbers, atomicNumbersRead());
+    ASSERT_GT(molecule.atomCount, 0);
+    expectAtom(f.first, molecule.atoms[0]);
+    expectAtom(f.last, molecule.atoms[molecule.atomCount - 1]);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat s;
+    return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+TEST(ReadCoordinates, RealOutputFilesReadAsListed) {
+    std::string folder = ZARVEX_REALDATA_DIR;
+    if (!isDirectory(folder)) GTEST_SKIP() << "no real output files at " << folder;
+    for (const RealFile& f : realFiles) {
+        SCOPED_TRACE(f.path);
+        expectRealFile(f, folder + "/" + f.path);
+    }
+}
+
+// Copies of a few small real files kept with the tests, read with every checkout.
+TEST(ReadCoordinates, BundledRealFilesReadAsListed) {
+    const char* const bundled[] = {"gaussian/g98_h2o_sp.gal", "gaussian/g16c01_water_pcm.log",
+                                   "gamess/wingamess2003_water.log", "priroda/priroda17_methanol_field.out"};
+    for (const char* name : bundled) {
+        SCOPED_TRACE(name);
+        std::string file = std::string(name).substr(std::string(name).find('/') + 1);
+        for (const RealFile& f : realFiles) {
+            if (std::string(f.path) == name) expectRealFile(f, std::string(ZARVEX_SOURCE_DIR) + "/tests/data/" + file);
+        }
+    }
+}
+
+std::string gzipOf(const std::string& text, size_t keep) {
+    std::string path = freshDirectory() + "/input.out.gz";
+    gzFile out = gzopen(path.c_str(), "wb");
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(out);
+    std::string packed = readWholeFile(path);
+    return writeFixture(packed.substr(0, keep < packed.size() ? keep : packed.size()), "cut.out.gz");
+}
+
+TEST(ReadCoordinates, GzipCopiesReadTheSameAtomsBitForBit) {
+    const char* const names[] = {"g98_h2o_sp.gal", "g16c01_water_pcm.log", "wingamess2003_water.log",
+                                 "priroda17_methanol_field.out"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        std::string plain = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/" + name;
+        int kind = detectFileType(plain.c_str());
+        readCoordinates(plain.c_str());
+        Molecule expected = molecule;
+        clearTable();
+        std::string packed = gzipOf(readWholeFile(plain), std::string::npos);
+        currentFileType = 0;
+        EXPECT_EQ(kind, detectFileType(packed.c_str()));
+        readCoordinates(packed.c_str());
+        ASSERT_EQ(expected.atomCount, molecule.atomCount);
+        EXPECT_EQ(0, std::memcmp(expected.atoms, molecule.atoms, sizeof(Atom) * static_cast<size_t>(molecule.atomCount)));
+    }
+}
+
+TEST(ReadCoordinates, TruncatedGzipShowsWhatWasReadBeforeTheCut) {
+    std::string rows;
+    for (int i = 0; i < 400; ++i) rows += "  6  1.0  2.0  " + std::to_string(i) + "\n";
+    std::string text = " Atomic Coordinates:\n" + rows;
+    std::string whole = gzipOf(text, std::string::npos);
+    size_t size = readWholeFile(whole).size();
+    clearTable();
+    read(4, gzipOf(text, size / 2));
+    EXPECT_GT(molecule.atomCount, 0);
+    EXPECT_LT(molecule.atomCount, 400);
+    // The last row may itself be cut short; every one before it is whole.
+    for (int i = 0; i + 1 < molecule.atomCount; ++i) ASSERT_EQ(static_cast<double>(i), molecule.atoms[i].z);
+    // Cut inside the gzip header: nothing to read, and nothing is shown.
+    clearTable();
+    read(4, gzipOf(text, 5));
+    EXPECT_EQ(0, molecule.atomCount);
+}
+
+}  // namespace
