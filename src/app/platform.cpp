@@ -47,9 +47,23 @@ struct InputDeviceEvent {
     double eventX, eventY;  // pixels from the window's corner
 };
 
-// The window the menu releases belong to, and the converters they had before.
-static Window menuParentWindow = 0;
+// Where the pop-up menu's windows stand, learnt from their configure and map
+// events, and the converters those events and button releases had before.
+struct MenuWindowPlace {
+    Window window;
+    int x, y;           // pixels from the screen's corner
+    int width, height;  // pixels
+    int shownOrder;     // 0 hidden; the latest shown has the highest
+};
+constexpr int maxMenuWindows = 8;
+static MenuWindowPlace menuWindows[maxMenuWindows];
+static int menuWindowCount = 0;
+static int menuShowCount = 0;
+static Window menuParentWindow = 0;  // the viewer's window
 static Bool (*plainButtonRelease)(Display*, XEvent*, xEvent*) = nullptr;
+static Bool (*plainConfigure)(Display*, XEvent*, xEvent*) = nullptr;
+static Bool (*plainMap)(Display*, XEvent*, xEvent*) = nullptr;
+static Bool (*plainUnmap)(Display*, XEvent*, xEvent*) = nullptr;
 static Bool (*plainInputEvent)(Display*, XGenericEventCookie*, xEvent*) = nullptr;
 
 int initWindowSystem(int) { return 0; }
@@ -142,27 +156,94 @@ void setWindowIcon() {
                     reinterpret_cast<unsigned char*>(values), count);
 }
 
-// The left button is the menu's: its releases over the viewer's window reach
-// freeglut's menu with screen coordinates, which its menu positions use. The
-// mouse handler ignores the left button, so nothing else reads them.
-static Bool convertButtonRelease(Display* display, XEvent* event, xEvent* wire) {
-    Bool kept = plainButtonRelease(display, event, wire);
-    if (kept && event->xbutton.window == menuParentWindow && event->xbutton.button == Button1) {
-        event->xbutton.x = event->xbutton.x_root;
-        event->xbutton.y = event->xbutton.y_root;
+// The row of a window other than the viewer's, added on first sight; null
+// when the table is full.
+static MenuWindowPlace* menuWindowPlace(Window window) {
+    for (int i = 0; i < menuWindowCount; ++i)
+        if (menuWindows[i].window == window) return &menuWindows[i];
+    if (menuWindowCount == maxMenuWindows) return nullptr;
+    MenuWindowPlace* place = &menuWindows[menuWindowCount++];
+    *place = MenuWindowPlace{window, 0, 0, 0, 0, 0};
+    return place;
+}
+
+static Bool convertConfigure(Display* display, XEvent* event, xEvent* wire) {
+    Bool kept = plainConfigure(display, event, wire);
+    const XConfigureEvent& e = event->xconfigure;
+    if (kept && e.window != menuParentWindow && e.window == e.event) {
+        if (MenuWindowPlace* place = menuWindowPlace(e.window)) {
+            place->x = e.x;
+            place->y = e.y;
+            place->width = e.width;
+            place->height = e.height;
+        }
     }
     return kept;
 }
 
+static Bool convertMap(Display* display, XEvent* event, xEvent* wire) {
+    Bool kept = plainMap(display, event, wire);
+    const XMapEvent& e = event->xmap;
+    if (kept && e.window != menuParentWindow && e.window == e.event)
+        if (MenuWindowPlace* place = menuWindowPlace(e.window)) place->shownOrder = ++menuShowCount;
+    return kept;
+}
+
+static Bool convertUnmap(Display* display, XEvent* event, xEvent* wire) {
+    Bool kept = plainUnmap(display, event, wire);
+    const XUnmapEvent& e = event->xunmap;
+    if (kept && e.window != menuParentWindow && e.window == e.event)
+        if (MenuWindowPlace* place = menuWindowPlace(e.window)) place->shownOrder = 0;
+    return kept;
+}
+
+// The shown menu window under a screen point, the latest shown first; null if none.
+static const MenuWindowPlace* menuWindowAt(int x, int y) {
+    const MenuWindowPlace* found = nullptr;
+    for (int i = 0; i < menuWindowCount; ++i) {
+        const MenuWindowPlace& p = menuWindows[i];
+        if (p.shownOrder == 0 || x < p.x || y < p.y || x >= p.x + p.width || y >= p.y + p.height) continue;
+        if (!found || p.shownOrder > found->shownOrder) found = &p;
+    }
+    return found;
+}
+
+// A left-button release over the viewer's window, as freeglut's menu can use
+// it: over a menu window it becomes that window's release, in its coordinates,
+// so a press, drag and release chooses the entry under the pointer, as a
+// click does; elsewhere it keeps screen coordinates, the ones the menu is
+// placed in, so it never chooses an entry it is not over. The mouse handler
+// ignores the left button, so nothing else reads these coordinates.
+static void redirectMenuRelease(Window* window, int rootX, int rootY, int* x, int* y) {
+    if (const MenuWindowPlace* place = menuWindowAt(rootX, rootY)) {
+        *window = place->window;
+        *x = rootX - place->x;
+        *y = rootY - place->y;
+    } else {
+        *x = rootX;
+        *y = rootY;
+    }
+}
+
+static Bool convertButtonRelease(Display* display, XEvent* event, xEvent* wire) {
+    Bool kept = plainButtonRelease(display, event, wire);
+    XButtonEvent& e = event->xbutton;
+    if (kept && e.window == menuParentWindow && e.button == Button1)
+        redirectMenuRelease(&e.window, e.x_root, e.y_root, &e.x, &e.y);
+    return kept;
+}
+
 // freeglut takes its buttons from XInput 2 where the server has it, and makes
-// core events of them with the window coordinates: mend those at the source.
+// core events of them: mend those at the source.
 static Bool convertInputEvent(Display* display, XGenericEventCookie* cookie, xEvent* wire) {
     Bool kept = plainInputEvent(display, cookie, wire);
     if (kept && cookie->evtype == XI_ButtonRelease && cookie->data) {
-        InputDeviceEvent* event = static_cast<InputDeviceEvent*>(cookie->data);
-        if (event->event == menuParentWindow && event->detail == Button1) {
-            event->eventX = event->rootX;
-            event->eventY = event->rootY;
+        InputDeviceEvent* e = static_cast<InputDeviceEvent*>(cookie->data);
+        if (e->event == menuParentWindow && e->detail == Button1) {
+            int x = 0, y = 0;
+            redirectMenuRelease(&e->event, int(e->rootX), int(e->rootY), &x, &y);
+            e->eventX = x;
+            e->eventY = y;
         }
     }
     return kept;
@@ -172,6 +253,9 @@ void mendMenuButtonRelease() {
     Display* display = glXGetCurrentDisplay();
     if (!display || plainButtonRelease) return;
     menuParentWindow = glXGetCurrentDrawable();
+    plainConfigure = XESetWireToEvent(display, ConfigureNotify, convertConfigure);
+    plainMap = XESetWireToEvent(display, MapNotify, convertMap);
+    plainUnmap = XESetWireToEvent(display, UnmapNotify, convertUnmap);
     plainButtonRelease = XESetWireToEvent(display, ButtonRelease, convertButtonRelease);
     int inputOpcode = 0, firstEvent = 0, firstError = 0;
     if (!XQueryExtension(display, "XInputExtension", &inputOpcode, &firstEvent, &firstError)) return;

@@ -20,8 +20,8 @@ int decodeIconImage(const char* const* xpm, unsigned long* values, int capacity)
 int buildWindowIcon(unsigned long* values, int capacity);
 // Sets _NET_WM_ICON on the window whose GL context is current.
 void setWindowIcon();
-// freeglut tests a left-button release over the viewer's window against the
-// pop-up menu in window coordinates, though it places the menu in screen
-// coordinates; this hands it screen coordinates for those releases, so a
-// release away from the menu never chooses an entry it is not over.
+// freeglut's pop-up menu misreads a left-button release over the viewer's
+// window (it takes window coordinates for screen ones, and the top menu's entry
+// for a submenu's): from now on such a release reaches the menu window under
+// the pointer, so press, drag and release chooses what a click would.
 void mendMenuButtonRelease();
