@@ -1,0 +1,357 @@
+// The real viewer in a real window: its own Xvfb, the window's pixels and properties, xdotool input.
+#include "e2e/harness.h"
+
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::vector<char*> argumentVector(std::vector<std::string>& args) {
+    std::vector<char*> v;
+    for (std::string& a : args) v.push_back(&a[0]);
+    v.push_back(nullptr);
+    return v;
+}
+
+// Ends a child and collects it; its status, or -1.
+int endChild(pid_t pid, int signal) {
+    if (pid <= 0) return -1;
+    kill(pid, signal);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return status;
+}
+
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+Session::Session() {
+    char pattern[] = "/tmp/zarvex-e2e-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    directory = pattern;
+
+    // Xvfb picks a free display number and writes it to the pipe.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    serverPid = fork();
+    if (serverPid == 0) {
+        close(fds[0]);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                         "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> argv = argumentVector(args);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        endChild(serverPid, SIGTERM);
+        serverPid = -1;
+        return;
+    }
+    displayNumber = std::atoi(number.c_str());
+    display = XOpenDisplay((":" + number).c_str());
+    XSetErrorHandler(ignoreXErrors);
+}
+
+Session::~Session() {
+    if (viewerPid > 0 && exitStatus < 0) endChild(viewerPid, SIGKILL);
+    if (display) XCloseDisplay(display);
+    if (serverPid > 0) endChild(serverPid, SIGTERM);
+    if (!directory.empty()) {
+        std::string cmd = "rm -rf '" + directory + "'";
+        if (std::system(cmd.c_str()) != 0) {
+        }
+    }
+}
+
+bool Session::start(const std::string& path) {
+    viewerPid = fork();
+    if (viewerPid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open((directory + "/printed").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        setenv("DISPLAY", (":" + std::to_string(displayNumber)).c_str(), 1);
+        std::vector<std::string> args = {ZARVEX_BINARY, path};
+        std::vector<char*> argv = argumentVector(args);
+        execv(ZARVEX_BINARY, argv.data());
+        _exit(127);
+    }
+    // The viewer's window: the one top-level window with a name that is not a menu.
+    const Clock::time_point begin = Clock::now();
+    while (secondsSince(begin) < 15 && window == 0) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                char* name = nullptr;
+                XWindowAttributes a;
+                if (XFetchName(display, children[i], &name) && name &&
+                    std::strcmp(name, "freeglut menu") != 0 &&
+                    XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
+                    window = children[i];
+                if (name) XFree(name);
+            }
+            if (children) XFree(children);
+        }
+        if (window == 0) pause(20);
+        if (waitForExit(0) >= 0) return false;
+    }
+    if (window == 0) return false;
+    // The first frame is drawn once something in it is lit.
+    while (secondsSince(begin) < 15) {
+        Picture p = settledPicture();
+        if (litPixels(p) > 0) return true;
+        pause(20);
+    }
+    return false;
+}
+
+int Session::waitForExit(double seconds) {
+    if (exitStatus >= 0) return exitStatus;
+    const Clock::time_point begin = Clock::now();
+    do {
+        int status = 0;
+        if (waitpid(viewerPid, &status, WNOHANG) == viewerPid) {
+            exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return exitStatus;
+        }
+        pause(10);
+    } while (secondsSince(begin) < seconds);
+    return -1;
+}
+
+static Picture grab(Display* display, Window window) {
+    Picture p;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a)) return p;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image) return p;
+    p.width = a.width;
+    p.height = a.height;
+    p.rgb.resize(size_t(p.width) * size_t(p.height));
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.rgb[size_t(y) * size_t(p.width) + size_t(x)] = uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return p;
+}
+
+Picture Session::settledPicture() {
+    Picture last = grab(display, window);
+    for (int i = 0; i < 60; ++i) {
+        pause(40);
+        Picture next = grab(display, window);
+        if (next.rgb == last.rgb) return next;
+        last = next;
+    }
+    return last;
+}
+
+Picture Session::changedPicture(const Picture& before, double seconds) {
+    const Clock::time_point begin = Clock::now();
+    while (secondsSince(begin) < seconds) {
+        Picture p = grab(display, window);
+        if (p.rgb != before.rgb) return settledPicture();
+        pause(20);
+    }
+    return grab(display, window);
+}
+
+bool Session::xdotool(const std::vector<std::string>& args) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        setenv("DISPLAY", (":" + std::to_string(displayNumber)).c_str(), 1);
+        std::vector<std::string> all = {"xdotool"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv = argumentVector(all);
+        execvp("xdotool", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Session::pressKeys(const std::vector<std::string>& keys) {
+    // the pointer over the window, away from the menu button's reach
+    if (!xdotool({"mousemove", "650", "600"})) return false;
+    for (const std::string& k : keys)
+        if (!xdotool({"key", k})) return false;
+    return true;
+}
+
+std::vector<Session::Box> Session::menuWindows() {
+    std::vector<Box> boxes;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return boxes;
+    // XQueryTree lists the children from the bottom of the stack up
+    for (unsigned i = 0; i < count; ++i) {
+        char* name = nullptr;
+        XWindowAttributes a;
+        if (XFetchName(display, children[i], &name) && name && std::strcmp(name, "freeglut menu") == 0 &&
+            XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
+            boxes.push_back({a.x, a.y, a.width, a.height});
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return boxes;
+}
+
+bool Session::chooseFromMenu(int x, int y, int entry, bool drag) {
+    auto waitForMenus = [this](size_t n) {
+        for (int i = 0; i < 100; ++i) {
+            std::vector<Box> boxes = menuWindows();
+            if (boxes.size() >= n) return boxes;
+            pause(20);
+        }
+        return menuWindows();
+    };
+    const std::string sx = std::to_string(x), sy = std::to_string(y);
+    if (!xdotool({"mousemove", sx, sy})) return false;
+    if (!xdotool({drag ? "mousedown" : "click", "1"})) return false;
+    std::vector<Box> boxes = waitForMenus(1);
+    if (boxes.size() != 1) return false;
+    // over "File": the submenu opens beside it
+    const Box top = boxes[0];
+    const int fileX = top.x + top.width / 2, fileY = top.y + top.height / 2;
+    if (!xdotool({"mousemove", std::to_string(fileX - 2), std::to_string(fileY)})) return false;
+    if (!xdotool({"mousemove", std::to_string(fileX), std::to_string(fileY)})) return false;
+    boxes = waitForMenus(2);
+    if (boxes.size() != 2) return false;
+    const Box sub = boxes[0].x == top.x && boxes[0].y == top.y ? boxes[1] : boxes[0];
+    const int border = 2;  // freeglut's menu frame, pixels
+    const int entryHeight = (sub.height - 2 * border) / 2;
+    const int ex = sub.x + sub.width / 2;
+    const int ey = sub.y + border + entryHeight * entry + entryHeight / 2;
+    if (!xdotool({"mousemove", std::to_string(ex), std::to_string(fileY)})) return false;
+    if (!xdotool({"mousemove", std::to_string(ex), std::to_string(ey)})) return false;
+    pause(50);
+    return xdotool({drag ? "mouseup" : "click", "1"});
+}
+
+std::string Session::output() {
+    std::ifstream f(directory + "/printed");
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string writeFile(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+    return path;
+}
+
+std::string gaussianText(const std::vector<std::string>& rows) {
+    const char* rule = " ---------------------------------------------------------------------\n";
+    std::string text = " Entering Gaussian System\n                         Standard orientation:\n";
+    text += rule;
+    text += " Center     Atomic     Atomic              Coordinates (Angstroms)\n";
+    text += " Number     Number      Type              X           Y           Z\n";
+    text += rule;
+    int n = 0;
+    for (const std::string& r : rows) {
+        int z = 0;
+        double x = 0, y = 0, w = 0;
+        std::sscanf(r.c_str(), "%d %lf %lf %lf", &z, &x, &y, &w);
+        char line[128];
+        std::snprintf(line, sizeof line, " %6d %10d %11d %15.6f %11.6f %11.6f\n", ++n, z, 0, x, y, w);
+        text += line;
+    }
+    text += rule;
+    text += " Normal termination of Gaussian\n";
+    return text;
+}
+
+double differingShare(const Picture& a, const Picture& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height || a.rgb.empty()) return 1.0;
+    size_t differing = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) {
+        uint32_t p = a.rgb[i], q = b.rgb[i];
+        if (std::abs(red(p) - red(q)) > tolerance || std::abs(green(p) - green(q)) > tolerance ||
+            std::abs(blue(p) - blue(q)) > tolerance)
+            ++differing;
+    }
+    return double(differing) / double(a.rgb.size());
+}
+
+int litPixels(const Picture& p) {
+    int n = 0;
+    for (uint32_t v : p.rgb) n += v != 0;
+    return n;
+}
+
+// A PNG of 8-bit RGB: signature, IHDR, one IDAT of unfiltered rows, IEND.
+bool writePng(const Picture& p, const std::string& path) {
+    auto put32 = [](std::string& s, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) s += char(v >> shift & 0xFF);
+    };
+    auto chunk = [&put32](std::string& out, const char* type, const std::string& data) {
+        put32(out, uint32_t(data.size()));
+        std::string body = std::string(type, 4) + data;
+        out += body;
+        put32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    };
+    std::string raw;
+    for (int y = 0; y < p.height; ++y) {
+        raw += char(0);  // filter: none
+        for (int x = 0; x < p.width; ++x) {
+            uint32_t v = p.at(x, y);
+            raw += char(red(v));
+            raw += char(green(v));
+            raw += char(blue(v));
+        }
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize,
+                  reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9) != Z_OK)
+        return false;
+    packed.resize(packedSize);
+    std::string header;
+    put32(header, uint32_t(p.width));
+    put32(header, uint32_t(p.height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+    std::string out = "\x89PNG\r\n\x1a\n";
+    chunk(out, "IHDR", header);
+    chunk(out, "IDAT", packed);
+    chunk(out, "IEND", "");
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << out;
+    return bool(f);
+}

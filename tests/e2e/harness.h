@@ -1,0 +1,69 @@
+// The real viewer in a real window: its own Xvfb, the window's pixels and properties, xdotool input.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Picture {
+    int width = 0, height = 0;   // pixels
+    std::vector<uint32_t> rgb;  // 0x00RRGGBB, row by row from the top
+    uint32_t at(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+inline int red(uint32_t p) { return int(p >> 16 & 0xFF); }
+inline int green(uint32_t p) { return int(p >> 8 & 0xFF); }
+inline int blue(uint32_t p) { return int(p & 0xFF); }
+
+// One Xvfb on a display number of its own, and one viewer on it. Everything it
+// starts it ends by process id when it goes.
+class Session {
+public:
+    Session();
+    ~Session();
+    bool ready() const { return display != nullptr; }  // false: no Xvfb here, skip
+
+    // Starts the viewer on a file; false if its window does not show a picture in time.
+    bool start(const std::string& path);
+    // Waits for the viewer to end: its exit status, or -1 if it still runs.
+    int waitForExit(double seconds);
+
+    // The window's content once it has stopped changing.
+    Picture settledPicture();
+    // The window's content once it differs from before (or the time is up).
+    Picture changedPicture(const Picture& before, double seconds = 3.0);
+
+    // xdotool with these arguments on this display; true if it succeeded.
+    bool xdotool(const std::vector<std::string>& args);
+    // Keys go to the window under the pointer (no window manager).
+    bool pressKeys(const std::vector<std::string>& keys);
+    // The mapped pop-up menu windows, the latest shown last: x, y, width, height on screen.
+    struct Box { int x, y, width, height; };
+    std::vector<Box> menuWindows();
+    // Opens the File submenu with the left button at (x, y) on the screen and
+    // chooses an entry (0 Reload, 1 Exit), by clicks or by press, drag and release.
+    bool chooseFromMenu(int x, int y, int entry, bool drag);
+
+    Display* display = nullptr;
+    Window window = 0;
+    std::string directory;  // fresh, for fixtures and the viewer's output
+    std::string output();   // what the viewer printed on standard output and error
+
+private:
+    pid_t serverPid = -1;
+    pid_t viewerPid = -1;
+    int displayNumber = -1;
+    int exitStatus = -1;
+};
+
+std::string writeFile(const std::string& path, const std::string& text);
+// A Gaussian output holding one block with these rows ("Z x y z" per atom, Å).
+std::string gaussianText(const std::vector<std::string>& rows);
+
+// Share of pixels that differ by more than tolerance in some channel.
+double differingShare(const Picture& a, const Picture& b, int tolerance = 48);
+// Pixels that are not black.
+int litPixels(const Picture& p);
+bool writePng(const Picture& p, const std::string& path);
