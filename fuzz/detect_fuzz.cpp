@@ -1,14 +1,24 @@
-// Fuzz target: recognising the kind of any file.
+// Fuzz target: recognising the kind of any file, read in whole and in reads
+// too short for a line; both must name the same kind.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
 #include "input/filetype.h"
+#include "input/pieces.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const char* path = writeInputFile(data, size);
     currentFileType = fileTypeNone;
-    const int kind = detectFileType(writeInputFile(data, size));
+    pieceChunkLimit = pieceChunkSize;
+    const int kind = detectFileType(path);
     requireThat(kind >= fileTypeNone && kind <= fileTypePriroda, "a known kind");
     requireThat(currentFileType == kind, "the kind kept for the readers");
+
+    currentFileType = fileTypeNone;
+    pieceChunkLimit = 1 + (size > 0 ? data[size - 1] % 97 : 0);
+    const int again = detectFileType(path);
+    pieceChunkLimit = pieceChunkSize;
+    requireThat(again == kind, "the same kind in short reads");
     return 0;
 }

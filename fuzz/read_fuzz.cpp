@@ -1,10 +1,14 @@
 // Fuzz target: one reader on any file, then the molecule's preparation and a
-// small molecule's frame. ZARVEX_FUZZ_KIND names the reader.
+// small molecule's frame. ZARVEX_FUZZ_KIND names the reader. The file is read
+// twice, once in reads too short for a line, so that pieces and header texts
+// fall across the reader's read boundaries; both readings must agree.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "fuzz/fuzz_support.h"
 #include "input/filetype.h"
+#include "input/pieces.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 
@@ -12,10 +16,31 @@
 // double keeps every call, and a big frame costs many of them.
 constexpr int drawnAtomLimit = 8;
 
+static Molecule firstReading;  // too large for the stack of every run
+
+static int shortReadLength(const std::uint8_t* data, std::size_t size) {
+    return 1 + (size > 0 ? data[size - 1] % 97 : 0);  // bytes
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    resetMolecule();
+    const char* path = writeInputFile(data, size);
     currentFileType = ZARVEX_FUZZ_KIND;
-    readCoordinates(writeInputFile(data, size));
+
+    resetMolecule();
+    pieceChunkLimit = pieceChunkSize;
+    readCoordinates(path);
+    const int firstDropped = droppedAtomCount;
+    std::memcpy(&firstReading, &molecule, sizeof molecule);
+
+    resetMolecule();
+    pieceChunkLimit = shortReadLength(data, size);
+    readCoordinates(path);
+    pieceChunkLimit = pieceChunkSize;
+    requireThat(molecule.atomCount == firstReading.atomCount, "same atom count in short reads");
+    requireThat(droppedAtomCount == firstDropped, "same dropped rows in short reads");
+    requireThat(std::memcmp(molecule.atoms, firstReading.atoms, sizeof(Atom) * molecule.atomCount) == 0,
+                "same atoms in short reads");
+
     requireThat(molecule.atomCount >= 0 && molecule.atomCount <= maxAtoms, "atom count in table");
     requireThat(droppedAtomCount >= 0, "dropped rows counted");
     prepareMolecule();
