@@ -44,8 +44,7 @@ static long findBanner(const PieceSource* source, long from) {
     long base = from;
     long at = from;
     while (at + bannerLength <= count) {
-        const char* hit = static_cast<const char*>(memmem(bytes + at, static_cast<size_t>(count - at),
-                                                          prirodaBanner, static_cast<size_t>(prefixLength)));
+        const char* hit = findText(bytes + at, count - at, prirodaBanner, static_cast<int>(prefixLength));
         if (!hit) return -1;
         long position = hit - bytes;
         long pieceStart = pieceStartAt(source, base, position);

@@ -5,10 +5,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 
 constexpr long windowSlack = 4096;  // bytes kept from the last window: a piece and a text
+constexpr int shortText = 8;  // characters: texts shorter than this are found by byte keys
 constexpr unsigned gzipBuffer = 1U << 17;  // bytes of compressed input zlib reads at once
 
 // The one window of file bytes; a source reads into it while it is open.
@@ -77,6 +82,51 @@ void closePieces(PieceSource* source) {
     source->descriptor = -1;
 }
 
+// How rarely a byte stands in an output file, as a key to look for first:
+// blanks are everywhere, digits, letters and dashes often, capitals and signs seldom.
+static int keyRank(char c) {
+    if (c == ' ') return 0;
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') return 1;
+    return 2;
+}
+
+// The first place in [at, at + length) where the text stands. memmem skips
+// far ahead on a long text; a short one is found faster by testing sixteen
+// places at a time for two of its rarest bytes and comparing the whole text
+// only where both stand.
+const char* findText(const char* at, long length, const char* text, int textLength) {
+#ifdef __SSE2__
+    if (textLength >= 2 && textLength < shortText && length >= textLength + 16) {
+        int first = 0;
+        for (int i = 1; i < textLength; ++i) {
+            if (keyRank(text[i]) > keyRank(text[first])) first = i;
+        }
+        int second = first == 0 ? 1 : 0;
+        for (int i = 0; i < textLength; ++i) {
+            if (i != first && keyRank(text[i]) >= keyRank(text[second])) second = i;
+        }
+        const __m128i firstKey = _mm_set1_epi8(text[first]);
+        const __m128i secondKey = _mm_set1_epi8(text[second]);
+        long last = length - textLength;  // the last place the text may start
+        long i = 0;
+        for (; i + 15 <= last; i += 16) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + first));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + second));
+            unsigned both = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firstKey), _mm_cmpeq_epi8(b, secondKey))));
+            while (both) {
+                long place = i + __builtin_ctz(both);
+                if (std::memcmp(at + place, text, static_cast<size_t>(textLength)) == 0) return at + place;
+                both &= both - 1;
+            }
+        }
+        at += i;
+        length -= i;
+    }
+#endif
+    return static_cast<const char*>(memmem(at, static_cast<size_t>(length), text, static_cast<size_t>(textLength)));
+}
+
 void refillPieces(PieceSource* source, long keep) {
     long kept = source->count - keep;
     std::memmove(windowBuffer, windowBuffer + keep, static_cast<size_t>(kept));
@@ -129,8 +179,7 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
     long base = from;
     long at = from;
     while (at + anchorLength <= count) {
-        const char* hit = static_cast<const char*>(
-            memmem(bytes + at, static_cast<size_t>(count - at), anchor, static_cast<size_t>(anchorLength)));
+        const char* hit = findText(bytes + at, count - at, anchor, anchorLength);
         if (!hit) return -1;
         long position = hit - bytes;
         long pieceStart = pieceStartAt(source, base, position);

@@ -51,6 +51,9 @@ void refillPieces(PieceSource* source, long keep);
 // start at or before it.
 long pieceStartAt(const PieceSource* source, long base, long position);
 
+// The first place in [at, at + length) where the text stands, or nullptr.
+const char* findText(const char* at, long length, const char* text, int textLength);
+
 // Start of the first piece at or after `from` (a piece start) whose text
 // wholly holds one of the texts, each found through `anchor`; -1 when the
 // window holds none. A text that runs past the window's end is not found.
