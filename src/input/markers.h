@@ -1,6 +1,7 @@
-// The texts each kind of output file is known by, one table per kind: a
-// program version that prints them differently is one more row.
+// The texts each kind of output file is known by, one table per kind.
 #pragma once
+
+// A program version that prints its texts differently is one more row.
 
 #include "input/readers.h"
 

@@ -1,6 +1,9 @@
-// Line pieces cut from large block reads of a plain or gzip-compressed file,
-// exactly as a bounded line read into a buffer of the same size cuts them.
+// Line pieces cut from large block reads of a plain or gzip-compressed file.
 #pragma once
+
+// The pieces are exactly those a bounded line read into a buffer of the same
+// size would give: up to and including a newline, at most the buffer size
+// less one characters.
 
 struct gzFile_s;
 

@@ -1,7 +1,4 @@
-// Coordinate readers: every header empties the table, so the last block in the
-// file is the one kept. The file is cut into pieces as a bounded line read
-// would cut it; headers are found by a fast search, each block's extent by its
-// own tests, and only the rows of the last block are converted.
+// Coordinate readers: the last coordinate block of a file into the atom table.
 #include "input/readers.h"
 
 #include <climits>
@@ -53,8 +50,10 @@ static void addHeader(BlockRules* rules, const char* text, int skipped) {
     ++rules->headerCount;
 }
 
-// Finds every block of the kind; on return the saved rows are the last block's.
-// False when the file cannot be opened.
+// Finds every block of the kind; every header empties the table, so the last
+// block in the file is the one kept, and only its rows are converted once the
+// file ends. Headers are found by a fast search over the window, each block's
+// extent by its own tests. False when the file cannot be opened.
 static bool scanBlocks(const char* path, const BlockRules& rules) {
     PieceSource source;
     if (!openPieces(&source, path, rules.bufferSize)) return false;

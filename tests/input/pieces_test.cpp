@@ -1,0 +1,109 @@
+// The piece source: the same pieces as fgets, across any read size, plain or gzip.
+#include "input/pieces.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/support.h"
+
+namespace {
+
+std::vector<std::string> fgetsPieces(const std::string& path, int bufferSize) {
+    std::vector<std::string> pieces;
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    char buf[256];
+    long before = 0;
+    // fgets copies NUL bytes too; the file position tells how many bytes it took.
+    while (std::fgets(buf, bufferSize, f)) {
+        long after = std::ftell(f);
+        pieces.emplace_back(buf, static_cast<size_t>(after - before));
+        before = after;
+    }
+    std::fclose(f);
+    return pieces;
+}
+
+std::vector<std::string> sourcePieces(const std::string& path, int bufferSize) {
+    std::vector<std::string> pieces;
+    PieceSource source;
+    if (!openPieces(&source, path.c_str(), bufferSize)) return pieces;
+    const char* piece;
+    int length;
+    while (nextPiece(&source, &piece, &length)) pieces.emplace_back(piece, static_cast<size_t>(length));
+    closePieces(&source);
+    return pieces;
+}
+
+struct ChunkLimit {
+    explicit ChunkLimit(long limit) { pieceChunkLimit = limit; }
+    ~ChunkLimit() { pieceChunkLimit = pieceChunkSize; }
+};
+
+std::string randomText(unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    int lines = static_cast<int>(random() % 60);
+    for (int i = 0; i < lines; ++i) {
+        size_t length = random() % 4 == 0 ? random() % 450 : random() % 90;
+        for (size_t j = 0; j < length; ++j) {
+            unsigned r = random() % 50;
+            text += r == 0 ? '\0' : r == 1 ? '\r' : static_cast<char>('a' + r % 26);
+        }
+        text += '\n';
+    }
+    if (random() % 2 && !text.empty()) text.pop_back();
+    return text;
+}
+
+TEST(NextPiece, CutsThePiecesFgetsCutsAtEveryReadSize) {
+    const long limits[] = {1, 3, 78, 79, 80, 99, 100, 101, 199, 200, 1000, pieceChunkSize};
+    const int bufferSizes[] = {80, 100, 200};
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        std::string path = writeFixture(randomText(seed));
+        ChunkLimit limit(limits[seed % (sizeof limits / sizeof limits[0])]);
+        for (int size : bufferSizes) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " buffer " + std::to_string(size) + " read size " +
+                         std::to_string(pieceChunkLimit));
+            ASSERT_EQ(fgetsPieces(path, size), sourcePieces(path, size));
+        }
+    }
+}
+
+TEST(NextPiece, GzipFileGivesThePiecesOfItsText) {
+    std::string text = randomText(7) + randomText(8);
+    std::string plain = writeFixture(text);
+    std::string packed = freshDirectory() + "/text.gz";
+    gzFile out = gzopen(packed.c_str(), "wb");
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(out);
+    EXPECT_EQ(fgetsPieces(plain, 100), sourcePieces(packed, 100));
+}
+
+TEST(NextPiece, EmptyFileAndDirectoryGiveNoPiece) {
+    EXPECT_TRUE(sourcePieces(writeFixture(""), 100).empty());
+    EXPECT_TRUE(sourcePieces(freshDirectory(), 100).empty());
+}
+
+TEST(FindText, FindsTheFirstPlaceNearEveryEnd) {
+    const std::string texts[] = {"YRMA", "Pr", "Priroda ", "Center     Atomic"};
+    for (const std::string& t : texts) {
+        for (size_t length = t.size(); length < 70; ++length) {
+            for (size_t at = 0; at + t.size() <= length; ++at) {
+                std::string hay(length, 'Y');
+                hay.replace(at, t.size(), t);
+                SCOPED_TRACE(t + " at " + std::to_string(at) + " of " + std::to_string(length));
+                const char* found = findText(hay.data(), static_cast<long>(hay.size()), t.data(), static_cast<int>(t.size()));
+                ASSERT_EQ(hay.find(t), static_cast<size_t>(found - hay.data()));
+            }
+            std::string none(length, 'R');
+            ASSERT_EQ(nullptr, findText(none.data(), static_cast<long>(none.size()), t.data(), static_cast<int>(t.size())));
+        }
+    }
+}
+
+}  // namespace
