@@ -10,7 +10,7 @@ int currentFileType = 0;
 
 constexpr int maxMarkers = 16;       // distinct marker texts of all kinds
 constexpr int maxCombinations = 16;  // marker pairs that name a kind
-constexpr int bannerLength = 9;      // "Priroda " and its digit
+constexpr int bannerLength = 9;      // characters: "Priroda " and its digit
 
 struct Combination {
     int fileType;
@@ -18,114 +18,157 @@ struct Combination {
     int second;  // marker index, -1 when the first alone names the kind
 };
 
-// One marker text: where it was first met, as a file offset of its piece.
-struct MarkerSearch {
+// One marker text, looked for through an anchor it holds: markers that share
+// an anchor are found in one pass over the window.
+struct Marker {
     const char* text;
-    long firstPiece;  // bytes from the file's start, -1 while not met
+    int length;        // characters
+    const char* anchor;
+    int anchorLength;  // characters
+    int anchorOffset;  // characters from the text's start to the anchor's
+    bool banner;       // the Priroda banner: at a piece's start, after at most one blank, then a digit
+    long firstPiece;   // file offset of the piece where it was first met; -1 while not met
 };
 
-static int addMarker(MarkerSearch* markers, int* markerCount, const char* text) {
-    for (int i = 0; i < *markerCount; ++i) {
-        if (std::strcmp(markers[i].text, text) == 0) return i;
+struct MarkerSet {
+    Marker markers[maxMarkers];
+    int markerCount;
+    Combination combinations[maxCombinations];
+    int combinationCount;
+};
+
+// The index of the marker, added when new. An anchor the text does not hold
+// is replaced by the text itself.
+static int addMarker(MarkerSet* set, const char* text, const char* anchor, bool banner = false) {
+    for (int i = 0; i < set->markerCount; ++i) {
+        if (std::strcmp(set->markers[i].text, text) == 0 && set->markers[i].banner == banner) return i;
     }
-    markers[*markerCount] = {text, -1};
-    return (*markerCount)++;
+    const char* held = std::strstr(text, anchor);
+    if (!held) {
+        anchor = text;
+        held = text;
+    }
+    Marker& m = set->markers[set->markerCount];
+    m.text = text;
+    m.length = static_cast<int>(std::strlen(text));
+    m.anchor = anchor;
+    m.anchorLength = static_cast<int>(std::strlen(anchor));
+    m.anchorOffset = static_cast<int>(held - text);
+    m.banner = banner;
+    m.firstPiece = -1;
+    return set->markerCount++;
 }
 
-static void addCombination(Combination* combinations, int* count, int fileType, int first, int second) {
-    combinations[(*count)++] = {fileType, first, second};
+static void addCombination(MarkerSet* set, int fileType, int first, int second) {
+    set->combinations[set->combinationCount++] = {fileType, first, second};
 }
 
-// The first piece from `from` on that opens with the banner, after at most one blank.
-static long findBanner(const PieceSource* source, long from) {
+// Every marker of every kind's table, and the pairs of them that name a kind.
+static void collectMarkers(MarkerSet* set) {
+    set->markerCount = 0;
+    set->combinationCount = 0;
+    int keyword = addMarker(set, yrmaKeyword, yrmaKeyword);
+    for (int i = 0; i < yrmaHeaderCount; ++i) {
+        addCombination(set, fileTypeYrma, keyword, addMarker(set, yrmaHeaders[i], yrmaHeaderAnchor));
+    }
+    for (int i = 0; i < gaussianLayoutCount; ++i) {
+        int header = addMarker(set, gaussianLayouts[i].header, gaussianHeaderAnchor);
+        addCombination(set, fileTypeGaussian, header, addMarker(set, gaussianLayouts[i].columns, gaussianColumnsAnchor));
+    }
+    for (int i = 0; i < gamessUnitCount; ++i) {
+        int header = addMarker(set, gamessUnits[i].header, gamessUnits[i].header);
+        addCombination(set, fileTypeGamess, header, addMarker(set, gamessUnits[i].columns, gamessColumnsAnchor));
+    }
+    for (int i = 0; i < prirodaProgramCount; ++i) {
+        addCombination(set, fileTypePriroda, addMarker(set, prirodaPrograms[i], prirodaAnchor), -1);
+    }
+    addCombination(set, fileTypePriroda, addMarker(set, prirodaBanner, prirodaAnchor, true), -1);
+}
+
+// Whether the marker stands at `start` wholly inside the text of the piece
+// that begins at pieceStart.
+static bool holdsMarker(const PieceSource* source, const Marker& m, long start, long pieceStart) {
+    const char* bytes = source->bytes;
+    long end = start + (m.banner ? bannerLength : m.length);
+    if (start < pieceStart || end > pieceStart + source->pieceLength || end > source->count) return false;
+    if (std::memcmp(bytes + start, m.text, static_cast<size_t>(m.length)) != 0) return false;
+    if (m.banner) {
+        bool leading = start == pieceStart || (start == pieceStart + 1 && bytes[pieceStart] == ' ');
+        return leading && bytes[start + m.length] >= '0' && bytes[start + m.length] <= '9';
+    }
+    // A piece's text ends at its first NUL byte.
+    return !std::memchr(bytes + pieceStart, '\0', static_cast<size_t>(start - pieceStart));
+}
+
+// One pass over the window from the cursor for the anchor of marker `lead`,
+// noting the first piece of every marker not yet met that shares it.
+static void findMarkers(const PieceSource* source, MarkerSet* set, int lead) {
+    const Marker& l = set->markers[lead];
     const char* bytes = source->bytes;
     long count = source->count;
-    long prefixLength = static_cast<long>(std::strlen(prirodaBanner));
-    long base = from;
-    long at = from;
-    while (at + bannerLength <= count) {
-        const char* hit = findText(bytes + at, count - at, prirodaBanner, static_cast<int>(prefixLength));
-        if (!hit) return -1;
+    long base = source->cursor;
+    long at = source->cursor;
+    for (;;) {
+        int pending = 0;
+        for (int i = lead; i < set->markerCount; ++i) {
+            if (set->markers[i].anchor == l.anchor && set->markers[i].firstPiece < 0) ++pending;
+        }
+        if (pending == 0 || at + l.anchorLength > count) return;
+        const char* hit = findText(bytes + at, count - at, l.anchor, l.anchorLength);
+        if (!hit) return;
         long position = hit - bytes;
         long pieceStart = pieceStartAt(source, base, position);
         base = pieceStart;
-        bool leading = position == pieceStart || (position == pieceStart + 1 && bytes[pieceStart] == ' ');
-        bool inPiece = position + bannerLength <= pieceStart + source->pieceLength;
-        if (leading && inPiece && position + bannerLength <= count) {
-            char digit = bytes[position + prefixLength];
-            if (digit >= '0' && digit <= '9') return pieceStart;
+        for (int i = lead; i < set->markerCount; ++i) {
+            Marker& m = set->markers[i];
+            if (m.anchor != l.anchor || m.firstPiece >= 0) continue;
+            if (holdsMarker(source, m, position - m.anchorOffset, pieceStart)) m.firstPiece = source->offset + pieceStart;
         }
         at = position + 1;
     }
-    return -1;
+}
+
+// The code of the combination completed in the earliest piece; between
+// combinations that one piece completes, the lowest code. 0 while none is.
+static int completedFileType(const MarkerSet& set) {
+    long stop = -1;
+    int fileType = fileTypeNone;
+    for (int i = 0; i < set.combinationCount; ++i) {
+        const Combination& c = set.combinations[i];
+        long completed = set.markers[c.first].firstPiece;
+        if (c.second >= 0) {
+            long other = set.markers[c.second].firstPiece;
+            completed = completed < 0 || other < 0 ? -1 : (other > completed ? other : completed);
+        }
+        if (completed < 0) continue;
+        if (stop < 0 || completed < stop || (completed == stop && c.fileType < fileType)) {
+            stop = completed;
+            fileType = c.fileType;
+        }
+    }
+    return fileType;
 }
 
 int detectFileType(const char* path) {
     PieceSource source;
     if (!openPieces(&source, path, detectionPieceSize)) return 1;
-
-    MarkerSearch markers[maxMarkers];
-    int markerCount = 0;
-    Combination combinations[maxCombinations];
-    int combinationCount = 0;
-    int keyword = addMarker(markers, &markerCount, yrmaKeyword);
-    for (int i = 0; i < yrmaHeaderCount; ++i) {
-        addCombination(combinations, &combinationCount, fileTypeYrma, keyword,
-                       addMarker(markers, &markerCount, yrmaHeaders[i]));
-    }
-    for (int i = 0; i < gaussianLayoutCount; ++i) {
-        int header = addMarker(markers, &markerCount, gaussianLayouts[i].header);
-        addCombination(combinations, &combinationCount, fileTypeGaussian, header,
-                       addMarker(markers, &markerCount, gaussianLayouts[i].columns));
-    }
-    for (int i = 0; i < gamessUnitCount; ++i) {
-        int header = addMarker(markers, &markerCount, gamessUnits[i].header);
-        addCombination(combinations, &combinationCount, fileTypeGamess, header,
-                       addMarker(markers, &markerCount, gamessUnits[i].columns));
-    }
-    for (int i = 0; i < prirodaProgramCount; ++i) {
-        addCombination(combinations, &combinationCount, fileTypePriroda,
-                       addMarker(markers, &markerCount, prirodaPrograms[i]), -1);
-    }
-    int banner = addMarker(markers, &markerCount, prirodaBanner);
-    addCombination(combinations, &combinationCount, fileTypePriroda, banner, -1);
-
+    MarkerSet set;
+    collectMarkers(&set);
     long longest = bannerLength;
-    for (int i = 0; i < markerCount; ++i) {
-        long length = static_cast<long>(std::strlen(markers[i].text));
-        if (length > longest) longest = length;
+    for (int i = 0; i < set.markerCount; ++i) {
+        if (set.markers[i].length > longest) longest = set.markers[i].length;
     }
-
+    // Window by window; the scan stops with the window whose pieces complete a combination.
     int fileType = fileTypeNone;
     for (;;) {
-        for (int i = 0; i < markerCount; ++i) {
-            if (markers[i].firstPiece >= 0) continue;
-            long found;
-            if (i == banner) {
-                found = findBanner(&source, source.cursor);
-            } else {
-                SearchText text = {markers[i].text, static_cast<int>(std::strlen(markers[i].text)), 0};
-                found = findPieceText(&source, source.cursor, text.text, text.length, &text, 1);
-            }
-            if (found >= 0) markers[i].firstPiece = source.offset + found;
+        for (int i = 0; i < set.markerCount; ++i) {
+            bool lead = true;
+            for (int j = 0; j < i && lead; ++j) lead = set.markers[j].anchor != set.markers[i].anchor;
+            if (lead) findMarkers(&source, &set, i);
         }
-        // The scan stops at the piece that completes a combination first; between
-        // combinations that one piece completes, the lowest code wins.
-        long stop = -1;
-        for (int i = 0; i < combinationCount; ++i) {
-            const Combination& c = combinations[i];
-            long completed = markers[c.first].firstPiece;
-            if (c.second >= 0) {
-                long other = markers[c.second].firstPiece;
-                completed = completed < 0 || other < 0 ? -1 : (other > completed ? other : completed);
-            }
-            if (completed < 0) continue;
-            if (stop < 0 || completed < stop || (completed == stop && c.fileType < fileType)) {
-                stop = completed;
-                fileType = c.fileType;
-            }
-        }
-        if (stop >= 0 || source.ended) break;
+        fileType = completedFileType(set);
+        if (fileType != fileTypeNone || source.ended) break;
+        // Keep the piece that a marker cut by the window's end would start in.
         long from = source.count - longest;
         long keep = from > source.cursor ? pieceStartAt(&source, source.cursor, from) : source.cursor;
         refillPieces(&source, keep);

@@ -14,6 +14,7 @@ const char* const yrmaHeaders[] = {
 };
 constexpr int yrmaHeaderCount = 2;
 constexpr int yrmaHeaderPrefix = 2;  // characters of "> " the reader does not need
+constexpr const char* yrmaHeaderAnchor = "Cartesian coordinates of all atoms (Angstroms) in ";
 
 // Gaussian: per program layout, the coordinate header and its column line;
 // detection needs both of one row, and the reader opens a block at either header.
@@ -29,8 +30,9 @@ const GaussianLayout gaussianLayouts[] = {
      "Number     Number       Type             X           Y           Z"},  // Gaussian 09, 16
 };
 constexpr int gaussianLayoutCount = 2;
-// What every header above holds, at the same place: one search finds them all.
+// What every header, and every column line, above holds: one search finds them all.
 constexpr const char* gaussianHeaderAnchor = "             Coordinates (Angstroms)";
+constexpr const char* gaussianColumnsAnchor = "             X           Y           Z";
 
 // GAMESS: per unit, the coordinate header and its column line. A piece
 // holding both headers opens an Ångström block, the first row.
@@ -47,6 +49,7 @@ const GamessUnit gamessUnits[] = {
 };
 constexpr int gamessUnitCount = 2;
 constexpr const char* gamessHeaderAnchor = "COORDINATES ";
+constexpr const char* gamessColumnsAnchor = "CHARGE";
 
 // Priroda: a program line anywhere, or the banner its outputs open with:
 // after at most one leading blank, "Priroda " and a digit.
@@ -55,4 +58,5 @@ const char* const prirodaPrograms[] = {
 };
 constexpr int prirodaProgramCount = 1;
 constexpr const char* prirodaBanner = "Priroda ";
+constexpr const char* prirodaAnchor = "Priroda";  // held by the program lines and the banner
 constexpr const char* prirodaHeader = "Atomic Coordinates:";

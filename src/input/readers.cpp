@@ -194,7 +194,7 @@ void readCoordinates(const char* path) {
 void readYrmaCoordinates(const char* path) {
     BlockRules rules = {};
     rules.bufferSize = yrmaBuffer;
-    rules.anchor = "Cartesian coordinates of all atoms (Angstroms) in ";
+    rules.anchor = yrmaHeaderAnchor;
     for (int i = 0; i < yrmaHeaderCount; ++i) addHeader(&rules, yrmaHeaders[i] + yrmaHeaderPrefix, yrmaSkipped);
     rules.endsBlock = endsYrmaBlock;
     if (!scanBlocks(path, rules) || blockHeader < 0) return;
