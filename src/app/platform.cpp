@@ -60,6 +60,7 @@ static MenuWindowPlace menuWindows[maxMenuWindows];
 static int menuWindowCount = 0;
 static int menuShowCount = 0;
 static Window menuParentWindow = 0;  // the viewer's window
+static Bool (*plainButtonPress)(Display*, XEvent*, xEvent*) = nullptr;
 static Bool (*plainButtonRelease)(Display*, XEvent*, xEvent*) = nullptr;
 static Bool (*plainConfigure)(Display*, XEvent*, xEvent*) = nullptr;
 static Bool (*plainMap)(Display*, XEvent*, xEvent*) = nullptr;
@@ -208,28 +209,29 @@ static const MenuWindowPlace* menuWindowAt(int x, int y) {
     return found;
 }
 
-// A left-button release over the viewer's window, as freeglut's menu can use
-// it: over a menu window it becomes that window's release, in its coordinates,
-// so a press, drag and release chooses the entry under the pointer, as a
-// click does; elsewhere it keeps screen coordinates, the ones the menu is
-// placed in, so it never chooses an entry it is not over. The mouse handler
-// ignores the left button, so nothing else reads these coordinates.
-static void redirectMenuRelease(Window* window, int rootX, int rootY, int* x, int* y) {
+// A button event on the viewer's window while the menu is shown, as freeglut's
+// menu can use it. Over a menu window it becomes that window's event, in its
+// coordinates, so a press, drag and release chooses the entry under the
+// pointer, as a click does. Elsewhere, if its window coordinates read as
+// screen ones (as freeglut reads them) would fall on a menu, it gets its screen
+// coordinates, so it never chooses an entry it is not over. With no menu shown
+// nothing changes.
+static void placeMenuButton(Window* window, int rootX, int rootY, int* x, int* y) {
     if (const MenuWindowPlace* place = menuWindowAt(rootX, rootY)) {
         *window = place->window;
         *x = rootX - place->x;
         *y = rootY - place->y;
-    } else {
+    } else if (menuWindowAt(*x, *y)) {
         *x = rootX;
         *y = rootY;
     }
 }
 
-static Bool convertButtonRelease(Display* display, XEvent* event, xEvent* wire) {
-    Bool kept = plainButtonRelease(display, event, wire);
+static Bool convertButton(Display* display, XEvent* event, xEvent* wire) {
+    const bool press = (wire->u.u.type & 0x7F) == ButtonPress;
+    Bool kept = (press ? plainButtonPress : plainButtonRelease)(display, event, wire);
     XButtonEvent& e = event->xbutton;
-    if (kept && e.window == menuParentWindow && e.button == Button1)
-        redirectMenuRelease(&e.window, e.x_root, e.y_root, &e.x, &e.y);
+    if (kept && e.window == menuParentWindow) placeMenuButton(&e.window, e.x_root, e.y_root, &e.x, &e.y);
     return kept;
 }
 
@@ -237,26 +239,30 @@ static Bool convertButtonRelease(Display* display, XEvent* event, xEvent* wire) 
 // core events of them: mend those at the source.
 static Bool convertInputEvent(Display* display, XGenericEventCookie* cookie, xEvent* wire) {
     Bool kept = plainInputEvent(display, cookie, wire);
-    if (kept && cookie->evtype == XI_ButtonRelease && cookie->data) {
+    const bool button = cookie->evtype == XI_ButtonPress || cookie->evtype == XI_ButtonRelease;
+    if (kept && button && cookie->data) {
         InputDeviceEvent* e = static_cast<InputDeviceEvent*>(cookie->data);
-        if (e->event == menuParentWindow && e->detail == Button1) {
-            int x = 0, y = 0;
-            redirectMenuRelease(&e->event, int(e->rootX), int(e->rootY), &x, &y);
-            e->eventX = x;
-            e->eventY = y;
+        if (e->event == menuParentWindow) {
+            int x = int(e->eventX), y = int(e->eventY);
+            placeMenuButton(&e->event, int(e->rootX), int(e->rootY), &x, &y);
+            if (x != int(e->eventX) || y != int(e->eventY)) {
+                e->eventX = x;
+                e->eventY = y;
+            }
         }
     }
     return kept;
 }
 
-void mendMenuButtonRelease() {
+void mendMenuButtons() {
     Display* display = glXGetCurrentDisplay();
     if (!display || plainButtonRelease) return;
     menuParentWindow = glXGetCurrentDrawable();
     plainConfigure = XESetWireToEvent(display, ConfigureNotify, convertConfigure);
     plainMap = XESetWireToEvent(display, MapNotify, convertMap);
     plainUnmap = XESetWireToEvent(display, UnmapNotify, convertUnmap);
-    plainButtonRelease = XESetWireToEvent(display, ButtonRelease, convertButtonRelease);
+    plainButtonPress = XESetWireToEvent(display, ButtonPress, convertButton);
+    plainButtonRelease = XESetWireToEvent(display, ButtonRelease, convertButton);
     int inputOpcode = 0, firstEvent = 0, firstError = 0;
     if (!XQueryExtension(display, "XInputExtension", &inputOpcode, &firstEvent, &firstError)) return;
     plainInputEvent = XESetWireToEventCookie(display, inputOpcode, convertInputEvent);

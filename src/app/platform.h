@@ -20,8 +20,9 @@ int decodeIconImage(const char* const* xpm, unsigned long* values, int capacity)
 int buildWindowIcon(unsigned long* values, int capacity);
 // Sets _NET_WM_ICON on the window whose GL context is current.
 void setWindowIcon();
-// freeglut's pop-up menu misreads a left-button release over the viewer's
-// window (it takes window coordinates for screen ones, and the top menu's entry
-// for a submenu's): from now on such a release reaches the menu window under
-// the pointer, so press, drag and release chooses what a click would.
-void mendMenuButtonRelease();
+// freeglut's pop-up menu misreads a button event on the viewer's window (it
+// takes window coordinates for screen ones, and the top menu's entry for a
+// submenu's): from now on such an event reaches the menu window under the
+// pointer, so press, drag and release chooses what a click would, and no
+// click chooses an entry it is not over.
+void mendMenuButtons();

@@ -46,7 +46,7 @@ static void onSpecialKeyOrAccelerator(int key, int x, int y) {
 // and disabled items have no GLUT counterpart and are left out.
 static void attachCommandMenu() {
     // before the menus exist: each of them makes its own window current
-    mendMenuButtonRelease();
+    mendMenuButtons();
     int submenus[windowMenuItemCount] = {};
     char label[menuLabelSize];
     for (int i = 0; i < windowMenuItemCount; ++i) {

@@ -232,7 +232,7 @@ std::vector<Session::Box> Session::menuWindows() {
     return boxes;
 }
 
-bool Session::chooseFromMenu(int x, int y, int entry, bool drag) {
+bool Session::openFileMenu(int x, int y, bool drag, Box* submenu) {
     auto waitForMenus = [this](size_t n) {
         for (int i = 0; i < 100; ++i) {
             std::vector<Box> boxes = menuWindows();
@@ -241,8 +241,7 @@ bool Session::chooseFromMenu(int x, int y, int entry, bool drag) {
         }
         return menuWindows();
     };
-    const std::string sx = std::to_string(x), sy = std::to_string(y);
-    if (!xdotool({"mousemove", sx, sy})) return false;
+    if (!xdotool({"mousemove", std::to_string(x), std::to_string(y)})) return false;
     if (!xdotool({drag ? "mousedown" : "click", "1"})) return false;
     std::vector<Box> boxes = waitForMenus(1);
     if (boxes.size() != 1) return false;
@@ -253,12 +252,25 @@ bool Session::chooseFromMenu(int x, int y, int entry, bool drag) {
     if (!xdotool({"mousemove", std::to_string(fileX), std::to_string(fileY)})) return false;
     boxes = waitForMenus(2);
     if (boxes.size() != 2) return false;
-    const Box sub = boxes[0].x == top.x && boxes[0].y == top.y ? boxes[1] : boxes[0];
+    *submenu = boxes[0].x == top.x && boxes[0].y == top.y ? boxes[1] : boxes[0];
+    return true;
+}
+
+bool Session::menuEntryCentre(const Box& submenu, int entry, int* x, int* y) {
     const int border = 2;  // freeglut's menu frame, pixels
-    const int entryHeight = (sub.height - 2 * border) / 2;
-    const int ex = sub.x + sub.width / 2;
-    const int ey = sub.y + border + entryHeight * entry + entryHeight / 2;
-    if (!xdotool({"mousemove", std::to_string(ex), std::to_string(fileY)})) return false;
+    const int entryHeight = (submenu.height - 2 * border) / 2;
+    *x = submenu.x + submenu.width / 2;
+    *y = submenu.y + border + entryHeight * entry + entryHeight / 2;
+    return entryHeight > 0;
+}
+
+bool Session::chooseFromMenu(int x, int y, int entry, bool drag) {
+    Box sub;
+    if (!openFileMenu(x, y, drag, &sub)) return false;
+    int ex = 0, ey = 0;
+    if (!menuEntryCentre(sub, entry, &ex, &ey)) return false;
+    // along the File row into the submenu, then down to the entry
+    if (!xdotool({"mousemove", std::to_string(ex), std::to_string(sub.y + 4)})) return false;
     if (!xdotool({"mousemove", std::to_string(ex), std::to_string(ey)})) return false;
     pause(50);
     return xdotool({drag ? "mouseup" : "click", "1"});

@@ -42,8 +42,12 @@ public:
     // The mapped pop-up menu windows, the latest shown last: x, y, width, height on screen.
     struct Box { int x, y, width, height; };
     std::vector<Box> menuWindows();
-    // Opens the File submenu with the left button at (x, y) on the screen and
-    // chooses an entry (0 Reload, 1 Exit), by clicks or by press, drag and release.
+    // Opens the pop-up with the left button at (x, y) on the screen (a click, or
+    // a press that stays down) and the File submenu beside it, whose place it gives.
+    bool openFileMenu(int x, int y, bool drag, Box* submenu);
+    // The middle of a submenu entry (0 Reload, 1 Exit) on the screen.
+    static bool menuEntryCentre(const Box& submenu, int entry, int* x, int* y);
+    // Chooses an entry of the File submenu, by clicks or by press, drag and release.
     bool chooseFromMenu(int x, int y, int entry, bool drag);
 
     Display* display = nullptr;

@@ -67,6 +67,35 @@ TEST(ViewerWindow, EscF3AndTheMenusExitEndWithStatusZero) {
     }
 }
 
+TEST(ViewerWindow, ClosingThroughTheWindowManagerEndsWithStatusZero) {
+    Session s;
+    START_OR_SKIP(s, benzene);
+    // what a window manager sends when the user closes the window
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = s.window;
+    close.xclient.message_type = XInternAtom(s.display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(s.display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    ASSERT_TRUE(XSendEvent(s.display, s.window, False, NoEventMask, &close));
+    XFlush(s.display);
+    EXPECT_EQ(0, s.waitForExit(5));
+}
+
+TEST(ViewerWindow, ClickAwayFromTheMenuClosesItWithoutChoosing) {
+    Session s;
+    START_OR_SKIP(s, benzene);
+    Session::Box sub{};
+    ASSERT_TRUE(s.openFileMenu(300, 200, false, &sub));
+    int ex = 0, ey = 0;
+    ASSERT_TRUE(Session::menuEntryCentre(sub, 1, &ex, &ey));
+    // As far from Exit as the window stands from the screen's corner: the
+    // point whose window coordinates are Exit's screen coordinates.
+    ASSERT_TRUE(s.xdotool({"mousemove", std::to_string(ex + 100), std::to_string(ey + 50), "click", "1"}));
+    EXPECT_EQ(-1, s.waitForExit(1)) << "Exit was not chosen";
+}
+
 TEST(ViewerWindow, F1AndOtherKeysLeaveThePictureAlone) {
     Session s;
     START_OR_SKIP(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
