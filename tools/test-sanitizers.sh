@@ -14,22 +14,31 @@ CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDeb
     -DZARVEX_SANITIZE=ON -DZARVEX_BENCHMARKS=OFF -DZARVEX_WERROR=OFF >/dev/null
 cmake --build "$dir" || { echo "sanitizers: 0 passed, 1 failed (the build failed)"; exit 1; }
 
-# A report ends the process with a failing status, which the test sees; the
-# suppressions cover one-time allocations inside the X11 and Mesa libraries only.
+# A report ends the process with a failing status, which the test sees.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0}
 
 log=$dir/sanitizers.log
 status=0
-(cd "$dir" && ctest --output-on-failure -j "$jobs") >"$log" 2>&1 || status=$?
+(cd "$dir" && ctest --output-on-failure -j "$jobs" -LE e2e) >"$log" 2>&1 || status=$?
+# In the real window Mesa unloads its driver before the leak check at exit,
+# so the driver's one-time blocks show up without a module to suppress them
+# by; leaks of the window are test-memcheck.sh's, memory errors are still caught here.
+(cd "$dir" && ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j "$jobs" -L e2e) >>"$log" 2>&1 ||
+    status=$?
 tail -n 60 "$log"
 
-summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
-total=$(echo "$summary" | sed -n 's/.*out of \([0-9]*\).*/\1/p')
-failed=$(echo "$summary" | sed -n 's/.*passed, \([0-9]*\) tests\{0,1\} failed.*/\1/p')
-if [ -z "$total" ]; then
-    echo "sanitizers: 0 passed, 1 failed (the suite did not run to its end)"
+# One summary line per ctest run: "100% tests passed, 0 tests failed out of 57".
+total=0
+failed=0
+runs=0
+for line in $(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | sed 's/.*passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1:\2/'); do
+    failed=$((failed + ${line%%:*}))
+    total=$((total + ${line#*:}))
+    runs=$((runs + 1))
+done
+if [ "$runs" -ne 2 ]; then
+    echo "sanitizers: $((total - failed)) passed, $((failed + 1)) failed (a test run did not reach its end)"
     exit 1
 fi
 echo "sanitizers: $((total - failed)) passed, $failed failed"
