@@ -1,9 +1,11 @@
 // Line pieces cut from large block reads of a plain or gzip-compressed file.
 #pragma once
 
-// The pieces are exactly those a bounded line read into a buffer of the same
-// size would give: up to and including a newline, at most the buffer size
-// less one characters.
+// The pieces are exactly those a bounded line read in text mode into a
+// buffer of the same size would give: up to and including a newline, at most
+// the buffer size less one characters. As in text mode, a carriage return
+// followed by a newline is one line end, so such a piece may hold one byte
+// more than its characters.
 
 struct gzFile_s;
 
@@ -39,8 +41,8 @@ struct SearchText {
 bool openPieces(PieceSource* source, const char* path, int bufferSize);
 void closePieces(PieceSource* source);
 
-// The next piece: its start and length in the window, the cursor moved past
-// it. False at the end of the file (or at a read error, which ends it too).
+// The next piece: its start and length in bytes in the window, the cursor
+// moved past it. False at the end of the file (or at a read error, which ends it too).
 bool nextPiece(PieceSource* source, const char** piece, int* length);
 
 // Characters before the first NUL byte: what every test of a piece sees.

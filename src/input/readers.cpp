@@ -87,8 +87,13 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
             textLength = pieceTextLength(piece, length);
             if (rules.endsBlock(piece, textLength)) break;
             if (savedRowCount < maxAtoms) {
-                std::memcpy(savedRowBytes + savedRowStart[savedRowCount], piece, static_cast<size_t>(textLength));
-                savedRowStart[savedRowCount + 1] = savedRowStart[savedRowCount] + textLength;
+                // Kept as its characters: a carriage return before the newline is none.
+                char* into = savedRowBytes + savedRowStart[savedRowCount];
+                int kept = textLength;
+                if (kept == length && kept >= 2 && piece[kept - 2] == '\r' && piece[kept - 1] == '\n') --kept;
+                std::memcpy(into, piece, static_cast<size_t>(kept));
+                if (kept < textLength) into[kept - 1] = '\n';
+                savedRowStart[savedRowCount + 1] = savedRowStart[savedRowCount] + kept;
                 ++savedRowCount;
             }
             ++blockRowCount;
@@ -173,12 +178,20 @@ static bool endsGamessBlock(const char* text, int length) {
 
 // The charge truncated toward zero (5.9 gives 5). One beyond the range of an
 // int gives the nearest end of it, and one that is not a number gives 0: a
-// conversion to int would be undefined there.
+// conversion to int would be undefined there, and could wrap into an element.
 static int chargeNumber(double charge) {
     if (charge != charge) return 0;
     if (charge >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (charge <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(charge);
+}
+
+// An atomic number read as a long, so that a number beyond an int is never
+// wrapped into a real element: it gives the nearest end of the int range.
+static int atomicNumberOf(long number) {
+    if (number > INT_MAX) return INT_MAX;
+    if (number < INT_MIN) return INT_MIN;
+    return static_cast<int>(number);
 }
 
 void readCoordinates(const char* path) {
@@ -202,12 +215,13 @@ void readYrmaCoordinates(const char* path) {
         char row[longestPieceBuffer];
         char name[longestPieceBuffer];
         savedRow(i, row);
-        int serial;
+        long serial, number = -1;
         double unused = 0.0;
         Atom& atom = molecule.atoms[i];
         atom = {-1, 0.0, 0.0, 0.0};
-        std::sscanf(row, "  %d  %s  %d  %lf  %lf  %lf  %lf \n", &serial, name, &atom.atomicNumber, &unused,
-                    &atom.x, &atom.y, &atom.z);
+        std::sscanf(row, "  %ld  %s  %ld  %lf  %lf  %lf  %lf \n", &serial, name, &number, &unused, &atom.x,
+                    &atom.y, &atom.z);
+        atom.atomicNumber = atomicNumberOf(number);
     }
     keepBlockCounts();
 }
@@ -222,11 +236,11 @@ void readGaussianCoordinates(const char* path) {
     for (int i = 0; i < savedRowCount; ++i) {
         char row[longestPieceBuffer];
         savedRow(i, row);
-        int centre, type;
+        long centre, number = -1, type;
         Atom& atom = molecule.atoms[i];
         atom = {-1, 0.0, 0.0, 0.0};
-        std::sscanf(row, "  %d  %d  %d  %lf  %lf  %lf \n", &centre, &atom.atomicNumber, &type, &atom.x, &atom.y,
-                    &atom.z);
+        std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &atom.x, &atom.y, &atom.z);
+        atom.atomicNumber = atomicNumberOf(number);
     }
     keepBlockCounts();
 }
@@ -260,9 +274,11 @@ void readPrirodaCoordinates(const char* path) {
     for (int i = 0; i < savedRowCount; ++i) {
         char row[longestPieceBuffer];
         savedRow(i, row);
+        long number = 0;
         Atom& atom = molecule.atoms[i];
         atom = {0, 0.0, 0.0, 0.0};
-        std::sscanf(row, "  %d  %lf  %lf  %lf \n", &atom.atomicNumber, &atom.x, &atom.y, &atom.z);
+        std::sscanf(row, "  %ld  %lf  %lf  %lf \n", &number, &atom.x, &atom.y, &atom.z);
+        atom.atomicNumber = atomicNumberOf(number);
     }
     keepBlockCounts();
 }

@@ -190,6 +190,36 @@ TEST(ReadCoordinates, RowsThatDoNotScanKeepTheirPresets) {
     runCases(cases, sizeof cases / sizeof cases[0]);
 }
 
+TEST(ReadCoordinates, CarriageReturnBeforeNewlineIsOneLineEnd) {
+    const std::string row = "      1          6           0        1.000000      2.000000      3.000000";
+    // 78 characters and the newline fill the Gaussian reader's piece exactly.
+    const std::string row78 = row + std::string(78 - row.size(), ' ');
+    const std::string g = gaussianHeader + gaussianColumns + gaussianRule + row78 + "\r\n" + gaussianRule;
+    std::string crlf;
+    for (char c : gaussianHeader + gaussianColumns + gaussianRule + row78 + "\n" + gaussianRule) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    const Case cases[] = {
+        {"Gaussian row of 78 characters and CR LF", 2, g, {{6, 1.0, 2.0, 3.0}}},
+        {"Gaussian block with CR LF throughout", 2, crlf, {{6, 1.0, 2.0, 3.0}}},
+        {"lone carriage return is a character", 2, gaussianHeader + gaussianColumns + gaussianRule + row78 + "\r\r\n" + gaussianRule,
+         {{6, 1.0, 2.0, 3.0}, {-1, 0.0, 0.0, 0.0}}},
+        {"Priroda '#' line with CR LF", 4, " Atomic Coordinates:\r\n  8 0 0 1\r\n #\r\n", {{8, 0.0, 0.0, 1.0}}},
+    };
+    runCases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// A number beyond an int never wraps into a real element.
+TEST(ReadCoordinates, AtomicNumbersBeyondAnIntTakeTheNearestEnd) {
+    const Case cases[] = {
+        {"Gaussian", 2, gaussianBlock("  1  4294967302  0  1.0  2.0  3.0\n  2  -4294967290  0  0 0 0\n"),
+         {{INT_MAX, 1.0, 2.0, 3.0}, {INT_MIN, 0.0, 0.0, 0.0}}},
+        {"Priroda", 4, " Atomic Coordinates:\n  99999999999999999999 1 2 3\n #\n", {{INT_MAX, 1.0, 2.0, 3.0}}},
+        {"YRMA", 1, yrmaBlock(yrmaHeader, "  1  C  2147483648  0.5  1.0  2.0  3.0\n"), {{INT_MAX, 1.0, 2.0, 3.0}}},
+    };
+    runCases(cases, sizeof cases / sizeof cases[0]);
+}
+
 TEST(ReadCoordinates, HeadersOutsideTheReadersPiecesAreNoHeaders) {
     const std::string row = "      1          6           0        1.000       2.000       3.000\n";
     // 20 blanks put the header's end past the Gaussian reader's 79 characters.

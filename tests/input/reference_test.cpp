@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -51,9 +52,35 @@ int safeCharge(double charge) {
     return static_cast<int>(charge);
 }
 
+int safeNumber(long number) {
+    return number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
+}
+
+// The file as text mode reads it where a line ends in a carriage return and
+// a newline: each such pair becomes a newline.
+std::FILE* openAsText(const char* path) {
+    std::FILE* raw = std::fopen(path, "rb");
+    if (!raw) return nullptr;
+    std::string bytes;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, raw)) > 0) bytes.append(chunk, n);
+    bool failed = std::ferror(raw);
+    std::fclose(raw);
+    if (failed) return std::fopen(path, "r");
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+    }
+    std::FILE* f = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    return f;
+}
+
 // The literal reader: every piece from fgets, tested with strstr and sscanf.
 void referenceRead(const char* path, int kind, Reading* r) {
-    std::FILE* f = std::fopen(path, "r");
+    std::FILE* f = openAsText(path);
     if (!f) return;
     const int sizes[] = {0, 200, 80, 100, 80};
     const int size = sizes[kind];
@@ -91,15 +118,17 @@ void referenceRead(const char* path, int kind, Reading* r) {
             Atom a = {-1, 0.0, 0.0, 0.0};
             if (kind == fileTypeYrma) {
                 if (std::strstr(buf, dashes35.c_str())) break;
-                int serial;
+                long serial, number = -1;
                 char name[200];
                 double unused = 0.0;
-                std::sscanf(buf, "  %d  %s  %d  %lf  %lf  %lf  %lf \n", &serial, name, &a.atomicNumber, &unused,
-                            &a.x, &a.y, &a.z);
+                std::sscanf(buf, "  %ld  %s  %ld  %lf  %lf  %lf  %lf \n", &serial, name, &number, &unused, &a.x,
+                            &a.y, &a.z);
+                a.atomicNumber = safeNumber(number);
             } else if (kind == fileTypeGaussian) {
                 if (std::strstr(buf, dashes69.c_str())) break;
-                int centre, type;
-                std::sscanf(buf, "  %d  %d  %d  %lf  %lf  %lf \n", &centre, &a.atomicNumber, &type, &a.x, &a.y, &a.z);
+                long centre, number = -1, type;
+                std::sscanf(buf, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &a.x, &a.y, &a.z);
+                a.atomicNumber = safeNumber(number);
             } else if (kind == fileTypeGamess) {
                 if (std::strlen(buf) == 0) break;
                 char name[200];
@@ -110,8 +139,9 @@ void referenceRead(const char* path, int kind, Reading* r) {
                 a = {safeCharge(charge), x * scale, y * scale, z * scale};
             } else {
                 if (std::strlen(buf) >= 2 && buf[1] == '#') break;
-                a.atomicNumber = 0;
-                std::sscanf(buf, "  %d  %lf  %lf  %lf \n", &a.atomicNumber, &a.x, &a.y, &a.z);
+                long number = 0;
+                std::sscanf(buf, "  %ld  %lf  %lf  %lf \n", &number, &a.x, &a.y, &a.z);
+                a.atomicNumber = safeNumber(number);
             }
             if (r->atomCount < maxAtoms) {
                 r->atoms[r->atomCount++] = a;
@@ -126,7 +156,7 @@ void referenceRead(const char* path, int kind, Reading* r) {
 
 // The literal detection: ten markers, the Gaussian layouts' pairs, the banner.
 int referenceDetect(const char* path) {
-    std::FILE* f = std::fopen(path, "r");
+    std::FILE* f = openAsText(path);
     if (!f) return 1;
     const char* const markers[] = {
         "YRMA",
@@ -171,6 +201,7 @@ struct Generator {
         case 5: return "x";
         case 6: return ".5";
         case 7: return "-";
+        case 8: return "4294967302";
         default: {
             char b[40];
             std::snprintf(b, sizeof b, "%.*f", below(10), (below(2000000) - 1000000) / 1000.0);
@@ -255,7 +286,7 @@ struct Generator {
         if (chance(30)) {
             std::string crlf;
             for (char c : f) {
-                if (c == '\n') crlf += '\r';
+                if (c == '\n' && !chance(5)) crlf += chance(3) ? "\r\r" : "\r";
                 crlf += c;
             }
             f = crlf;
