@@ -24,6 +24,7 @@
 #include "app/commands.h"
 #include "app/startup.h"
 #include "input/filetype.h"
+#include "input/pieces.h"
 #include "input/readers.h"
 #include "model/elements.h"
 #include "model/molecule.h"
@@ -336,6 +337,15 @@ TEST(HostileInput, EveryFileEndsInTheMoleculeOrAClearMessage) {
     nulInRow.insert(nulInRow.find("  1  8  0") + 4, std::string(1, '\0'));
     const std::string fullWater = fileText(gaussian, waterRows());
     const size_t secondRow = fullWater.find("  2  1  0");
+    // A line that completes GAMESS and Priroda at once, across the end of the
+    // file's first megabyte: GAMESS, the earlier kind in the table, wins.
+    std::string acrossBlocks = " COORDINATES OF ALL ATOMS ARE (ANGS)\n";
+    const std::string filler = std::string(49, 'x') + "\n";
+    const size_t megabyte = 1u << 20;
+    while (acrossBlocks.size() + filler.size() < megabyte - 30) acrossBlocks += filler;
+    acrossBlocks += std::string(megabyte - 30 - acrossBlocks.size(), 'x') + "\n";
+    acrossBlocks += "program  Priroda    ATOM   CHARGE       X              Y              Z\n";
+    acrossBlocks += blockText(gamessAngstrom, rowsOf(gamessAngstrom, waterRows()));
 
     struct Case {
         const char* name;
@@ -359,6 +369,7 @@ TEST(HostileInput, EveryFileEndsInTheMoleculeOrAClearMessage) {
          windowOrNoAtoms, nullptr},
         {"a 50 MB line without a newline", std::string(50u << 20, 'x'), refusedKind, nullptr},
         {"a 50 MB line, then a Gaussian block", std::string(50u << 20, ' ') + "\n" + water, window, nullptr},
+        {"two kinds completed in one line across the first megabyte", acrossBlocks, window, nullptr},
         {"a block of 100,000 rows", fileText(gaussian, gridRows(100000)), window, firstAtomsOnly},
         {"atomic numbers beyond the table and the 32-bit range",
          fileText(gaussian, {{"105", "0", "0", "0"},
@@ -720,25 +731,62 @@ TEST(HostileInput, ReloadAfterTheFileChangedShowsWhatItNowHoldsOrKeepsTheMolecul
 // ---------------------------------------------------------------------------
 // Inputs the fuzzers found, kept in data/ beside this file.
 
+// Reads of every length up to a little more than a piece: the file is read in
+// large blocks, and wherever a block ends the answer must be the same.
+constexpr int shortestReads = 1, longestShortReads = 101;  // bytes
+
 TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
     struct Case {
         const char* file;
         Answer answer;
+        int kind;  // what detection names, or -1 where only agreement matters
     };
     const std::vector<Case> cases = {
-        {"hostile-markers-in-binary", anyAnswer},
+        {"hostile-markers-in-binary", anyAnswer, -1},
+        // One piece completes the GAMESS bohr pair and the Priroda marker:
+        // GAMESS wins, also when a read ends inside that piece.
+        {"hostile-detect-markers-across-reads", noAtoms, fileTypeGamess},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string(ZARVEX_SOURCE_DIR) + "/tests/app/data/" + c.file;
         ASSERT_EQ(0, access(path.c_str(), R_OK));
         expectAnswer(runOn(path), c.answer);
-        for (int kind = fileTypeYrma; kind <= fileTypePriroda; ++kind) {
-            SCOPED_TRACE(kind);
+
+        Watchdog watchdog(60);
+        pieceChunkLimit = pieceChunkSize;
+        const int kind = detectFileType(path.c_str());
+        if (c.kind >= 0) {
+            EXPECT_EQ(c.kind, kind);
+        }
+        std::string differing;  // "reads of n bytes: kind" for each read length that disagrees
+        for (int reads = shortestReads; reads <= longestShortReads; ++reads) {
+            pieceChunkLimit = reads;
+            const int again = detectFileType(path.c_str());
+            if (again != kind) differing += " " + std::to_string(reads) + ":" + std::to_string(again);
+        }
+        EXPECT_EQ("", differing) << "detection in whole reads gives " << kind
+                                 << "; in reads of n bytes, n:kind";
+        for (int k = fileTypeYrma; k <= fileTypePriroda; ++k) {
+            SCOPED_TRACE(k);
+            pieceChunkLimit = pieceChunkSize;
             emptyModel();
-            readAndPrepare(kind, path);
+            currentFileType = k;
+            readCoordinates(path.c_str());
+            const Molecule whole = molecule;
+            for (int reads = shortestReads; reads <= longestShortReads; reads += 10) {
+                pieceChunkLimit = reads;
+                emptyModel();
+                readCoordinates(path.c_str());
+                ASSERT_EQ(whole.atomCount, molecule.atomCount) << "in reads of " << reads << " bytes";
+                EXPECT_EQ(0, std::memcmp(whole.atoms, molecule.atoms, sizeof(Atom) * whole.atomCount));
+            }
+            pieceChunkLimit = pieceChunkSize;
+            prepareMolecule();
+            computeViewExtent();
             expectSoundFrame();
         }
+        pieceChunkLimit = pieceChunkSize;
     }
 }
 
