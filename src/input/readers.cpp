@@ -32,7 +32,7 @@ struct BlockRules {
     bool (*endsBlock)(const char* text, int length);  // a row's text, no NUL in it
 };
 
-// The rows of the last block met, kept as raw pieces until the file ends.
+// The rows of the last block met, kept as the texts of their pieces until the file ends.
 static char savedRowBytes[maxAtoms * longestPieceBuffer];
 static int savedRowStart[maxAtoms + 1];  // piece i is [savedRowStart[i], savedRowStart[i + 1])
 static int savedRowCount = 0;            // rows kept, at most maxAtoms
