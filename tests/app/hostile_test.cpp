@@ -746,6 +746,8 @@ TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
         // One piece completes the GAMESS bohr pair and the Priroda marker:
         // GAMESS wins, also when a read ends inside that piece.
         {"hostile-detect-markers-across-reads", noAtoms, fileTypeGamess},
+        // The same with the YRMA keyword after the Priroda marker: YRMA wins.
+        {"hostile-detect-yrma-priroda-across-reads", noAtoms, fileTypeYrma},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
