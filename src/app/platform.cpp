@@ -54,12 +54,17 @@ struct MenuWindowPlace {
     int x, y;           // pixels from the screen's corner
     int width, height;  // pixels
     int shownOrder;     // 0 hidden; the latest shown has the highest
+    bool needsRepaint;  // shown since the last repaint
 };
 constexpr int maxMenuWindows = 8;
+constexpr unsigned menuRepaintInterval = 40;  // milliseconds
 static MenuWindowPlace menuWindows[maxMenuWindows];
 static int menuWindowCount = 0;
 static int menuShowCount = 0;
 static Window menuParentWindow = 0;  // the viewer's window
+static Display* menuDisplay = nullptr;
+static bool menuInUse = false;
+static bool menuRepaintPending = false;  // a repaint timer is set
 static Bool (*plainButtonPress)(Display*, XEvent*, xEvent*) = nullptr;
 static Bool (*plainButtonRelease)(Display*, XEvent*, xEvent*) = nullptr;
 static Bool (*plainConfigure)(Display*, XEvent*, xEvent*) = nullptr;
@@ -164,7 +169,7 @@ static MenuWindowPlace* menuWindowPlace(Window window) {
         if (menuWindows[i].window == window) return &menuWindows[i];
     if (menuWindowCount == maxMenuWindows) return nullptr;
     MenuWindowPlace* place = &menuWindows[menuWindowCount++];
-    *place = MenuWindowPlace{window, 0, 0, 0, 0, 0};
+    *place = MenuWindowPlace{window, 0, 0, 0, 0, 0, false};
     return place;
 }
 
@@ -185,8 +190,12 @@ static Bool convertConfigure(Display* display, XEvent* event, xEvent* wire) {
 static Bool convertMap(Display* display, XEvent* event, xEvent* wire) {
     Bool kept = plainMap(display, event, wire);
     const XMapEvent& e = event->xmap;
-    if (kept && e.window != menuParentWindow && e.window == e.event)
-        if (MenuWindowPlace* place = menuWindowPlace(e.window)) place->shownOrder = ++menuShowCount;
+    if (kept && e.window != menuParentWindow && e.window == e.event) {
+        if (MenuWindowPlace* place = menuWindowPlace(e.window)) {
+            place->shownOrder = ++menuShowCount;
+            place->needsRepaint = true;
+        }
+    }
     return kept;
 }
 
@@ -254,10 +263,43 @@ static Bool convertInputEvent(Display* display, XGenericEventCookie* cookie, xEv
     return kept;
 }
 
+// Mesa's software renderer shows a window's first frame after a resize in the
+// old size, and freeglut resizes a menu window when it first shows it; a
+// submenu the pointer has not reached draws no second frame, so it would stay
+// blank. While the menu is open, every menu window just shown is exposed once
+// more, which draws it again at its size.
+static void repaintShownMenus(int) {
+    menuRepaintPending = false;
+    bool exposed = false;
+    for (int i = 0; i < menuWindowCount; ++i) {
+        MenuWindowPlace& place = menuWindows[i];
+        if (!place.needsRepaint) continue;
+        place.needsRepaint = false;
+        if (place.shownOrder == 0) continue;
+        XClearArea(menuDisplay, place.window, 0, 0, 0, 0, True);
+        exposed = true;
+    }
+    if (exposed) XFlush(menuDisplay);
+    if (menuInUse) {
+        menuRepaintPending = true;
+        glutTimerFunc(menuRepaintInterval, repaintShownMenus, 0);
+    }
+}
+
+static void onMenuState(int state) {
+    menuInUse = state == GLUT_MENU_IN_USE;
+    if (menuInUse && !menuRepaintPending) {
+        menuRepaintPending = true;
+        glutTimerFunc(menuRepaintInterval, repaintShownMenus, 0);
+    }
+}
+
 void mendMenuButtons() {
     Display* display = glXGetCurrentDisplay();
     if (!display || plainButtonRelease) return;
+    menuDisplay = display;
     menuParentWindow = glXGetCurrentDrawable();
+    glutMenuStateFunc(onMenuState);
     plainConfigure = XESetWireToEvent(display, ConfigureNotify, convertConfigure);
     plainMap = XESetWireToEvent(display, MapNotify, convertMap);
     plainUnmap = XESetWireToEvent(display, UnmapNotify, convertUnmap);

@@ -24,5 +24,6 @@ void setWindowIcon();
 // takes window coordinates for screen ones, and the top menu's entry for a
 // submenu's): from now on such an event reaches the menu window under the
 // pointer, so press, drag and release chooses what a click would, and no
-// click chooses an entry it is not over.
+// click chooses an entry it is not over; and every menu window shown is drawn
+// at its size, also under Mesa's software renderer.
 void mendMenuButtons();

@@ -151,20 +151,36 @@ int Session::waitForExit(double seconds) {
     return -1;
 }
 
-static Picture grab(Display* display, Window window) {
+static Picture grabArea(Display* display, Window window, int x, int y, int width, int height) {
     Picture p;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(display, window, &a)) return p;
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (!image) return p;
-    p.width = a.width;
-    p.height = a.height;
+    p.width = width;
+    p.height = height;
     p.rgb.resize(size_t(p.width) * size_t(p.height));
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             p.rgb[size_t(y) * size_t(p.width) + size_t(x)] = uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
     XDestroyImage(image);
     return p;
+}
+
+static Picture grab(Display* display, Window window) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a)) return Picture{};
+    return grabArea(display, window, 0, 0, a.width, a.height);
+}
+
+Picture Session::screenArea(const Box& box) {
+    Window root = DefaultRootWindow(display);
+    Picture last = grabArea(display, root, box.x, box.y, box.width, box.height);
+    for (int i = 0; i < 25; ++i) {
+        pause(40);
+        Picture next = grabArea(display, root, box.x, box.y, box.width, box.height);
+        if (next.rgb == last.rgb && i >= 2) return next;
+        last = next;
+    }
+    return last;
 }
 
 Picture Session::settledPicture() {

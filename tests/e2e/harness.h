@@ -45,6 +45,8 @@ public:
     // Opens the pop-up with the left button at (x, y) on the screen (a click, or
     // a press that stays down) and the File submenu beside it, whose place it gives.
     bool openFileMenu(int x, int y, bool drag, Box* submenu);
+    // What the screen shows in a box, once it has stopped changing.
+    Picture screenArea(const Box& box);
     // The middle of a submenu entry (0 Reload, 1 Exit) on the screen.
     static bool menuEntryCentre(const Box& submenu, int entry, int* x, int* y);
     // Chooses an entry of the File submenu, by clicks or by press, drag and release.

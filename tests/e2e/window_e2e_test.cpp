@@ -83,6 +83,28 @@ TEST(ViewerWindow, ClosingThroughTheWindowManagerEndsWithStatusZero) {
     EXPECT_EQ(0, s.waitForExit(5));
 }
 
+TEST(ViewerWindow, FileSubmenuShowsItsEntriesAtOnce) {
+    for (bool drag : {false, true}) {
+        SCOPED_TRACE(drag ? "button held" : "after a click");
+        Session s;
+        START_OR_SKIP(s, benzene);
+        Session::Box sub{};
+        ASSERT_TRUE(s.openFileMenu(350, 300, drag, &sub));
+        // freeglut's menu ground is a light grey, its text black: no molecule shows through
+        const Picture p = s.screenArea(sub);
+        int grey = 0, dark = 0;
+        for (uint32_t v : p.rgb) {
+            grey += red(v) > 150 && red(v) == green(v) && green(v) == blue(v);
+            dark += red(v) < 60 && green(v) < 60 && blue(v) < 60;
+        }
+        EXPECT_GT(grey, int(p.rgb.size()) / 2);
+        EXPECT_GT(dark, 20) << "the entries' text";
+        if (drag) {
+            ASSERT_TRUE(s.xdotool({"mouseup", "1"}));
+        }
+    }
+}
+
 TEST(ViewerWindow, ClickAwayFromTheMenuClosesItWithoutChoosing) {
     Session s;
     START_OR_SKIP(s, benzene);

@@ -89,6 +89,10 @@ void glutAddSubMenu(const char* label, int menu) {
     recordCall("glutAddSubMenu", {double(menu)});
     menuEntryLabels.push_back(label);
 }
+void glutMenuStateFunc(void (*)(int)) { recordCall("glutMenuStateFunc", {}); }
+void glutTimerFunc(unsigned int milliseconds, void (*)(int), int) {
+    recordCall("glutTimerFunc", {double(milliseconds)});
+}
 void glutAttachMenu(int button) { recordCall("glutAttachMenu", {double(button)}); }
 void glutMainLoop() { recordCall("glutMainLoop", {}); }
 
@@ -109,5 +113,7 @@ Bool (*XESetWireToEventCookie(Display*, int, Bool (*)(Display*, XGenericEventCoo
     Display*, XGenericEventCookie*, xEvent*) {
     return nullptr;
 }
+int XClearArea(Display*, Window, int, int, unsigned int, unsigned int, Bool) { return 0; }
+int XFlush(Display*) { return 0; }
 Bool XQueryExtension(Display*, const char*, int*, int*, int*) { return False; }
 }
