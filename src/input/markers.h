@@ -31,7 +31,7 @@ const GaussianLayout gaussianLayouts[] = {
 };
 constexpr int gaussianLayoutCount = 2;
 // What every header, and every column line, above holds: one search finds them all.
-constexpr const char* gaussianHeaderAnchor = "             Coordinates (Angstroms)";
+constexpr const char* gaussianHeaderAnchor = "Coordinates (Angstroms)";
 constexpr const char* gaussianColumnsAnchor = "             X           Y           Z";
 
 // GAMESS: per unit, the coordinate header and its column line. A piece

@@ -17,15 +17,19 @@ constexpr int shortText = 8;  // characters: texts shorter than this are found b
 constexpr unsigned gzipBuffer = 1U << 17;  // bytes of compressed input zlib reads at once
 
 // The one window of file bytes; a source reads into it while it is open.
-static char windowBuffer[pieceChunkSize + windowSlack];
+// Reads land on a page boundary after the slack, and the bytes kept from the
+// last window are moved just before it, so the system copies whole pages.
+alignas(4096) static char windowBuffer[windowSlack + pieceChunkSize];
 long pieceChunkLimit = pieceChunkSize;
+
+static long windowEnd(const PieceSource* source) { return source->bytes - windowBuffer + source->count; }
 
 // One read behind the window's bytes; a failed or empty read ends the file.
 static void readMore(PieceSource* source) {
-    long room = static_cast<long>(sizeof windowBuffer) - source->count;
+    long room = static_cast<long>(sizeof windowBuffer) - windowEnd(source);
     long ask = room < pieceChunkLimit ? room : pieceChunkLimit;
     if (ask <= 0) return;
-    char* into = windowBuffer + source->count;
+    char* into = windowBuffer + windowEnd(source);
     long got;
     if (source->compressed) {
         got = gzread(source->compressed, into, static_cast<unsigned>(ask));
@@ -46,15 +50,15 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize) {
     if (descriptor < 0) return false;
     source->descriptor = descriptor;
     source->compressed = nullptr;
-    source->bytes = windowBuffer;
+    source->bytes = windowBuffer + windowSlack;
     source->offset = 0;
     source->count = 0;
     source->cursor = 0;
     source->ended = false;
     source->pieceLength = bufferSize - 1;
     while (source->count < 2 && !source->ended) readMore(source);
-    bool gzip = source->count >= 2 && static_cast<unsigned char>(windowBuffer[0]) == 0x1f &&
-                static_cast<unsigned char>(windowBuffer[1]) == 0x8b;
+    bool gzip = source->count >= 2 && static_cast<unsigned char>(source->bytes[0]) == 0x1f &&
+                static_cast<unsigned char>(source->bytes[1]) == 0x8b;
     if (gzip && lseek(descriptor, 0, SEEK_SET) == 0) {
         gzFile stream = gzdopen(descriptor, "rb");
         if (!stream) {
@@ -129,7 +133,9 @@ const char* findText(const char* at, long length, const char* text, int textLeng
 
 void refillPieces(PieceSource* source, long keep) {
     long kept = source->count - keep;
-    std::memmove(windowBuffer, windowBuffer + keep, static_cast<size_t>(kept));
+    char* start = windowBuffer + (kept <= windowSlack ? windowSlack - kept : 0);
+    std::memmove(start, source->bytes + keep, static_cast<size_t>(kept));
+    source->bytes = start;
     source->offset += keep;
     source->count = kept;
     source->cursor = 0;
