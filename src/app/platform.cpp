@@ -1,4 +1,4 @@
-// The platform layer: X11 specifics under freeglut (icon property, close action, menu releases).
+// The platform layer: X11 specifics under freeglut (icon property, close action, pop-up menu mending).
 #include "app/platform.h"
 
 #include <cstdio>
@@ -37,8 +37,8 @@ struct InputDeviceEvent {
     int extension;
     int evtype;
     Time time;
-    int deviceid;
-    int sourceid;
+    int deviceId;
+    int sourceId;
     int detail;  // the button
     Window root;
     Window event;
@@ -48,7 +48,8 @@ struct InputDeviceEvent {
 };
 
 // Where the pop-up menu's windows stand, learnt from their configure and map
-// events, and the converters those events and button releases had before.
+// events; whether the menu is open; the converters those events and the
+// button events had before.
 struct MenuWindowPlace {
     Window window;
     int x, y;           // pixels from the screen's corner
@@ -254,10 +255,8 @@ static Bool convertInputEvent(Display* display, XGenericEventCookie* cookie, xEv
         if (e->event == menuParentWindow) {
             int x = int(e->eventX), y = int(e->eventY);
             placeMenuButton(&e->event, int(e->rootX), int(e->rootY), &x, &y);
-            if (x != int(e->eventX) || y != int(e->eventY)) {
-                e->eventX = x;
-                e->eventY = y;
-            }
+            e->eventX = x;
+            e->eventY = y;
         }
     }
     return kept;
