@@ -183,12 +183,15 @@ Picture Session::screenArea(const Box& box) {
     return last;
 }
 
+// Unchanged over four grabs 40 ms apart: a busy machine may draw the frames
+// of queued events some way apart.
 Picture Session::settledPicture() {
     Picture last = grab(display, window);
-    for (int i = 0; i < 60; ++i) {
+    int same = 0;
+    for (int i = 0; i < 75 && same < 3; ++i) {
         pause(40);
         Picture next = grab(display, window);
-        if (next.rgb == last.rgb) return next;
+        same = next.rgb == last.rgb ? same + 1 : 0;
         last = next;
     }
     return last;
