@@ -1,7 +1,8 @@
 #!/bin/sh
 # A second build with AddressSanitizer and UndefinedBehaviorSanitizer (clang,
-# so float-to-integer overflow is caught too), running the whole unit and
-# end-to-end suite; any sanitizer report fails its test and so the run.
+# so float-to-integer overflow is caught too, and a floating-point division
+# by zero as well), running the whole unit and end-to-end suite; any
+# sanitizer report fails its test and so the run.
 # The last line reads "sanitizers: N passed, M failed".
 set -eu
 cd "$(dirname "$0")/.."
@@ -11,7 +12,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 # Warnings are the main build's to judge; this build looks for faults at run time.
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZARVEX_SANITIZE=ON -DZARVEX_BENCHMARKS=OFF -DZARVEX_WERROR=OFF >/dev/null
+    -DZARVEX_SANITIZE=ON -DZARVEX_BENCHMARKS=OFF -DZARVEX_WERROR=OFF \
+    -DCMAKE_CXX_FLAGS="-fsanitize=float-divide-by-zero" >/dev/null
 cmake --build "$dir" || { echo "sanitizers: 0 passed, 1 failed (the build failed)"; exit 1; }
 
 # A report ends the process with a failing status, which the test sees.
