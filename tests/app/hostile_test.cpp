@@ -206,6 +206,8 @@ void expectAnswer(const ProgramRun& run, Answer answer) {
 // A run that outlasts this is a hang; the largest files take a few seconds.
 constexpr int runTimeout = 60;  // seconds
 
+constexpr int smallFileTimeout = 15;  // seconds
+
 ProgramRun runOn(const std::string& path) { return runProgram({"zarvex", path}, runTimeout); }
 
 std::string randomBytes(size_t size, unsigned seed) {
@@ -431,6 +433,8 @@ TEST(HostileInput, OddPathsAreReadOrRefusedWithAMessage) {
     for (const std::string& p : {spaces, newline, notUtf8, leadingDash}) writeFile(p, water);
     const std::string directory = dir + "/a-directory.log";
     ASSERT_EQ(0, mkdir(directory.c_str(), 0700));
+    const std::string pipe = dir + "/a-pipe.log";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
     const Case cases[] = {
         {"spaces", spaces, window},
         {"a newline", newline, window},
@@ -441,10 +445,12 @@ TEST(HostileInput, OddPathsAreReadOrRefusedWithAMessage) {
         {"5,000 characters", deepFile(5000, water), noAtoms},
         {"5,000 characters naming nothing", dir + "/" + std::string(5000, 'n'), noAtoms},
         {"a directory", directory, refused},
+        // Nothing will ever be written to it: the run must not wait for it.
+        {"a named pipe nobody writes to", pipe, refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectAnswer(runOn(c.path), c.answer);
+        expectAnswer(runProgram({"zarvex", c.path}, smallFileTimeout), c.answer);
     }
 }
 
