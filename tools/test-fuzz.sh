@@ -15,13 +15,16 @@ cores=$(nproc 2>/dev/null || echo 2)
 jobs=${ZARVEX_FUZZ_JOBS:-$(( cores < 3 ? cores : 3 ))}
 targets="fuzz_detect fuzz_yrma fuzz_gaussian fuzz_gamess fuzz_priroda fuzz_draw"
 
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DZARVEX_FUZZ=ON -DZARVEX_TESTS=OFF -DZARVEX_BENCHMARKS=OFF -DZARVEX_WERROR=ON >/dev/null
-cmake --build "$dir" --target fuzz_targets || { echo "fuzz: 0 passed, 1 failed (the build failed)"; exit 1; }
+if ! CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DZARVEX_FUZZ=ON -DZARVEX_TESTS=OFF -DZARVEX_BENCHMARKS=OFF -DZARVEX_WERROR=ON >/dev/null ||
+    ! cmake --build "$dir" --target fuzz_targets; then
+    echo "fuzz: 0 passed, 1 failed (the build failed)"
+    exit 1
+fi
 
 mkdir -p "$dir/findings" "$dir/logs"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # Every fixture and example seeds the readers and detection; the committed
 # corpus adds the hard cases. New inputs go to the build's own corpus only.

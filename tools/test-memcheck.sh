@@ -42,12 +42,12 @@ fi
 # An X server on a display number nobody uses; a lost race for it tries the next.
 display=""
 number=$(( 100 + $$ % 400 ))
-for attempt in 1 2 3 4 5 6 7 8 9 10; do
+for _ in 1 2 3 4 5 6 7 8 9 10; do
     number=$((number + 1))
     [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
     Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfbPid=$!
-    for wait in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+    for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
         [ -e "/tmp/.X11-unix/X$number" ] && break
         kill -0 "$xvfbPid" 2>/dev/null || break
         sleep 0.25

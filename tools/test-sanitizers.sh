@@ -11,14 +11,16 @@ dir=build-asan
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # Warnings are the main build's to judge; this build looks for faults at run time.
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+if ! CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZARVEX_SANITIZE=ON -DZARVEX_BENCHMARKS=OFF -DZARVEX_WERROR=OFF \
-    -DCMAKE_CXX_FLAGS="-fsanitize=float-divide-by-zero" >/dev/null
-cmake --build "$dir" || { echo "sanitizers: 0 passed, 1 failed (the build failed)"; exit 1; }
+    -DCMAKE_CXX_FLAGS="-fsanitize=float-divide-by-zero" >/dev/null || ! cmake --build "$dir"; then
+    echo "sanitizers: 0 passed, 1 failed (the build failed)"
+    exit 1
+fi
 
 # A report ends the process with a failing status, which the test sees.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 log=$dir/sanitizers.log
 status=0
