@@ -5,8 +5,10 @@
 #include "app/version.h"
 
 int main(int argc, char** argv) {
-    std::printf("Starting Zarvex %d.%d.%d %s\n", versionMajor, versionMinor, versionRevision,
-                versionLabel);
+    // The same pattern as the window title, so the two always agree.
+    std::printf("Starting Zarvex ");
+    std::printf(versionPattern, versionMajor, versionMinor, versionRevision, versionLabel);
+    std::printf("\n");
     std::fflush(stdout);
     if (initPresentationManager(0) != 0) return 1;
     return runViewer(argc, argv);

@@ -8,7 +8,7 @@
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XI2.h>
+#include <X11/extensions/XInput2.h>
 // Last: it defines min and max as macros.
 #include <X11/Xlibint.h>
 
@@ -25,26 +25,6 @@ static const char* const* const windowIconImages[windowIconCount] = {
     zarvex20Xpm,
     zarvex16Xpm,
     zarvex40Xpm,
-};
-
-// The leading fields of libXi's XIDeviceEvent, the data of an XInput 2 button
-// event, whose layout is part of libXi's interface.
-struct InputDeviceEvent {
-    int type;
-    unsigned long serial;
-    Bool sendEvent;
-    Display* display;
-    int extension;
-    int evtype;
-    Time time;
-    int deviceId;
-    int sourceId;
-    int detail;  // the button
-    Window root;
-    Window event;
-    Window child;
-    double rootX, rootY;    // pixels from the screen's corner
-    double eventX, eventY;  // pixels from the window's corner
 };
 
 // Where the pop-up menu's windows stand, learnt from their configure and map
@@ -251,12 +231,12 @@ static Bool convertInputEvent(Display* display, XGenericEventCookie* cookie, xEv
     Bool kept = plainInputEvent(display, cookie, wire);
     const bool button = cookie->evtype == XI_ButtonPress || cookie->evtype == XI_ButtonRelease;
     if (kept && button && cookie->data) {
-        InputDeviceEvent* e = static_cast<InputDeviceEvent*>(cookie->data);
+        XIDeviceEvent* e = static_cast<XIDeviceEvent*>(cookie->data);
         if (e->event == menuParentWindow) {
-            int x = int(e->eventX), y = int(e->eventY);
-            placeMenuButton(&e->event, int(e->rootX), int(e->rootY), &x, &y);
-            e->eventX = x;
-            e->eventY = y;
+            int x = int(e->event_x), y = int(e->event_y);
+            placeMenuButton(&e->event, int(e->root_x), int(e->root_y), &x, &y);
+            e->event_x = x;
+            e->event_y = y;
         }
     }
     return kept;
