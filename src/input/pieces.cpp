@@ -56,6 +56,8 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize) {
     source->cursor = 0;
     source->ended = false;
     source->pieceLength = bufferSize - 1;
+    source->nulSearchFrom = -1;
+    source->nextNul = 0;
     while (source->count < 2 && !source->ended) readMore(source);
     bool gzip = source->count >= 2 && static_cast<unsigned char>(source->bytes[0]) == 0x1f &&
                 static_cast<unsigned char>(source->bytes[1]) == 0x8b;
@@ -137,6 +139,7 @@ void refillPieces(PieceSource* source, long keep) {
     std::memmove(start, source->bytes + keep, static_cast<size_t>(kept));
     source->bytes = start;
     source->offset += keep;
+    source->nulSearchFrom = -1;
     source->count = kept;
     source->cursor = 0;
     if (!source->ended) readMore(source);
@@ -170,9 +173,15 @@ bool nextPiece(PieceSource* source, const char** piece, int* length) {
     }
 }
 
-int pieceTextLength(const char* piece, int length) {
-    const char* nul = static_cast<const char*>(std::memchr(piece, '\0', static_cast<size_t>(length)));
-    return nul ? static_cast<int>(nul - piece) : length;
+int pieceTextLength(PieceSource* source, const char* piece, int length) {
+    long start = piece - source->bytes;
+    if (source->nulSearchFrom < 0 || start < source->nulSearchFrom || start > source->nextNul) {
+        const void* nul = std::memchr(piece, '\0', static_cast<size_t>(source->count - start));
+        source->nulSearchFrom = start;
+        source->nextNul = nul ? static_cast<const char*>(nul) - source->bytes : source->count;
+    }
+    long text = source->nextNul - start;
+    return text < length ? static_cast<int>(text) : length;
 }
 
 long pieceStartAt(const PieceSource* source, long base, long position) {

@@ -7,6 +7,9 @@
 // followed by a newline is one line end, so such a piece may hold one byte
 // more than its characters.
 
+#include <cstddef>
+#include <cstring>
+
 struct gzFile_s;
 
 constexpr long pieceChunkSize = 1L << 20;  // bytes, the largest single read of the file
@@ -27,6 +30,8 @@ struct PieceSource {
     long cursor;               // window index where the next piece starts
     bool ended;                // no more bytes: end of file, or a read error
     int pieceLength;           // longest piece, characters: buffer size minus 1
+    long nulSearchFrom;        // window index the search for NUL bytes began at, -1 none
+    long nextNul;              // the first NUL byte from there on, or count when none
 };
 
 // A text looked for through an anchor that it holds at anchorOffset.
@@ -45,8 +50,32 @@ void closePieces(PieceSource* source);
 // moved past it. False at the end of the file (or at a read error, which ends it too).
 bool nextPiece(PieceSource* source, const char** piece, int* length);
 
-// Characters before the first NUL byte: what every test of a piece sees.
-int pieceTextLength(const char* piece, int length);
+// Characters of a piece that nextPiece gave before its first NUL byte: what
+// every test of a piece sees. One search serves the pieces up to that byte.
+int pieceTextLength(PieceSource* source, const char* piece, int length);
+
+// nextPiece and pieceTextLength for the rows of a block, one call per row:
+// the common case, a whole piece in the window before any NUL byte, is
+// settled here and the rest is left to the two functions.
+inline bool nextRow(PieceSource* source, const char** piece, int* length, int* textLength) {
+    const long most = source->pieceLength;
+    long start = source->cursor;
+    if (source->count - start > most) {
+        const char* bytes = source->bytes + start;
+        const char* newline = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(most + 1)));
+        long taken = newline && (newline - bytes < most || bytes[most - 1] == '\r') ? newline - bytes + 1 : most;
+        if (source->nulSearchFrom >= 0 && start >= source->nulSearchFrom && start + taken <= source->nextNul) {
+            source->cursor = start + taken;
+            *piece = bytes;
+            *length = static_cast<int>(taken);
+            *textLength = *length;
+            return true;
+        }
+    }
+    if (!nextPiece(source, piece, length)) return false;
+    *textLength = pieceTextLength(source, *piece, *length);
+    return true;
+}
 
 // Moves the first piece the cursor has not reached past to the front of the
 // window and reads more behind it. `keep` must be a piece start.

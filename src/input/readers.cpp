@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "input/filetype.h"
 #include "input/markers.h"
 #include "input/pieces.h"
@@ -41,6 +45,25 @@ static int blockHeader = -1;             // header text that opened it; -1 while
 
 static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The first place from `at` on that is no blank.
+static int skipBlanks(const char* text, int at, int length) {
+#ifdef __SSE2__
+    // The runs of spaces between columns, sixteen bytes at a time.
+    const __m128i space = _mm_set1_epi8(' ');
+    while (at + 16 <= length) {
+        unsigned spaces = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), space)));
+        if (spaces != 0xFFFFu) {
+            at += __builtin_ctz(~spaces);
+            break;
+        }
+        at += 16;
+    }
+#endif
+    while (at < length && isBlank(text[at])) ++at;
+    return at;
+}
+
 static void addHeader(BlockRules* rules, const char* text, int skipped) {
     SearchText& t = rules->headers[rules->headerCount];
     t.text = text;
@@ -63,7 +86,7 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
     int length;
     while (seekPieceText(&source, rules.anchor, anchorLength, rules.headers, rules.headerCount)) {
         if (!nextPiece(&source, &piece, &length)) break;
-        int textLength = pieceTextLength(piece, length);
+        int textLength = pieceTextLength(&source, piece, length);
         int header = 0;
         while (header + 1 < rules.headerCount &&
                !memmem(piece, static_cast<size_t>(textLength), rules.headers[header].text,
@@ -80,11 +103,10 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
         }
         // Rows up to the piece that ends the block; the end of the file ends it too.
         while (!ended) {
-            if (!nextPiece(&source, &piece, &length)) {
+            if (!nextRow(&source, &piece, &length, &textLength)) {
                 ended = true;
                 break;
             }
-            textLength = pieceTextLength(piece, length);
             if (rules.endsBlock(piece, textLength)) break;
             if (savedRowCount < maxAtoms) {
                 // Kept as its characters: a carriage return before the newline is none.
@@ -150,10 +172,9 @@ static double gamessCharge(const char* text, int length) {
 // plain digits settles the test at once; anything else goes through the row format.
 static bool endsGamessBlock(const char* text, int length) {
     if (length == 0) return true;
-    int at = 0;
-    while (at < length && isBlank(text[at])) ++at;
+    int at = skipBlanks(text, 0, length);
     while (at < length && !isBlank(text[at])) ++at;
-    while (at < length && isBlank(text[at])) ++at;
+    at = skipBlanks(text, at, length);
     int start = at;
     if (at < length && (text[at] == '-' || text[at] == '+')) ++at;
     int digits = 0;
