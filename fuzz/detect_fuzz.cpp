@@ -1,5 +1,4 @@
-// Fuzz target: recognising the kind of any file, read in whole and in reads
-// too short for a line; both must name the same kind.
+// Fuzz target: the kind of any file, the same however short the reads.
 #include <cstddef>
 #include <cstdint>
 

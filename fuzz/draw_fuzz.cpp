@@ -1,5 +1,6 @@
-// Fuzz target: any molecule, window size and turn through preparation and one
-// frame, so every style lookup, the sphere and every bond path meet odd values.
+// Fuzz target: any molecule, window size and turn, prepared and drawn once.
+//
+// Every style lookup, the sphere and every bond path meet odd values here.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>

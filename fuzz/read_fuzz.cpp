@@ -1,7 +1,8 @@
-// Fuzz target: one reader on any file, then the molecule's preparation and a
-// small molecule's frame. ZARVEX_FUZZ_KIND names the reader. The file is read
-// twice, once in reads too short for a line, so that pieces and header texts
-// fall across the reader's read boundaries; both readings must agree.
+// Fuzz target: one reader on any file, the preparation, a small molecule's frame.
+//
+// ZARVEX_FUZZ_KIND names the reader. The file is read twice, once in reads
+// too short for a line, so that pieces and header texts fall across the
+// reader's read boundaries; both readings must agree.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

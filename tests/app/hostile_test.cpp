@@ -1,7 +1,8 @@
-// Hostile input: whatever a user's disk holds ends in the molecule it holds or
-// in the program's clear message, never in a crash, a hang or a write past a
-// table; the whole program is run on each file, and the readers, the model and
-// Reload are driven directly where the answer needs a closer look.
+// Hostile input files and paths: each ends in its molecule or a clear message.
+//
+// Never in a crash, a hang or a write past a table. The whole program runs on
+// each file; the readers, the model and Reload are driven directly where the
+// answer needs a closer look.
 #include <GL/gl.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
