@@ -13,6 +13,7 @@
 #include <cstring>
 
 constexpr long windowSlack = 4096;  // bytes kept from the last window: a piece and a text
+constexpr long nulSearchSpan = 4096;  // bytes looked through for a NUL at once
 constexpr int shortText = 8;  // characters: texts shorter than this are found by byte keys
 constexpr unsigned gzipBuffer = 1U << 17;  // bytes of compressed input zlib reads at once
 
@@ -96,11 +97,37 @@ static int keyRank(char c) {
     return 2;
 }
 
+static bool repeatsOneByte(const char* text, int textLength) {
+    for (int i = 1; i < textLength; ++i) {
+        if (text[i] != text[0]) return false;
+    }
+    return true;
+}
+
+// The first run of `run` copies of the byte in [at, at + length). Every such
+// run covers one of the places run - 1, 2 run - 1, ..., so only those are
+// looked at until one holds the byte.
+static const char* findRun(const char* at, long length, char byte, int run) {
+    for (long place = run - 1; place < length; place += run) {
+        if (at[place] != byte) continue;
+        long first = place;
+        while (first > 0 && at[first - 1] == byte) --first;
+        long last = place;
+        while (last + 1 < length && at[last + 1] == byte) ++last;
+        if (last - first + 1 >= run) return at + first;
+        place = last;
+    }
+    return nullptr;
+}
+
 // The first place in [at, at + length) where the text stands. memmem skips
 // far ahead on a long text; a short one is found faster by testing sixteen
 // places at a time for two of its rarest bytes and comparing the whole text
 // only where both stand.
 const char* findText(const char* at, long length, const char* text, int textLength) {
+    if (textLength >= shortText && text[0] == text[textLength - 1] && repeatsOneByte(text, textLength)) {
+        return findRun(at, length, text[0], textLength);
+    }
 #ifdef __SSE2__
     if (textLength >= 2 && textLength < shortText && length >= textLength + 16) {
         int first = 0;
@@ -175,13 +202,19 @@ bool nextPiece(PieceSource* source, const char** piece, int* length) {
 
 int pieceTextLength(PieceSource* source, const char* piece, int length) {
     long start = piece - source->bytes;
-    if (source->nulSearchFrom < 0 || start < source->nulSearchFrom || start > source->nextNul) {
-        const void* nul = std::memchr(piece, '\0', static_cast<size_t>(source->count - start));
+    bool known = source->nulSearchFrom >= 0 && start >= source->nulSearchFrom &&
+                 (start + length <= source->nextNul || (source->nulFound && start <= source->nextNul));
+    if (!known) {
+        // A span that holds a block's rows; beyond it the search begins again.
+        long span = source->count - start < nulSearchSpan ? source->count - start : nulSearchSpan;
+        if (span < length) span = length;
+        const void* nul = std::memchr(piece, '\0', static_cast<size_t>(span));
         source->nulSearchFrom = start;
-        source->nextNul = nul ? static_cast<const char*>(nul) - source->bytes : source->count;
+        source->nulFound = nul != nullptr;
+        source->nextNul = nul ? static_cast<const char*>(nul) - source->bytes : start + span;
     }
     long text = source->nextNul - start;
-    return text < length ? static_cast<int>(text) : length;
+    return source->nulFound && text < length ? static_cast<int>(text) : length;
 }
 
 long pieceStartAt(const PieceSource* source, long base, long position) {

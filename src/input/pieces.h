@@ -30,8 +30,9 @@ struct PieceSource {
     long cursor;               // window index where the next piece starts
     bool ended;                // no more bytes: end of file, or a read error
     int pieceLength;           // longest piece, characters: buffer size minus 1
-    long nulSearchFrom;        // window index the search for NUL bytes began at, -1 none
-    long nextNul;              // the first NUL byte from there on, or count when none
+    long nulSearchFrom;        // window index the last search for NUL bytes began at, -1 none
+    long nextNul;              // the first NUL byte it found, or the end of what it looked through
+    bool nulFound;             // whether nextNul is a NUL byte
 };
 
 // A text looked for through an anchor that it holds at anchorOffset.

@@ -25,6 +25,9 @@ constexpr int yrmaSkipped = 3;       // pieces after the header: three lines of 
 constexpr int gaussianSkipped = 2;   // pieces after the header: column line, dashed rule
 constexpr int yrmaDashes = 35;       // a run this long ends a YRMA block
 constexpr int gaussianDashes = 69;   // a run this long ends a Gaussian block
+const char yrmaRule[] = "-----------------------------------";
+const char gaussianRule[] = "---------------------------------------------------------------------";
+static_assert(sizeof yrmaRule == yrmaDashes + 1 && sizeof gaussianRule == gaussianDashes + 1, "dashed rules");
 
 // How one kind's blocks are found and where they end.
 struct BlockRules {
@@ -34,14 +37,17 @@ struct BlockRules {
     int skippedPieces[maxHeaderTexts];     // per header text
     int headerCount;
     bool (*endsBlock)(const char* text, int length);  // a row's text, no NUL in it
+    // The start of the piece that ends a block whose rows begin at `from`, found
+    // by one search over the window; -1 when the window does not show it. nullptr
+    // when every row must be tested.
+    long (*findEnd)(const PieceSource* source, long from);
 };
 
-// The rows of the last block met, kept as the texts of their pieces until the file ends.
-static char savedRowBytes[maxAtoms * longestPieceBuffer];
-static int savedRowStart[maxAtoms + 1];  // piece i is [savedRowStart[i], savedRowStart[i + 1])
-static int savedRowCount = 0;            // rows kept, at most maxAtoms
-static int blockRowCount = 0;            // rows of the block, kept or not
-static int blockHeader = -1;             // header text that opened it; -1 while none
+// The rows of the last block met, kept as the bytes of their pieces until the file ends.
+static char savedBytes[maxAtoms * longestPieceBuffer];
+static long savedByteCount = 0;  // bytes
+static int blockRowCount = 0;    // rows of the block; -1: all are among the saved bytes, not yet counted
+static int blockHeader = -1;     // header text that opened it; -1 while none
 
 static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -76,7 +82,8 @@ static void addHeader(BlockRules* rules, const char* text, int skipped) {
 // Finds every block of the kind; every header empties the table, so the last
 // block in the file is the one kept, and only its rows are converted once the
 // file ends. Headers are found by a fast search over the window, each block's
-// extent by its own tests. False when the file cannot be opened.
+// end by one search where the kind allows it, else by testing every row.
+// False when the file cannot be opened.
 static bool scanBlocks(const char* path, const BlockRules& rules) {
     PieceSource source;
     if (!openPieces(&source, path, rules.bufferSize)) return false;
@@ -84,9 +91,10 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
     int anchorLength = static_cast<int>(std::strlen(rules.anchor));
     const char* piece;
     int length;
+    int textLength;
     while (seekPieceText(&source, rules.anchor, anchorLength, rules.headers, rules.headerCount)) {
         if (!nextPiece(&source, &piece, &length)) break;
-        int textLength = pieceTextLength(&source, piece, length);
+        textLength = pieceTextLength(&source, piece, length);
         int header = 0;
         while (header + 1 < rules.headerCount &&
                !memmem(piece, static_cast<size_t>(textLength), rules.headers[header].text,
@@ -94,29 +102,33 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
             ++header;
         }
         blockHeader = header;
-        savedRowCount = 0;
+        savedByteCount = 0;
         blockRowCount = 0;
-        savedRowStart[0] = 0;
         bool ended = false;
         for (int i = 0; i < rules.skippedPieces[header] && !ended; ++i) {
             ended = !nextPiece(&source, &piece, &length);
         }
-        // Rows up to the piece that ends the block; the end of the file ends it too.
-        while (!ended) {
+        if (ended) break;
+        // The whole block at once, when its end is in the window and its rows fit.
+        long end = rules.findEnd ? rules.findEnd(&source, source.cursor) : -1;
+        if (end >= 0 && end - source.cursor <= static_cast<long>(sizeof savedBytes)) {
+            savedByteCount = end - source.cursor;
+            std::memcpy(savedBytes, source.bytes + source.cursor, static_cast<size_t>(savedByteCount));
+            blockRowCount = -1;
+            source.cursor = end;
+            if (!nextPiece(&source, &piece, &length)) break;
+            continue;
+        }
+        // Row by row up to the piece that ends the block; the end of the file ends it too.
+        for (;;) {
             if (!nextRow(&source, &piece, &length, &textLength)) {
                 ended = true;
                 break;
             }
             if (rules.endsBlock(piece, textLength)) break;
-            if (savedRowCount < maxAtoms) {
-                // Kept as its characters: a carriage return before the newline is none.
-                char* into = savedRowBytes + savedRowStart[savedRowCount];
-                int kept = textLength;
-                if (kept == length && kept >= 2 && piece[kept - 2] == '\r' && piece[kept - 1] == '\n') --kept;
-                std::memcpy(into, piece, static_cast<size_t>(kept));
-                if (kept < textLength) into[kept - 1] = '\n';
-                savedRowStart[savedRowCount + 1] = savedRowStart[savedRowCount] + kept;
-                ++savedRowCount;
+            if (blockRowCount < maxAtoms) {
+                std::memcpy(savedBytes + savedByteCount, piece, static_cast<size_t>(length));
+                savedByteCount += length;
             }
             ++blockRowCount;
         }
@@ -126,16 +138,50 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
     return true;
 }
 
-// Saved row i as a C string in `row`, which holds longestPieceBuffer bytes.
-static void savedRow(int i, char* row) {
-    int length = savedRowStart[i + 1] - savedRowStart[i];
-    std::memcpy(row, savedRowBytes + savedRowStart[i], static_cast<size_t>(length));
-    row[length] = '\0';
+// The next saved row from *at, cut as the block's pieces were cut, into `row`
+// (longestPieceBuffer bytes) as a C string of its characters: up to its first
+// NUL byte, and a carriage return before the newline dropped.
+static void cutSavedRow(long* at, int pieceLength, char* row) {
+    const char* start = savedBytes + *at;
+    long left = savedByteCount - *at;
+    long look = left < pieceLength + 1 ? left : pieceLength + 1;
+    const char* newline = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(look)));
+    long taken;
+    if (newline && (newline - start < pieceLength || start[pieceLength - 1] == '\r')) {
+        taken = newline - start + 1;
+    } else {
+        taken = left < pieceLength ? left : pieceLength;
+    }
+    *at += taken;
+    const char* nul = static_cast<const char*>(std::memchr(start, '\0', static_cast<size_t>(taken)));
+    long kept = nul ? nul - start : taken;
+    bool crlf = !nul && kept >= 2 && start[kept - 2] == '\r' && start[kept - 1] == '\n';
+    if (crlf) --kept;
+    std::memcpy(row, start, static_cast<size_t>(kept));
+    if (crlf) row[kept - 1] = '\n';
+    row[kept] = '\0';
 }
 
-static void keepBlockCounts() {
-    molecule.atomCount = savedRowCount;
-    droppedAtomCount = blockRowCount - savedRowCount;
+// Converts the saved rows of the last block into the table, the first
+// maxAtoms of them, and counts the rest as dropped.
+static void keepSavedRows(int pieceLength, double scale, void (*convert)(const char* row, double scale, Atom* atom)) {
+    int rows = 0;
+    long at = 0;
+    while (at < savedByteCount) {
+        char row[longestPieceBuffer];
+        cutSavedRow(&at, pieceLength, row);
+        if (rows < maxAtoms) convert(row, scale, &molecule.atoms[rows]);
+        ++rows;
+    }
+    molecule.atomCount = rows < maxAtoms ? rows : maxAtoms;
+    droppedAtomCount = (blockRowCount < 0 ? rows : blockRowCount) - molecule.atomCount;
+}
+
+// The start of the first piece from `from` on whose text holds the run, as
+// the end-of-block tests of YRMA and Gaussian ask.
+static long findRun(const PieceSource* source, long from, const char* run, int runLength) {
+    SearchText text = {run, runLength, 0};
+    return findPieceText(source, from, run, runLength, &text, 1);
 }
 
 // Whether the text holds a run of at least `run` dashes. Every run that long
@@ -156,6 +202,28 @@ static bool holdsDashes(const char* text, int length, int run) {
 static bool endsYrmaBlock(const char* text, int length) { return holdsDashes(text, length, yrmaDashes); }
 static bool endsGaussianBlock(const char* text, int length) { return holdsDashes(text, length, gaussianDashes); }
 static bool endsPrirodaBlock(const char* text, int length) { return length >= 2 && text[1] == '#'; }
+
+static long findYrmaEnd(const PieceSource* source, long from) { return findRun(source, from, yrmaRule, yrmaDashes); }
+static long findGaussianEnd(const PieceSource* source, long from) {
+    return findRun(source, from, gaussianRule, gaussianDashes);
+}
+
+// The first piece whose second character is '#': a '#' one place after a
+// piece start that is no NUL byte.
+static long findPrirodaEnd(const PieceSource* source, long from) {
+    const char* bytes = source->bytes;
+    long base = from;
+    for (long at = from; at < source->count;) {
+        const char* hash = static_cast<const char*>(std::memchr(bytes + at, '#', static_cast<size_t>(source->count - at)));
+        if (!hash) return -1;
+        long position = hash - bytes;
+        long pieceStart = pieceStartAt(source, base, position);
+        base = pieceStart;
+        if (position == pieceStart + 1 && bytes[pieceStart] != '\0') return pieceStart;
+        at = position + 1;
+    }
+    return -1;
+}
 
 // The charge as the row format reads it, 0.0 when it does not convert.
 static double gamessCharge(const char* text, int length) {
@@ -225,26 +293,46 @@ void readCoordinates(const char* path) {
     }
 }
 
+static void convertYrmaRow(const char* row, double, Atom* atom) {
+    char name[longestPieceBuffer];
+    long serial, number = -1;
+    double unused = 0.0;
+    *atom = {-1, 0.0, 0.0, 0.0};
+    std::sscanf(row, "  %ld  %s  %ld  %lf  %lf  %lf  %lf \n", &serial, name, &number, &unused, &atom->x, &atom->y,
+                &atom->z);
+    atom->atomicNumber = atomicNumberOf(number);
+}
+
+static void convertGaussianRow(const char* row, double, Atom* atom) {
+    long centre, number = -1, type;
+    *atom = {-1, 0.0, 0.0, 0.0};
+    std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &atom->x, &atom->y, &atom->z);
+    atom->atomicNumber = atomicNumberOf(number);
+}
+
+static void convertGamessRow(const char* row, double scale, Atom* atom) {
+    char name[longestPieceBuffer];
+    double charge = 0.0, x = 0.0, y = 0.0, z = 0.0;
+    std::sscanf(row, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z);
+    *atom = {chargeNumber(charge), x * scale, y * scale, z * scale};
+}
+
+static void convertPrirodaRow(const char* row, double, Atom* atom) {
+    long number = 0;
+    *atom = {0, 0.0, 0.0, 0.0};
+    std::sscanf(row, "  %ld  %lf  %lf  %lf \n", &number, &atom->x, &atom->y, &atom->z);
+    atom->atomicNumber = atomicNumberOf(number);
+}
+
 void readYrmaCoordinates(const char* path) {
     BlockRules rules = {};
     rules.bufferSize = yrmaBuffer;
     rules.anchor = yrmaHeaderAnchor;
     for (int i = 0; i < yrmaHeaderCount; ++i) addHeader(&rules, yrmaHeaders[i] + yrmaHeaderPrefix, yrmaSkipped);
     rules.endsBlock = endsYrmaBlock;
+    rules.findEnd = findYrmaEnd;
     if (!scanBlocks(path, rules) || blockHeader < 0) return;
-    for (int i = 0; i < savedRowCount; ++i) {
-        char row[longestPieceBuffer];
-        char name[longestPieceBuffer];
-        savedRow(i, row);
-        long serial, number = -1;
-        double unused = 0.0;
-        Atom& atom = molecule.atoms[i];
-        atom = {-1, 0.0, 0.0, 0.0};
-        std::sscanf(row, "  %ld  %s  %ld  %lf  %lf  %lf  %lf \n", &serial, name, &number, &unused, &atom.x,
-                    &atom.y, &atom.z);
-        atom.atomicNumber = atomicNumberOf(number);
-    }
-    keepBlockCounts();
+    keepSavedRows(yrmaBuffer - 1, 1.0, convertYrmaRow);
 }
 
 void readGaussianCoordinates(const char* path) {
@@ -253,17 +341,9 @@ void readGaussianCoordinates(const char* path) {
     rules.anchor = gaussianHeaderAnchor;
     for (int i = 0; i < gaussianLayoutCount; ++i) addHeader(&rules, gaussianLayouts[i].header, gaussianSkipped);
     rules.endsBlock = endsGaussianBlock;
+    rules.findEnd = findGaussianEnd;
     if (!scanBlocks(path, rules) || blockHeader < 0) return;
-    for (int i = 0; i < savedRowCount; ++i) {
-        char row[longestPieceBuffer];
-        savedRow(i, row);
-        long centre, number = -1, type;
-        Atom& atom = molecule.atoms[i];
-        atom = {-1, 0.0, 0.0, 0.0};
-        std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &atom.x, &atom.y, &atom.z);
-        atom.atomicNumber = atomicNumberOf(number);
-    }
-    keepBlockCounts();
+    keepSavedRows(gaussianBuffer - 1, 1.0, convertGaussianRow);
 }
 
 void readGamessCoordinates(const char* path) {
@@ -273,16 +353,7 @@ void readGamessCoordinates(const char* path) {
     for (int i = 0; i < gamessUnitCount; ++i) addHeader(&rules, gamessUnits[i].header, gamessUnits[i].skippedPieces);
     rules.endsBlock = endsGamessBlock;
     if (!scanBlocks(path, rules) || blockHeader < 0) return;
-    double scale = gamessUnits[blockHeader].scale;
-    for (int i = 0; i < savedRowCount; ++i) {
-        char row[longestPieceBuffer];
-        char name[longestPieceBuffer];
-        savedRow(i, row);
-        double charge = 0.0, x = 0.0, y = 0.0, z = 0.0;
-        std::sscanf(row, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z);
-        molecule.atoms[i] = {chargeNumber(charge), x * scale, y * scale, z * scale};
-    }
-    keepBlockCounts();
+    keepSavedRows(gamessBuffer - 1, gamessUnits[blockHeader].scale, convertGamessRow);
 }
 
 void readPrirodaCoordinates(const char* path) {
@@ -291,15 +362,7 @@ void readPrirodaCoordinates(const char* path) {
     rules.anchor = prirodaHeader;
     addHeader(&rules, prirodaHeader, 0);
     rules.endsBlock = endsPrirodaBlock;
+    rules.findEnd = findPrirodaEnd;
     if (!scanBlocks(path, rules) || blockHeader < 0) return;
-    for (int i = 0; i < savedRowCount; ++i) {
-        char row[longestPieceBuffer];
-        savedRow(i, row);
-        long number = 0;
-        Atom& atom = molecule.atoms[i];
-        atom = {0, 0.0, 0.0, 0.0};
-        std::sscanf(row, "  %ld  %lf  %lf  %lf \n", &number, &atom.x, &atom.y, &atom.z);
-        atom.atomicNumber = atomicNumberOf(number);
-    }
-    keepBlockCounts();
+    keepSavedRows(prirodaBuffer - 1, 1.0, convertPrirodaRow);
 }
