@@ -1,6 +1,4 @@
 // The start-up's console contract, on the built program: banner, messages, exit status.
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,29 +16,6 @@ const std::string incorrectType =
     "Incorrect file type.\n"
     "Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda\n";
 const std::string noCoordinates = "Can't find cartesian coordinates.\n";
-
-// Runs the program with standard output and standard error into one file, as
-// a terminal or "2>&1" sees them, so the order of the two streams shows.
-std::string runMerged(const std::vector<std::string>& argv) {
-    const std::string path = freshDirectory() + "/both";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int both = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(in, 0);
-        dup2(both, 1);
-        dup2(both, 2);
-        unsetenv("DISPLAY");
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(ZARVEX_BINARY, args.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return readWholeFile(path);
-}
 
 // Changes the working directory for one scope, so a path can begin with '-'.
 struct WorkingDirectory {
@@ -133,6 +108,6 @@ TEST(Startup, BannerComesFirstOnEveryRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.both, runMerged(c.argv));
+        EXPECT_EQ(c.both, runProgram(c.argv, 20, true).out);
     }
 }

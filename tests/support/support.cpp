@@ -63,7 +63,7 @@ std::string readWholeFile(const std::string& path) {
     return s.str();
 }
 
-ProgramRun runProgram(const std::vector<std::string>& argv, int timeoutSeconds) {
+ProgramRun runProgram(const std::vector<std::string>& argv, int timeoutSeconds, bool mergeStreams) {
     std::string outPath = freshDirectory() + "/out";
     std::string errPath = outPath + "-err";
     pid_t pid = fork();
@@ -73,7 +73,7 @@ ProgramRun runProgram(const std::vector<std::string>& argv, int timeoutSeconds) 
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(in, 0);
         dup2(out, 1);
-        dup2(err, 2);
+        dup2(mergeStreams ? out : err, 2);
         unsetenv("DISPLAY");
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -16,5 +16,7 @@ struct ProgramRun {
     int status;       // exit status, or 128 + signal
 };
 // Runs the built zarvex with these arguments (argv[0] given first), no display,
-// standard input closed, at most timeoutSeconds.
-ProgramRun runProgram(const std::vector<std::string>& argv, int timeoutSeconds = 20);
+// standard input closed, at most timeoutSeconds. With mergeStreams both streams
+// go to out, as a terminal or "2>&1" sees them, so their order shows.
+ProgramRun runProgram(const std::vector<std::string>& argv, int timeoutSeconds = 20,
+                      bool mergeStreams = false);
