@@ -252,8 +252,8 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
     return -1;
 }
 
-bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength,
-                   const SearchText* texts, int textCount) {
+bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength, const SearchText* texts,
+                   int textCount, void (*leaving)(const PieceSource* source)) {
     int longest = anchorLength;
     for (int i = 0; i < textCount; ++i) {
         if (texts[i].length > longest) longest = texts[i].length;
@@ -264,6 +264,7 @@ bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength,
             source->cursor = found;
             return true;
         }
+        if (leaving) leaving(source);
         if (source->ended) {
             source->cursor = source->count;
             return false;

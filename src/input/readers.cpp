@@ -48,6 +48,18 @@ static char savedBytes[maxAtoms * longestPieceBuffer];
 static long savedByteCount = 0;  // bytes
 static int blockRowCount = 0;    // rows of the block; -1: all are among the saved bytes, not yet counted
 static int blockHeader = -1;     // header text that opened it; -1 while none
+// A block taken whole stays in the window until the window moves on; only
+// then, or at the end of the file, are its rows copied.
+static long pendingRowStart = -1;  // window index of its first row; -1 when none waits
+static long pendingRowEnd = -1;    // window index of the piece that ends it
+
+static void keepPendingRows(const PieceSource* source) {
+    if (pendingRowStart < 0) return;
+    savedByteCount = pendingRowEnd - pendingRowStart;
+    std::memcpy(savedBytes, source->bytes + pendingRowStart, static_cast<size_t>(savedByteCount));
+    blockRowCount = -1;
+    pendingRowStart = -1;
+}
 
 static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -88,13 +100,16 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
     PieceSource source;
     if (!openPieces(&source, path, rules.bufferSize)) return false;
     blockHeader = -1;
+    pendingRowStart = -1;
     int anchorLength = static_cast<int>(std::strlen(rules.anchor));
     const char* piece;
     int length;
     int textLength;
-    while (seekPieceText(&source, rules.anchor, anchorLength, rules.headers, rules.headerCount)) {
+    while (seekPieceText(&source, rules.anchor, anchorLength, rules.headers, rules.headerCount, keepPendingRows)) {
+        pendingRowStart = -1;
         if (!nextPiece(&source, &piece, &length)) break;
-        textLength = pieceTextLength(&source, piece, length);
+        const void* nul = std::memchr(piece, '\0', static_cast<size_t>(length));
+        textLength = nul ? static_cast<int>(static_cast<const char*>(nul) - piece) : length;
         int header = 0;
         while (header + 1 < rules.headerCount &&
                !memmem(piece, static_cast<size_t>(textLength), rules.headers[header].text,
@@ -112,9 +127,14 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
         // The whole block at once, when its end is in the window and its rows fit.
         long end = rules.findEnd ? rules.findEnd(&source, source.cursor) : -1;
         if (end >= 0 && end - source.cursor <= static_cast<long>(sizeof savedBytes)) {
-            savedByteCount = end - source.cursor;
-            std::memcpy(savedBytes, source.bytes + source.cursor, static_cast<size_t>(savedByteCount));
-            blockRowCount = -1;
+            pendingRowStart = source.cursor;
+            pendingRowEnd = end;
+            // Reading the ending piece moves the window on when it runs past the window's end.
+            long left = source.count - end;
+            if (left <= source.pieceLength + 1 && !source.ended &&
+                !std::memchr(source.bytes + end, '\n', static_cast<size_t>(left))) {
+                keepPendingRows(&source);
+            }
             source.cursor = end;
             if (!nextPiece(&source, &piece, &length)) break;
             continue;
@@ -134,6 +154,7 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
         }
         if (ended) break;
     }
+    keepPendingRows(&source);
     closePieces(&source);
     return true;
 }
