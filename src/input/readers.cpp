@@ -57,7 +57,6 @@ static void keepPendingRows(const PieceSource* source) {
     if (pendingRowStart < 0) return;
     savedByteCount = pendingRowEnd - pendingRowStart;
     std::memcpy(savedBytes, source->bytes + pendingRowStart, static_cast<size_t>(savedByteCount));
-    blockRowCount = -1;
     pendingRowStart = -1;
 }
 
@@ -129,6 +128,7 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
         if (end >= 0 && end - source.cursor <= static_cast<long>(sizeof savedBytes)) {
             pendingRowStart = source.cursor;
             pendingRowEnd = end;
+            blockRowCount = -1;
             // Reading the ending piece moves the window on when it runs past the window's end.
             long left = source.count - end;
             if (left <= source.pieceLength + 1 && !source.ended &&
@@ -139,18 +139,39 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
             if (!nextPiece(&source, &piece, &length)) break;
             continue;
         }
-        // Row by row up to the piece that ends the block; the end of the file ends it too.
+        // Row by row up to the piece that ends the block; the end of the file ends
+        // it too. The rows stay in the window, and wait there like a whole block,
+        // unless the window may move on first: then they are copied as they come.
+        long rowStart = source.cursor;
+        long rowsEnd = -1;  // window index after the last row the table can hold
+        bool copying = false;
         for (;;) {
+            if (!copying && !source.ended && source.count - source.cursor <= source.pieceLength + 1) {
+                long upTo = rowsEnd >= 0 ? rowsEnd : source.cursor;
+                savedByteCount = upTo - rowStart;
+                std::memcpy(savedBytes, source.bytes + rowStart, static_cast<size_t>(savedByteCount));
+                copying = true;
+            }
+            long pieceStart = source.cursor;
             if (!nextRow(&source, &piece, &length, &textLength)) {
                 ended = true;
                 break;
             }
-            if (rules.endsBlock(piece, textLength)) break;
-            if (blockRowCount < maxAtoms) {
+            if (rules.endsBlock(piece, textLength)) {
+                // Without copying the window has not moved, so pieceStart still holds.
+                if (!copying && rowsEnd < 0) rowsEnd = pieceStart;
+                break;
+            }
+            if (copying && blockRowCount < maxAtoms) {
                 std::memcpy(savedBytes + savedByteCount, piece, static_cast<size_t>(length));
                 savedByteCount += length;
             }
             ++blockRowCount;
+            if (!copying && blockRowCount == maxAtoms) rowsEnd = source.cursor;
+        }
+        if (!copying) {
+            pendingRowStart = rowStart;
+            pendingRowEnd = rowsEnd >= 0 ? rowsEnd : source.cursor;
         }
         if (ended) break;
     }
