@@ -128,9 +128,10 @@ static void findMarkers(const PieceSource* source, MarkerSet* set, int lead) {
     }
 }
 
-// The code of the combination completed in the earliest piece; between
-// combinations that one piece completes, the lowest code. 0 while none is.
-static int completedFileType(const MarkerSet& set) {
+// The code of the combination completed in the earliest piece, whose file
+// offset goes to `stop`; between combinations that one piece completes, the
+// lowest code. 0 while none is.
+static int completedFileType(const MarkerSet& set, long* stopPiece) {
     long stop = -1;
     int fileType = fileTypeNone;
     for (int i = 0; i < set.combinationCount; ++i) {
@@ -146,6 +147,7 @@ static int completedFileType(const MarkerSet& set) {
             fileType = c.fileType;
         }
     }
+    *stopPiece = stop;
     return fileType;
 }
 
@@ -166,11 +168,14 @@ int detectFileType(const char* path) {
             for (int j = 0; j < i && lead; ++j) lead = set.markers[j].anchor != set.markers[i].anchor;
             if (lead) findMarkers(&source, &set, i);
         }
-        fileType = completedFileType(set);
-        if (fileType != fileTypeNone || source.ended) break;
+        long stop;
+        fileType = completedFileType(set, &stop);
         // Keep the piece that a marker cut by the window's end would start in.
         long from = source.count - longest;
         long keep = from > source.cursor ? pieceStartAt(&source, source.cursor, from) : source.cursor;
+        // A piece from there on may hold a marker not yet seen, which could
+        // decide between the kinds it completes: it is judged in the next window.
+        if (source.ended || (fileType != fileTypeNone && stop < source.offset + keep)) break;
         refillPieces(&source, keep);
     }
     closePieces(&source);

@@ -47,7 +47,8 @@ static void readMore(PieceSource* source) {
 }
 
 bool openPieces(PieceSource* source, const char* path, int bufferSize) {
-    int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    // Without blocking: a named pipe nobody writes to reads as empty, and never holds the program.
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
     source->descriptor = descriptor;
     source->compressed = nullptr;

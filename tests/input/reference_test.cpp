@@ -268,7 +268,7 @@ struct Generator {
         case 1: return blanks(110) + marker();
         case 2: return std::string(static_cast<size_t>(below(300)), chance(50) ? 'a' : '-') + marker();
         case 3: return row(1 + below(4));
-        case 4: return " " + dashes69;
+        case 4: return chance(50) ? " " + dashes69 : marker() + blanks(3) + marker();
         default: return " some text of the run, energy = -76.02";
         }
     }
