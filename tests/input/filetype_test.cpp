@@ -2,6 +2,7 @@
 #include "input/filetype.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <string>
@@ -125,9 +126,15 @@ TEST(DetectFileType, FileThatCannotBeOpenedReturnsOneAndStoresNothing) {
     EXPECT_EQ(3, currentFileType);
 }
 
-TEST(DetectFileType, DirectoryReadsAsAnEmptyFile) {
+TEST(DetectFileType, DirectoryAndIdlePipeReadAsEmptyFiles) {
     currentFileType = 3;
     EXPECT_EQ(0, detectFileType(freshDirectory().c_str()));
+    EXPECT_EQ(0, currentFileType);
+    // Nobody writes to the pipe: detection must not wait for a writer.
+    std::string pipe = freshDirectory() + "/idle.log";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    currentFileType = 3;
+    EXPECT_EQ(0, detectFileType(pipe.c_str()));
     EXPECT_EQ(0, currentFileType);
 }
 
