@@ -1,6 +1,4 @@
-// Reader and detection throughput on large generated logs of every kind, each
-// beside a plain memmem scan of the same bytes for the kind's header, measured
-// in the same run; gzip input beside plain zlib decompression of the same file.
+// Reader and detection throughput on large generated logs, beside a memmem scan of the same bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +15,10 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 
+// Each reader is timed in the same run as a plain memmem scan of the same
+// file for its kind's header; gzip input beside zlib's own decompression of
+// the same file. The logs are written once per run to a fresh temporary
+// folder and removed at exit.
 namespace {
 
 constexpr long gaussianBytes = 300L << 20;  // bytes of the Gaussian optimisation log

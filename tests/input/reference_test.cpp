@@ -1,5 +1,6 @@
-// The fast detection and readers against a plain bounded-line-read reference
-// (fgets into the same buffer, strstr, sscanf) over generated and mutated files.
+// Detection and readers against a plain bounded-line-read reference, over generated files.
+// The reference reads as the literal program would: fgets into the same
+// buffer, strstr on every piece, sscanf on every row.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
