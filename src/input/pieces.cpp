@@ -2,6 +2,7 @@
 #include "input/pieces.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -50,6 +51,15 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize) {
     // Without blocking: a named pipe nobody writes to reads as empty, and never holds the program.
     int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
+    // A device is no output file, and one such as /dev/zero never ends.
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        close(descriptor);
+        return false;
+    }
+    // Reads wait again for a pipe's writer, so a slow one is read to its end.
+    int flags = fcntl(descriptor, F_GETFL);
+    if (flags >= 0) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     source->descriptor = descriptor;
     source->compressed = nullptr;
     source->bytes = windowBuffer + windowSlack;

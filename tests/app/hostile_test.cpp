@@ -448,6 +448,8 @@ TEST(HostileInput, OddPathsAreReadOrRefusedWithAMessage) {
         {"a directory", directory, refused},
         // Nothing will ever be written to it: the run must not wait for it.
         {"a named pipe nobody writes to", pipe, refused},
+        // A device is no output file, and this one never ends.
+        {"an endless device", "/dev/zero", noAtoms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
