@@ -42,7 +42,7 @@ std::pair<double, double> highlight(const Picture& p, int radius) {
 
 TEST(Picture, BlackGroundLitRedOxygenBlueBondsSteadyHighlight) {
     Session s;
-    if (!s.ready()) GTEST_SKIP() << "no Xvfb on this machine";
+    SKIP_WITHOUT_XVFB(s);
     ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
     const Picture first = s.settledPicture();
     ASSERT_EQ(600, first.width);
@@ -84,13 +84,15 @@ TEST(Picture, BlackGroundLitRedOxygenBlueBondsSteadyHighlight) {
     EXPECT_NEAR(before.second, after.second, 2);
 }
 
-// ZARVEX_SCREENSHOT=docs/screenshot.png e2e_tests --gtest_filter=Picture.Screenshot
+// Not a test but the README's picture, so it runs only when asked for:
+//   ZARVEX_SCREENSHOT=$PWD/docs/screenshot.png build/tests/e2e_tests
+//       --gtest_also_run_disabled_tests --gtest_filter=Picture.DISABLED_Screenshot
 // writes the window on the benzene example as a PNG.
-TEST(Picture, Screenshot) {
+TEST(Picture, DISABLED_Screenshot) {
     const char* path = std::getenv("ZARVEX_SCREENSHOT");
     if (!path || !*path) GTEST_SKIP() << "set ZARVEX_SCREENSHOT to the PNG to write";
     Session s;
-    if (!s.ready()) GTEST_SKIP() << "no Xvfb on this machine";
+    SKIP_WITHOUT_XVFB(s);
     ASSERT_TRUE(s.start(std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log")) << s.output();
     // turned a little, so that the ring shows its depth
     ASSERT_TRUE(s.pressKeys({"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Left", "Left", "Left",

@@ -20,7 +20,7 @@ const std::vector<std::string> crooked = {
 };
 
 #define START_OR_SKIP(session, path)                                     \
-    if (!(session).ready()) GTEST_SKIP() << "no Xvfb on this machine";   \
+    SKIP_WITHOUT_XVFB(session);                                          \
     ASSERT_TRUE((session).start(path)) << (session).output()
 
 TEST(ViewerWindow, OpensWithItsTitleSizeAndPlace) {
@@ -131,7 +131,7 @@ TEST(ViewerWindow, MenuReloadShowsTheFileAsItIsNow) {
     for (bool drag : {false, true}) {
         SCOPED_TRACE(drag ? "press, drag and release" : "clicks");
         Session s;
-        if (!s.ready()) GTEST_SKIP() << "no Xvfb on this machine";
+        SKIP_WITHOUT_XVFB(s);
         const std::string path = writeFile(s.directory + "/run.log", gaussianText(crooked));
         ASSERT_TRUE(s.start(path)) << s.output();
         const Picture first = s.settledPicture();
