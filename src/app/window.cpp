@@ -25,6 +25,9 @@ static void copyMenuLabel(const char* text, char* label) {
     label[n] = '\0';
 }
 
+// The pop-up that the left button opens; 0 until the window has it.
+static int commandMenu = 0;
+
 // A chosen menu entry reaches onCommand as the frame window's menu would send it.
 static void onMenuChoice(int command) {
     onCommand(glutGetWindow(), static_cast<std::uintptr_t>(command), 0);
@@ -33,7 +36,8 @@ static void onMenuChoice(int command) {
 // The accelerator keys are commands before they are keys: no key handler sees them.
 static void onSpecialKeyOrAccelerator(int key, int x, int y) {
     for (int i = 0; i < windowAcceleratorCount; ++i) {
-        if (windowAccelerators[i].key == key) {
+        // accelerators carry no modifier: Shift+F3 is no Exit
+        if (windowAccelerators[i].key == key && glutGetModifiers() == 0) {
             onCommand(glutGetWindow(), static_cast<std::uintptr_t>(windowAccelerators[i].command), 0);
             return;
         }
@@ -59,7 +63,7 @@ static void attachCommandMenu() {
             glutAddMenuEntry(label, item.id);
         }
     }
-    glutCreateMenu(onMenuChoice);
+    commandMenu = glutCreateMenu(onMenuChoice);
     for (int i = 0; i < windowMenuItemCount; ++i) {
         const MenuItem& item = windowMenu[i];
         if (item.level != 0 || !item.text) continue;
@@ -70,6 +74,20 @@ static void attachCommandMenu() {
             glutAddMenuEntry(label, item.id);
     }
     glutAttachMenu(GLUT_LEFT_BUTTON);
+}
+
+// While the right button turns the molecule the left one opens no menu: the
+// menu would take the right button's release, and the drag would never end.
+// So a left press during a drag reaches onMouseButton, which ignores it.
+static void onMouseButtonBesideMenu(int button, int state, int x, int y) {
+    onMouseButton(button, state, x, y);
+    if (button != GLUT_RIGHT_BUTTON || commandMenu == 0) return;
+    if (state == GLUT_DOWN) {
+        glutDetachMenu(GLUT_LEFT_BUTTON);
+    } else {
+        glutSetMenu(commandMenu);
+        glutAttachMenu(GLUT_LEFT_BUTTON);
+    }
 }
 
 int openViewerWindow(int argc, char** argv) {
@@ -92,7 +110,7 @@ int openViewerWindow(int argc, char** argv) {
     glutKeyboardFunc(onKey);
     glutVisibilityFunc(onVisibility);
     attachCommandMenu();
-    glutMouseFunc(onMouseButton);
+    glutMouseFunc(onMouseButtonBesideMenu);
     glutMotionFunc(onMouseDrag);
     glutMainLoop();
     return 0;

@@ -73,6 +73,10 @@ void expectViewKept() {
     EXPECT_EQ(17, lastPointerX);
     EXPECT_EQ(23, lastPointerY);
     EXPECT_EQ(fileTypeGaussian, currentFileType);
+    // the lights stay where the start put them, and no GL state is set again
+    EXPECT_EQ(0, countCalls("glLightfv"));
+    EXPECT_EQ(0, countCalls("glEnable"));
+    EXPECT_EQ(0, countCalls("glMaterialfv"));
 }
 
 void expectSameAtoms(const Molecule& before) {

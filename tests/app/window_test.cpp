@@ -26,6 +26,7 @@ extern void (*keyboardCallback)(unsigned char, int, int);
 extern void (*visibilityCallback)(int);
 extern void (*mouseCallback)(int, int, int, int);
 extern void (*motionCallback)(int, int);
+extern int glutModifierState;
 
 namespace {
 
@@ -99,9 +100,31 @@ TEST(OpenViewerWindow, WiresEachEventToItsHandler) {
     EXPECT_EQ(&displayFrame, displayCallback);
     EXPECT_EQ(&onKey, keyboardCallback);
     EXPECT_EQ(&onVisibility, visibilityCallback);
-    EXPECT_EQ(&onMouseButton, mouseCallback);
     EXPECT_EQ(&onMouseDrag, motionCallback);
     ASSERT_NE(nullptr, specialCallback);
+    ASSERT_NE(nullptr, mouseCallback);
+}
+
+// The menu on the left button would take the right button's release from a
+// drag, so it is off while the right button is down; the drag rules still hold.
+TEST(OpenViewerWindow, LeftButtonOpensNoMenuDuringARightButtonDrag) {
+    openWindow();
+    ASSERT_NE(nullptr, mouseCallback);
+    const double menu = callsNamed("glutCreateMenu").back().args[0];
+    dragState = 0;
+    clearRecordedCalls();
+    mouseCallback(GLUT_RIGHT_BUTTON, GLUT_DOWN, 10, 10);
+    EXPECT_EQ(1, dragState);
+    EXPECT_EQ(std::vector<double>{GLUT_LEFT_BUTTON}, argsOf("glutDetachMenu"));
+    mouseCallback(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);
+    mouseCallback(GLUT_LEFT_BUTTON, GLUT_UP, 10, 10);
+    EXPECT_EQ(1, dragState) << "another button changes nothing";
+    EXPECT_EQ(0, countCalls("glutAttachMenu"));
+    mouseCallback(GLUT_RIGHT_BUTTON, GLUT_UP, 10, 10);
+    EXPECT_EQ(0, dragState) << "releasing the right button ends the drag";
+    EXPECT_EQ(std::vector<double>{menu}, argsOf("glutSetMenu"));
+    EXPECT_EQ(std::vector<double>{GLUT_LEFT_BUTTON}, argsOf("glutAttachMenu"));
+    EXPECT_EQ(0, countCalls("glutPostRedisplay"));
 }
 
 TEST(OpenViewerWindow, SpecialKeysReachTheirHandlerAfterTheAccelerators) {
@@ -113,6 +136,7 @@ TEST(OpenViewerWindow, SpecialKeysReachTheirHandlerAfterTheAccelerators) {
         int closes;      // glutLeaveMainLoop calls
         int redisplays;  // glutPostRedisplay calls
         bool turns;
+        int modifiers = 0;  // what glutGetModifiers answers
     };
     const Case cases[] = {
         {"F3 is Exit", GLUT_KEY_F3, 1, 0, false},
@@ -120,12 +144,16 @@ TEST(OpenViewerWindow, SpecialKeysReachTheirHandlerAfterTheAccelerators) {
         {"F2 does nothing", GLUT_KEY_F2, 0, 0, false},
         {"left arrow turns", GLUT_KEY_LEFT, 0, 1, true},
         {"down arrow turns", GLUT_KEY_DOWN, 0, 1, true},
+        {"Shift+F3 is no Exit", GLUT_KEY_F3, 0, 0, false, GLUT_ACTIVE_SHIFT},
+        {"Ctrl+F3 is no Exit", GLUT_KEY_F3, 0, 0, false, GLUT_ACTIVE_CTRL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::memcpy(orientationMatrix, identity, sizeof identity);
         clearRecordedCalls();
+        glutModifierState = c.modifiers;
         specialCallback(c.key, 10, 10);
+        glutModifierState = 0;
         EXPECT_EQ(c.closes, countCalls("glutLeaveMainLoop"));
         EXPECT_EQ(c.redisplays, countCalls("glutPostRedisplay"));
         EXPECT_EQ(c.turns, std::memcmp(orientationMatrix, identity, sizeof identity) != 0);

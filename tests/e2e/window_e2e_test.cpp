@@ -196,6 +196,15 @@ TEST(ViewerWindow, RightButtonDragTurnsAndTheReverseDragTurnsBack) {
     ASSERT_TRUE(s.xdotool({"mousemove", "300", "300", "mousedown", "2", "mousemove", "320", "320",
                            "mousemove", "360", "340", "mouseup", "2"}));
     EXPECT_EQ(0.0, differingShare(before, s.settledPicture(), 0));
+
+    // a left click during a right-button drag opens no menu that would keep
+    // the right button's release: the drag still ends with it
+    ASSERT_TRUE(s.xdotool({"mousemove", "300", "300", "mousedown", "3", "mousemove", "301", "300",
+                           "click", "1", "mouseup", "3"}));
+    const Picture afterClick = s.settledPicture();
+    ASSERT_TRUE(s.xdotool({"mousemove", "300", "300", "mousedown", "2", "mousemove", "320", "320",
+                           "mousemove", "360", "340", "mouseup", "2"}));
+    EXPECT_EQ(0.0, differingShare(afterClick, s.settledPicture(), 0));
 }
 
 // The lit pixels' extent across the window, pixels.

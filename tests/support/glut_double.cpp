@@ -22,6 +22,7 @@ void (*keyboardCallback)(unsigned char, int, int) = nullptr;
 void (*visibilityCallback)(int) = nullptr;
 void (*mouseCallback)(int, int, int, int) = nullptr;
 void (*motionCallback)(int, int) = nullptr;
+int glutModifierState = 0;  // what glutGetModifiers answers
 
 namespace {
 int menuCount = 0;
@@ -94,6 +95,9 @@ void glutTimerFunc(unsigned int milliseconds, void (*)(int), int) {
     recordCall("glutTimerFunc", {double(milliseconds)});
 }
 void glutAttachMenu(int button) { recordCall("glutAttachMenu", {double(button)}); }
+void glutDetachMenu(int button) { recordCall("glutDetachMenu", {double(button)}); }
+void glutSetMenu(int menu) { recordCall("glutSetMenu", {double(menu)}); }
+int glutGetModifiers() { return glutModifierState; }
 void glutMainLoop() { recordCall("glutMainLoop", {}); }
 
 Display* glXGetCurrentDisplay() {

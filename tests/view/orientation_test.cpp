@@ -27,9 +27,8 @@ Matrix tilted() {
 
 bool sameBits(const Matrix& a, const Matrix& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
-// The turn of each axis as rows of three, written out per axis. Held in
-// single precision: GCC 12's vectoriser drops the rounding of k and s when they
-// are widened into a table of doubles here.
+// The turn of each axis as rows of three, written out per axis, held in
+// single precision like the k and s they are made of.
 void expectedTurn(int axis, float k, float s, float r[3][3]) {
     const float x[3][3] = {{1, 0, 0}, {0, k, s}, {0, -s, k}};
     const float y[3][3] = {{k, 0, -s}, {0, 1, 0}, {s, 0, k}};
