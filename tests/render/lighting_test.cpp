@@ -56,6 +56,8 @@ TEST(InitScene, SetsTheFixedStateInOrderWithLightsFromTheViewExtent) {
         {"extent 6, first atom counts", {{8, 0, 0, 3}, {1, 0, 0, -3}}, 3.0f},
         {"largest coordinate not representable", {{6, 0.1, -0.05, 0}, {1, 0, 0, 0}}, 0.1f},
         {"negative largest coordinate", {{6, 1, -4.5, 2}, {6, 0, 0, 0}}, 4.5f},
+        // one atom has no size of its own: the extent of 2 keeps it in sight
+        {"a single atom", {{6, 0, 0, 0}}, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
