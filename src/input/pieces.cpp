@@ -16,30 +16,75 @@
 constexpr long windowSlack = 4096;  // bytes kept from the last window: a piece and a text
 constexpr long nulSearchSpan = 4096;  // bytes looked through for a NUL at once
 constexpr int shortText = 8;  // characters: texts shorter than this are found by byte keys
-constexpr unsigned gzipBuffer = 1U << 17;  // bytes of compressed input zlib reads at once
+constexpr long compressedChunk = 1L << 17;  // bytes of a gzip file read at once
+constexpr int gzipWindowBits = 15 + 16;    // zlib's largest window, gzip members only
 
 // The one window of file bytes; a source reads into it while it is open.
 // Reads land on a page boundary after the slack, and the bytes kept from the
 // last window are moved just before it, so the system copies whole pages.
 alignas(4096) static char windowBuffer[windowSlack + pieceChunkSize];
 long pieceChunkLimit = pieceChunkSize;
+// The one inflater, for the open source when it is a gzip file, and the
+// compressed bytes it has yet to take; the first of them are those the
+// source read before it knew the file was compressed, up to a whole chunk.
+static z_stream inflater = {};
+alignas(4096) static unsigned char compressedInput[pieceChunkSize];
 
 static long windowEnd(const PieceSource* source) { return source->bytes - windowBuffer + source->count; }
 
-// One read behind the window's bytes; a failed or empty read ends the file.
+// One read of the file, again when a signal cuts it short: bytes, 0 at its end, -1 on an error.
+static long readDescriptor(int descriptor, void* into, long ask) {
+    long got;
+    do {
+        got = read(descriptor, into, static_cast<size_t>(ask));
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+// Decompresses into [into, into + ask) as far as the gzip file goes; the bytes
+// made. The end of the file, a read error or a corrupt stream finishes it, and
+// what was decoded before stays. A member's end is no end: another may follow,
+// as in files joined with cat, which zcat reads as one.
+static long inflateInto(const PieceSource* source, char* into, long ask, bool* finished) {
+    inflater.next_out = reinterpret_cast<Bytef*>(into);
+    inflater.avail_out = static_cast<uInt>(ask);
+    *finished = false;
+    while (inflater.avail_out > 0) {
+        if (inflater.avail_in == 0) {
+            long want = pieceChunkLimit < compressedChunk ? pieceChunkLimit : compressedChunk;
+            long got = readDescriptor(source->descriptor, compressedInput, want);
+            if (got <= 0) {
+                *finished = true;
+                break;
+            }
+            inflater.next_in = compressedInput;
+            inflater.avail_in = static_cast<uInt>(got);
+        }
+        int status = inflate(&inflater, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) {
+            inflateReset(&inflater);
+        } else if (status != Z_OK) {
+            *finished = true;
+            break;
+        }
+    }
+    return ask - static_cast<long>(inflater.avail_out);
+}
+
+// One read behind the window's bytes; a failed or empty read ends the file,
+// and so does the end of a gzip stream, after the bytes decoded up to there.
 static void readMore(PieceSource* source) {
     long room = static_cast<long>(sizeof windowBuffer) - windowEnd(source);
     long ask = room < pieceChunkLimit ? room : pieceChunkLimit;
     if (ask <= 0) return;
     char* into = windowBuffer + windowEnd(source);
-    long got;
     if (source->compressed) {
-        got = gzread(source->compressed, into, static_cast<unsigned>(ask));
-    } else {
-        do {
-            got = read(source->descriptor, into, static_cast<size_t>(ask));
-        } while (got < 0 && errno == EINTR);
+        bool finished;
+        source->count += inflateInto(source, into, ask, &finished);
+        if (finished) source->ended = true;
+        return;
     }
+    long got = readDescriptor(source->descriptor, into, ask);
     if (got <= 0) {
         source->ended = true;
         return;
@@ -61,7 +106,7 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize) {
     int flags = fcntl(descriptor, F_GETFL);
     if (flags >= 0) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
     source->descriptor = descriptor;
-    source->compressed = nullptr;
+    source->compressed = false;
     source->bytes = windowBuffer + windowSlack;
     source->offset = 0;
     source->count = 0;
@@ -73,30 +118,30 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize) {
     while (source->count < 2 && !source->ended) readMore(source);
     bool gzip = source->count >= 2 && static_cast<unsigned char>(source->bytes[0]) == 0x1f &&
                 static_cast<unsigned char>(source->bytes[1]) == 0x8b;
-    if (gzip && lseek(descriptor, 0, SEEK_SET) == 0) {
-        gzFile stream = gzdopen(descriptor, "rb");
-        if (!stream) {
-            // Without a stream the file is unread; nothing is shown from it.
+    if (gzip) {
+        // The bytes read so far are the stream's first: the inflater takes them
+        // from here, so a pipe, which cannot seek back, is read as a file is.
+        std::memcpy(compressedInput, source->bytes, static_cast<size_t>(source->count));
+        inflater = {};
+        if (inflateInit2(&inflater, gzipWindowBits) != Z_OK) {
+            // Without an inflater the file is unread; nothing is shown from it.
             source->count = 0;
             source->ended = true;
             return true;
         }
-        gzbuffer(stream, gzipBuffer);
-        source->compressed = stream;
+        inflater.next_in = compressedInput;
+        inflater.avail_in = static_cast<uInt>(source->count);
+        source->compressed = true;
         source->count = 0;
-        source->ended = false;
         readMore(source);
     }
     return true;
 }
 
 void closePieces(PieceSource* source) {
-    if (source->compressed) {
-        gzclose(source->compressed);
-    } else if (source->descriptor >= 0) {
-        close(source->descriptor);
-    }
-    source->compressed = nullptr;
+    if (source->compressed) inflateEnd(&inflater);
+    if (source->descriptor >= 0) close(source->descriptor);
+    source->compressed = false;
     source->descriptor = -1;
 }
 

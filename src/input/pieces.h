@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <cstring>
 
-struct gzFile_s;
-
 constexpr long pieceChunkSize = 1L << 20;  // bytes, the largest single read of the file
 constexpr int longestPieceBuffer = 200;    // bytes, the largest read buffer any kind uses
 
@@ -23,12 +21,12 @@ extern long pieceChunkLimit;
 // is open at a time: the window lives in one buffer owned by pieces.cpp.
 struct PieceSource {
     int descriptor;            // the open file, -1 when closed
-    gzFile_s* compressed;      // zlib stream for a gzip file, else nullptr
+    bool compressed;           // a gzip file, its bytes decompressed as they are read
     const char* bytes;         // the window
     long offset;               // bytes of the file before the window
     long count;                // bytes held in the window
     long cursor;               // window index where the next piece starts
-    bool ended;                // no more bytes: end of file, or a read error
+    bool ended;                // no more bytes: end of file, a read error, or a gzip stream's end
     int pieceLength;           // longest piece, characters: buffer size minus 1
     long nulSearchFrom;        // window index the last search for NUL bytes began at, -1 none
     long nextNul;              // the first NUL byte it found, or the end of what it looked through

@@ -399,7 +399,11 @@ TEST(HostileInput, EveryFileEndsInTheMoleculeOrAClearMessage) {
         {"cut in the middle of a row", fullWater.substr(0, secondRow + 20), window, nullptr},
         {"cut after the column line, before any row", fullWater.substr(0, fullWater.find(" ---")),
          noAtoms, nullptr},
-        {"a gzip stream cut short", gzipped(fullWater).substr(0, 40), anyAnswer, nullptr},
+        // What was decoded before the cut is read: here not yet the header and
+        // its column line, then the whole file but for the end of its trailer.
+        {"a gzip stream cut short", gzipped(fullWater).substr(0, 40), refusedKind, nullptr},
+        {"a gzip stream cut in its trailer", gzipped(fullWater).substr(0, gzipped(fullWater).size() - 4), window,
+         nullptr},
         {"a gzip header before random bytes", std::string("\x1f\x8b\x08\x00", 4) + randomBytes(4096, 6),
          anyAnswer, nullptr},
         {"Windows line endings, YRMA", [] {

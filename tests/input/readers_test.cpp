@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/filetype.h"
+#include "input/pieces.h"
 #include "model/molecule.h"
 #include "support/support.h"
 
@@ -403,13 +409,123 @@ TEST(ReadCoordinates, BundledRealFilesReadAsListed) {
     }
 }
 
+// The gzip file of the text, one member, as gzip writes it.
+std::string packed(const std::string& text) {
+    std::string out(compressBound(static_cast<uLong>(text.size())) + 64, '\0');
+    z_stream z = {};
+    deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
 std::string gzipOf(const std::string& text, size_t keep) {
-    std::string path = freshDirectory() + "/input.out.gz";
-    gzFile out = gzopen(path.c_str(), "wb");
-    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
-    gzclose(out);
-    std::string packed = readWholeFile(path);
-    return writeFixture(packed.substr(0, keep < packed.size() ? keep : packed.size()), "cut.out.gz");
+    std::string bytes = packed(text);
+    return writeFixture(bytes.substr(0, keep < bytes.size() ? keep : bytes.size()), "cut.out.gz");
+}
+
+// What zlib decodes of one member before the stream breaks or ends.
+std::string decodedPrefix(const std::string& bytes) {
+    std::string out(8u << 20, '\0');  // more than any test's text
+    z_stream z = {};
+    inflateInit2(&z, 15 + 16);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    inflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+struct ChunkLimit {
+    explicit ChunkLimit(long limit) { pieceChunkLimit = limit; }
+    ~ChunkLimit() { pieceChunkLimit = pieceChunkSize; }
+};
+
+// Read sizes from one byte, so that every byte of the stream comes alone, to the whole chunk.
+const long gzipReadSizes[] = {1, 7, 4096, pieceChunkSize};
+
+// Same count, same dropped rows, every field of every atom bit for bit.
+void expectSameAtoms(const Molecule& expected, int expectedDropped) {
+    ASSERT_EQ(expected.atomCount, molecule.atomCount);
+    EXPECT_EQ(expectedDropped, droppedAtomCount);
+    for (int i = 0; i < expected.atomCount; ++i) {
+        SCOPED_TRACE("atom " + std::to_string(i));
+        const Atom& e = expected.atoms[i];
+        const Atom& a = molecule.atoms[i];
+        EXPECT_EQ(e.atomicNumber, a.atomicNumber);
+        EXPECT_EQ(0, std::memcmp(&e.x, &a.x, sizeof e.x));
+        EXPECT_EQ(0, std::memcmp(&e.y, &a.y, sizeof e.y));
+        EXPECT_EQ(0, std::memcmp(&e.z, &a.z, sizeof e.z));
+    }
+}
+
+// Reads the plain text and the gzip bytes with one kind's reader, at every
+// read size; both must give the same table.
+void expectGzipReadsAsText(int kind, const std::string& text, const std::string& bytes) {
+    static Molecule expected;  // too large for the stack
+    clearTable();
+    read(kind, writeFixture(text));
+    expected = molecule;
+    int dropped = droppedAtomCount;
+    std::string path = writeFixture(bytes, "input.out.gz");
+    for (long size : gzipReadSizes) {
+        SCOPED_TRACE("read size " + std::to_string(size));
+        ChunkLimit limit(size);
+        clearTable();
+        read(kind, path);
+        expectSameAtoms(expected, dropped);
+    }
+}
+
+// A Gaussian optimisation of `steps` blocks; the rows of block s have x
+// values from s to s + 1, so the block read tells how far the reading came.
+std::string gaussianSteps(int steps) {
+    std::mt19937 random(17);
+    auto value = [&](double from) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%12.6f", from + static_cast<double>(random() % 1000000) / 1e6);
+        return std::string(b);
+    };
+    std::string text = " Entering Gaussian System\n";
+    for (int s = 0; s < steps; ++s) {
+        std::string rows;
+        for (int i = 1; i <= 3; ++i) {
+            rows += "      " + std::to_string(i) + "          " + std::to_string(i == 1 ? 8 : 1) + "           0  " +
+                    value(s) + value(-2.0) + value(-1.0) + "\n";
+        }
+        text += " Step number " + std::to_string(s) + " out of a maximum of " + std::to_string(steps) + "\n" +
+                gaussianBlock(rows) + " SCF Done:  E(RHF) =" + value(-77.0) + "  A.U. after 9 cycles\n";
+    }
+    return text + " Normal termination of Gaussian\n";
+}
+
+// The gzip file of the text in two parts, the stream broken where the second
+// begins: the byte there, which opens the next deflate block, names no kind
+// of block. zlib decodes exactly the first part.
+std::string brokenAt(const std::string& text, size_t split) {
+    std::string out(compressBound(static_cast<uLong>(text.size())) + 64, '\0');
+    z_stream z = {};
+    deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(split);
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FULL_FLUSH);  // ends on a byte boundary
+    size_t broken = z.total_out;
+    z.avail_in = static_cast<uInt>(text.size() - split);
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    out[broken] = static_cast<char>(0xff);  // a last block of the reserved type
+    return out;
 }
 
 TEST(ReadCoordinates, GzipCopiesReadTheSameAtomsBitForBit) {
@@ -421,13 +537,13 @@ TEST(ReadCoordinates, GzipCopiesReadTheSameAtomsBitForBit) {
         int kind = detectFileType(plain.c_str());
         readCoordinates(plain.c_str());
         Molecule expected = molecule;
+        int dropped = droppedAtomCount;
         clearTable();
-        std::string packed = gzipOf(readWholeFile(plain), std::string::npos);
+        std::string packedCopy = gzipOf(readWholeFile(plain), std::string::npos);
         currentFileType = 0;
-        EXPECT_EQ(kind, detectFileType(packed.c_str()));
-        readCoordinates(packed.c_str());
-        ASSERT_EQ(expected.atomCount, molecule.atomCount);
-        EXPECT_EQ(0, std::memcmp(expected.atoms, molecule.atoms, sizeof(Atom) * static_cast<size_t>(molecule.atomCount)));
+        EXPECT_EQ(kind, detectFileType(packedCopy.c_str()));
+        readCoordinates(packedCopy.c_str());
+        expectSameAtoms(expected, dropped);
     }
 }
 
@@ -443,10 +559,113 @@ TEST(ReadCoordinates, TruncatedGzipShowsWhatWasReadBeforeTheCut) {
     EXPECT_LT(molecule.atomCount, 400);
     // The last row may itself be cut short; every one before it is whole.
     for (int i = 0; i + 1 < molecule.atomCount; ++i) ASSERT_EQ(static_cast<double>(i), molecule.atoms[i].z);
-    // Cut inside the gzip header: nothing to read, and nothing is shown.
-    clearTable();
+    // Cut inside the gzip header: nothing to read, so the table keeps what it held.
+    molecule.atomCount = 1;
+    molecule.atoms[0] = {7, 1.0, 1.0, 1.0};
     read(4, gzipOf(text, 5));
-    EXPECT_EQ(0, molecule.atomCount);
+    EXPECT_EQ(1, molecule.atomCount);
+    EXPECT_EQ(7, molecule.atoms[0].atomicNumber);
+}
+
+// A stream that breaks ends the reading like the end of the file: every byte
+// decoded before the break is read, as the same bytes in a plain file are.
+TEST(ReadCoordinates, BrokenGzipStreamReadsWhatWasDecodedBeforeTheBreak) {
+    const std::string water = readWholeFile(std::string(ZARVEX_SOURCE_DIR) + "/tests/data/g98_h2o_sp.gal");
+    std::string badCrc = packed(water);
+    badCrc[badCrc.size() - 8] = static_cast<char>(badCrc[badCrc.size() - 8] ^ 0x5a);  // the trailer's first CRC byte
+    std::string badLength = packed(water);
+    badLength[badLength.size() - 1] = static_cast<char>(badLength[badLength.size() - 1] ^ 0x01);
+    const std::string log = gaussianSteps(300);
+    const size_t afterBlock = log.find(" SCF Done", log.find("Step number 150 ")) ;
+    const size_t insideRow = log.find("      2          1", log.find("Step number 150 ")) + 20;
+    struct Case {
+        const char* name;
+        std::string decoded;  // what zlib gives before the break
+        std::string bytes;
+        double firstX;        // Å, of the block read
+    };
+    const Case cases[] = {
+        {"CRC of the trailer changed", water, badCrc, 0.0},
+        {"length of the trailer changed", water, badLength, 0.0},
+        {"broken after a block", log.substr(0, afterBlock), brokenAt(log, afterBlock), 150.0},
+        {"broken inside a row", log.substr(0, insideRow), brokenAt(log, insideRow), 150.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.decoded, decodedPrefix(c.bytes));
+        expectGzipReadsAsText(2, c.decoded, c.bytes);
+        ASSERT_GT(molecule.atomCount, 0);
+        EXPECT_EQ(c.firstX, std::floor(molecule.atoms[0].x));
+    }
+}
+
+// Files joined with cat read as one, as zcat reads them; bytes after the last
+// member that are no gzip member end the reading.
+TEST(ReadCoordinates, ConcatenatedGzipMembersReadAsOneFile) {
+    const std::string first = gaussianSteps(3);
+    const std::string second = gaussianSteps(2).substr(30);
+    const std::string both = first + second;
+    const size_t insideRow = both.rfind("      2          1") + 9;
+    struct Case {
+        const char* name;
+        std::string text;   // what the members hold, one after the other
+        std::string bytes;  // the gzip file
+    };
+    const Case cases[] = {
+        {"a block in each member", both, packed(first) + packed(second)},
+        {"members joined inside a row", both, packed(both.substr(0, insideRow)) + packed(both.substr(insideRow))},
+        {"an empty member between", both, packed(first) + packed("") + packed(second)},
+        {"text after the last member", both, packed(both) + " Center     Atomic     Atomic              Coordinates (Angstroms)\n"},
+        {"a broken second member", first, packed(first) + packed(second).substr(0, 10) + std::string(40, '\x7f')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectGzipReadsAsText(2, c.text, c.bytes);
+    }
+}
+
+// The bytes as a pipe gives them, written by a thread while the reader reads.
+// The path opens the pipe anew, as /dev/stdin does for `zarvex /dev/stdin < file`.
+template <typename Use>
+void throughPipe(const std::string& bytes, Use use) {
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    std::thread writer([&] {
+        for (size_t at = 0; at < bytes.size();) {
+            ssize_t n = write(ends[1], bytes.data() + at, bytes.size() - at);
+            if (n <= 0) break;
+            at += static_cast<size_t>(n);
+        }
+        close(ends[1]);
+    });
+    use("/proc/self/fd/" + std::to_string(ends[0]));
+    writer.join();
+    close(ends[0]);
+}
+
+TEST(ReadCoordinates, GzipThroughAPipeReadsAsTheFile) {
+    const std::string log = gaussianSteps(1500);
+    const std::string bytes = packed(log);
+    ASSERT_GT(bytes.size(), 70000u);  // more than a pipe holds at once
+    clearTable();
+    read(2, writeFixture(log));
+    static Molecule expected;
+    expected = molecule;
+    const std::string head = log.substr(0, 30000);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"gzip", bytes}, {"plain text", log}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTable();
+        throughPipe(c.bytes, [](const std::string& path) { read(2, path); });
+        expectSameAtoms(expected, 0);
+    }
+    // Detection stops early, so its pipe gets what the pipe holds at once.
+    int kind = -1;
+    throughPipe(packed(head), [&](const std::string& path) { kind = detectFileType(path.c_str()); });
+    EXPECT_EQ(2, kind);
 }
 
 }  // namespace
