@@ -168,8 +168,10 @@ static const char* findRun(const char* at, long length, char byte, int run) {
         if (at[place] != byte) continue;
         long first = place;
         while (first > 0 && at[first - 1] == byte) --first;
+        // Only as far as the run must reach: a megabyte of dashes is not walked
+        // to its end again for every place a search restarts at inside it.
         long last = place;
-        while (last + 1 < length && at[last + 1] == byte) ++last;
+        while (last + 1 < length && last - first + 1 < run && at[last + 1] == byte) ++last;
         if (last - first + 1 >= run) return at + first;
         place = last;
     }

@@ -155,7 +155,7 @@ void referenceRead(const char* path, int kind, Reading* r) {
     std::fclose(f);
 }
 
-// The literal detection: ten markers, the Gaussian layouts' pairs, the banner.
+// The literal detection: every marker, the Gaussian layouts' pairs, the banner.
 int referenceDetect(const char* path) {
     std::FILE* f = openAsText(path);
     if (!f) return 1;
@@ -417,6 +417,38 @@ TEST(ReferenceReading, RealFilesReadAsTheBoundedLineReadReadsThem) {
             ASSERT_TRUE(sameReading(expected));
         }
         EXPECT_EQ(referenceDetect(path.c_str()), detectFileType(path.c_str())) << path;
+    }
+}
+
+// Dashed rules far longer than any piece, some after a NUL byte, which hides
+// the dashes of its piece from the end-of-block test but not from a search.
+TEST(ReferenceReading, LongDashedRulesReadAsTheBoundedLineReadReadsThem) {
+    const std::string longRun(200000, '-');
+    const std::string yrmaHead = " > Cartesian coordinates of all atoms (Angstroms) in z-matrix orientation:\n s\n s\n s\n";
+    const std::string gaussianHead = std::string(" ") + gaussianHeaderTexts[0] + "\n " + gaussianColumnTexts[0] + "\n " +
+                                     dashes69 + "\n";
+    std::string yrma = " YRMA\n";
+    std::string gaussian;
+    for (int b = 0; b < 4; ++b) {
+        const std::string n = std::to_string(b);
+        const std::string rule = b % 2 ? std::string(1, '\0') + longRun : " " + longRun;
+        yrma += yrmaHead + "    1  C  6  0.5  " + n + ".0  2.0  3.0\n" + rule + "\n" + longRun.substr(0, 34) + "\n";
+        gaussian += gaussianHead + "  1  8  0  " + n + ".0  2.0  3.0\n" + rule + "\n";
+    }
+    for (int kind : {fileTypeYrma, fileTypeGaussian}) {
+        const std::string path = writeFixture(kind == fileTypeYrma ? yrma : gaussian);
+        for (long size : {7L, 4096L, pieceChunkSize}) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + " read size " + std::to_string(size));
+            ChunkLimit limit(size);
+            Reading expected;
+            setSentinel(&expected);
+            referenceRead(path.c_str(), kind, &expected);
+            // The last block's row, and the NUL piece before its rule read as a row of presets.
+            ASSERT_EQ(2, expected.atomCount);
+            ASSERT_EQ(3.0, expected.atoms[0].x);
+            readKind(kind, path.c_str());
+            ASSERT_TRUE(sameReading(expected));
+        }
     }
 }
 
