@@ -11,6 +11,14 @@ int currentFileType = 0;
 constexpr int maxMarkers = 16;       // distinct marker texts of all kinds
 constexpr int maxCombinations = 16;  // marker pairs that name a kind
 constexpr int bannerLength = 9;      // characters: "Priroda " and its digit
+static_assert(bannerLength == textLength(prirodaBanner) + 1, "the banner's length");
+// At most as many markers as the tables hold texts, each of them once (with
+// the YRMA keyword and the banner), and one combination per header or program line.
+static_assert(1 + yrmaHeaderCount + 2 * gaussianLayoutCount + 2 * gamessUnitCount + prirodaProgramCount + 1 <=
+                  maxMarkers,
+              "every marker text fits the marker set");
+static_assert(yrmaHeaderCount + gaussianLayoutCount + gamessUnitCount + prirodaProgramCount + 1 <= maxCombinations,
+              "every combination fits the marker set");
 
 struct Combination {
     int fileType;

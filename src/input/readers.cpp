@@ -17,6 +17,9 @@
 int droppedAtomCount = 0;
 
 constexpr int maxHeaderTexts = 4;
+static_assert(yrmaHeaderCount <= maxHeaderTexts && gaussianLayoutCount <= maxHeaderTexts &&
+                  gamessUnitCount <= maxHeaderTexts,
+              "every header text of a kind fits its reader's rules");
 constexpr int yrmaBuffer = 200;      // bytes of the read buffer
 constexpr int gaussianBuffer = 80;   // bytes
 constexpr int gamessBuffer = 100;    // bytes
