@@ -1,4 +1,4 @@
-// Readers: worked examples, block rules, edge cases, real output files, gzip.
+// Readers: example blocks of every kind, block rules, edge cases, real output files, gzip.
 #include "input/readers.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -88,7 +89,7 @@ void runCases(const Case* cases, size_t count) {
     }
 }
 
-TEST(ReadCoordinates, WorkedExamplesOfEveryKind) {
+TEST(ReadCoordinates, ExampleBlocksOfEveryKind) {
     const Case cases[] = {
         {"YRMA", 1,
          " YRMA geometry output\n" + yrmaHeader + yrmaSkipped +
@@ -387,9 +388,18 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
 }
 
+// CI has the real output files: there a missing folder is a failure, not a skip.
+bool onCi() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
+}
+
 TEST(ReadCoordinates, RealOutputFilesReadAsListed) {
     std::string folder = ZARVEX_REALDATA_DIR;
-    if (!isDirectory(folder)) GTEST_SKIP() << "no real output files at " << folder;
+    if (!isDirectory(folder)) {
+        if (onCi()) FAIL() << "no real output files at " << folder;
+        GTEST_SKIP() << "no real output files at " << folder;
+    }
     for (const RealFile& f : realFiles) {
         SCOPED_TRACE(f.path);
         expectRealFile(f, folder + "/" + f.path);

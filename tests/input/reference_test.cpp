@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -392,32 +393,48 @@ TEST(ReferenceReading, GeneratedFilesDetectAsTheBoundedLineReadDetectsThem) {
     }
 }
 
-TEST(ReferenceReading, RealFilesReadAsTheBoundedLineReadReadsThem) {
-    std::vector<std::string> paths;
+// Every reader on the file, and detection, as the bounded line read gives them.
+void expectReadAsReference(const std::string& path) {
+    SCOPED_TRACE(path);
+    for (int kind = 1; kind <= 4; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        Reading expected;
+        setSentinel(&expected);
+        referenceRead(path.c_str(), kind, &expected);
+        readKind(kind, path.c_str());
+        ASSERT_TRUE(sameReading(expected));
+    }
+    EXPECT_EQ(referenceDetect(path.c_str()), detectFileType(path.c_str()));
+}
+
+TEST(ReferenceReading, BundledRealFilesReadAsTheBoundedLineReadReadsThem) {
     for (const char* name : {"g98_h2o_sp.gal", "g16c01_water_pcm.log", "wingamess2003_water.log",
                              "priroda17_methanol_field.out"}) {
-        paths.push_back(std::string(ZARVEX_SOURCE_DIR) + "/tests/data/" + name);
+        expectReadAsReference(std::string(ZARVEX_SOURCE_DIR) + "/tests/data/" + name);
     }
-    std::string folder = ZARVEX_REALDATA_DIR;
+}
+
+// CI has the real output files: there a missing folder is a failure, not a skip.
+bool onCi() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
+}
+
+TEST(ReferenceReading, RealFilesReadAsTheBoundedLineReadReadsThem) {
+    const std::string folder = ZARVEX_REALDATA_DIR;
+    std::vector<std::string> paths;
     for (const char* kindFolder : {"/gaussian", "/gamess", "/priroda"}) {
         DIR* d = opendir((folder + kindFolder).c_str());
-        if (!d) continue;
+        if (!d) {
+            if (onCi()) FAIL() << "no real output files at " << folder << kindFolder;
+            GTEST_SKIP() << "no real output files at " << folder << kindFolder;
+        }
         while (dirent* e = readdir(d)) {
             if (e->d_name[0] != '.') paths.push_back(folder + kindFolder + "/" + e->d_name);
         }
         closedir(d);
     }
-    for (const std::string& path : paths) {
-        for (int kind = 1; kind <= 4; ++kind) {
-            SCOPED_TRACE(path + " kind " + std::to_string(kind));
-            Reading expected;
-            setSentinel(&expected);
-            referenceRead(path.c_str(), kind, &expected);
-            readKind(kind, path.c_str());
-            ASSERT_TRUE(sameReading(expected));
-        }
-        EXPECT_EQ(referenceDetect(path.c_str()), detectFileType(path.c_str())) << path;
-    }
+    for (const std::string& path : paths) expectReadAsReference(path);
 }
 
 // Dashed rules far longer than any piece, some after a NUL byte, which hides
