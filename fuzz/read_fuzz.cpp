@@ -39,8 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieceChunkLimit = pieceChunkSize;
     requireThat(molecule.atomCount == firstReading.atomCount, "same atom count in short reads");
     requireThat(droppedAtomCount == firstDropped, "same dropped rows in short reads");
-    requireThat(std::memcmp(molecule.atoms, firstReading.atoms, sizeof(Atom) * molecule.atomCount) == 0,
-                "same atoms in short reads");
+    // Field by field, bit for bit: the padding inside an Atom holds nothing.
+    for (int i = 0; i < molecule.atomCount && i < maxAtoms; ++i) {
+        const Atom& a = molecule.atoms[i];
+        const Atom& b = firstReading.atoms[i];
+        requireThat(a.atomicNumber == b.atomicNumber && std::memcmp(&a.x, &b.x, sizeof a.x) == 0 &&
+                        std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && std::memcmp(&a.z, &b.z, sizeof a.z) == 0,
+                    "same atoms in short reads");
+    }
 
     requireThat(molecule.atomCount >= 0 && molecule.atomCount <= maxAtoms, "atom count in table");
     requireThat(droppedAtomCount >= 0, "dropped rows counted");
