@@ -233,21 +233,12 @@ void refillPieces(PieceSource* source, long keep) {
 bool nextPiece(PieceSource* source, const char** piece, int* length) {
     const long most = source->pieceLength;
     for (;;) {
-        long left = source->count - source->cursor;
         const char* start = source->bytes + source->cursor;
         // A carriage return before a newline is no character of the text, so a
         // piece ending in both may hold one byte more than its characters.
-        long look = left < most + 1 ? left : most + 1;
-        const char* newline = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(look)));
-        long taken = 0;
-        if (newline && (newline - start < most || start[most - 1] == '\r')) {
-            taken = newline - start + 1;
-        } else if (left > most || (left == most && (start[most - 1] != '\r' || source->ended))) {
-            taken = most;
-        } else if (source->ended) {
-            if (left == 0) return false;
-            taken = left;
-        } else {
+        long taken = pieceBytes(start, source->count - source->cursor, most, source->ended);
+        if (taken == 0) {
+            if (source->ended) return false;
             refillPieces(source, source->cursor);
             continue;
         }

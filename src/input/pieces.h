@@ -53,6 +53,19 @@ bool nextPiece(PieceSource* source, const char** piece, int* length);
 // every test of a piece sees. One search serves the pieces up to that byte.
 int pieceTextLength(PieceSource* source, const char* piece, int length);
 
+// Bytes of the piece that starts at `start`, with `left` bytes at hand, as a
+// bounded line read of `most` characters cuts it: up to and including a
+// newline (a carriage return before it not counted), else `most`. When the
+// bytes at hand are all there will be (`complete`) a shorter rest is a piece
+// too; otherwise 0 means more bytes are needed to tell.
+inline long pieceBytes(const char* start, long left, long most, bool complete) {
+    const long look = left < most + 1 ? left : most + 1;
+    const char* newline = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(look)));
+    if (newline && (newline - start < most || start[most - 1] == '\r')) return newline - start + 1;
+    if (left > most || (left == most && (start[most - 1] != '\r' || complete))) return most;
+    return complete ? left : 0;
+}
+
 // nextPiece and pieceTextLength for the rows of a block, one call per row:
 // the common case, a whole piece in the window before any NUL byte, is
 // settled here and the rest is left to the two functions.
@@ -61,8 +74,7 @@ inline bool nextRow(PieceSource* source, const char** piece, int* length, int* t
     long start = source->cursor;
     if (source->count - start > most) {
         const char* bytes = source->bytes + start;
-        const char* newline = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(most + 1)));
-        long taken = newline && (newline - bytes < most || bytes[most - 1] == '\r') ? newline - bytes + 1 : most;
+        long taken = pieceBytes(bytes, source->count - start, most, false);
         if (source->nulSearchFrom >= 0 && start >= source->nulSearchFrom && start + taken <= source->nextNul) {
             source->cursor = start + taken;
             *piece = bytes;

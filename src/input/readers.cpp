@@ -188,15 +188,7 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
 // NUL byte, and a carriage return before the newline dropped.
 static void cutSavedRow(long* at, int pieceLength, char* row) {
     const char* start = savedBytes + *at;
-    long left = savedByteCount - *at;
-    long look = left < pieceLength + 1 ? left : pieceLength + 1;
-    const char* newline = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(look)));
-    long taken;
-    if (newline && (newline - start < pieceLength || start[pieceLength - 1] == '\r')) {
-        taken = newline - start + 1;
-    } else {
-        taken = left < pieceLength ? left : pieceLength;
-    }
+    const long taken = pieceBytes(start, savedByteCount - *at, pieceLength, true);
     *at += taken;
     const char* nul = static_cast<const char*>(std::memchr(start, '\0', static_cast<size_t>(taken)));
     long kept = nul ? nul - start : taken;

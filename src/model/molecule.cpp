@@ -14,6 +14,10 @@ static int validAtomCount() {
     return molecule.atomCount < maxAtoms ? molecule.atomCount : maxAtoms;
 }
 
+bool hasFinitePosition(const Atom& atom) {
+    return std::isfinite(atom.x) && std::isfinite(atom.y) && std::isfinite(atom.z);
+}
+
 void prepareMolecule() {
     clampAtomicNumbers();
     centreMolecule();
@@ -34,7 +38,7 @@ void centreMolecule() {
     int counted = 0;
     for (int i = 0; i < n; ++i) {
         const Atom& a = molecule.atoms[i];
-        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z)) continue;
+        if (!hasFinitePosition(a)) continue;
         sumX += a.x;
         sumY += a.y;
         sumZ += a.z;

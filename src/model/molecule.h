@@ -25,6 +25,10 @@ struct Molecule {
 extern Molecule molecule;  // the readers fill atoms and atomCount
 extern double viewExtent;  // Å; the zoom keys scale it
 
+// Whether all three coordinates are finite: a file may hold "inf" or "nan",
+// and such an atom has no place in the centroid, the extent or the picture.
+bool hasFinitePosition(const Atom& atom);
+
 void prepareMolecule();  // clamp, centre, bond: after every read
 void clampAtomicNumbers();
 void centreMolecule();

@@ -40,11 +40,6 @@ static double aspectRatio() {
     return static_cast<double>(windowWidth) / static_cast<double>(windowHeight);
 }
 
-// A coordinate of inf or nan from the file has no place in the scene.
-static bool isFinitePosition(const Atom& atom) {
-    return std::isfinite(atom.x) && std::isfinite(atom.y) && std::isfinite(atom.z);
-}
-
 // GLU builds the cylinder up the z axis from its base at the origin, so the
 // z axis is turned onto A->B after moving to A; base around A, top around B.
 static void drawBond(GLUquadric* quadric, const Atom& a, const Atom& b, double radius) {
@@ -95,7 +90,7 @@ void displayFrame() {
 
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& atom = molecule.atoms[i];
-        if (!isFinitePosition(atom)) continue;
+        if (!hasFinitePosition(atom)) continue;
         const ElementStyle style = elementStyle(atom.atomicNumber);
         glPushMatrix();
         glTranslated(atom.x, atom.y, atom.z);
@@ -118,7 +113,7 @@ void displayFrame() {
         if (bond.second < 1 || bond.second > molecule.atomCount) continue;
         const Atom& a = molecule.atoms[bond.first - 1];
         const Atom& b = molecule.atoms[bond.second - 1];
-        if (!isFinitePosition(a) || !isFinitePosition(b)) continue;
+        if (!hasFinitePosition(a) || !hasFinitePosition(b)) continue;
         drawBond(quadric, a, b, bond.radius);
     }
     gluDeleteQuadric(quadric);
