@@ -203,14 +203,14 @@ static void cutSavedRow(long* at, int pieceLength, char* row) {
 // maxAtoms of them, and counts the rest as dropped.
 static void keepSavedRows(int pieceLength, double scale, void (*convert)(const char* row, double scale, Atom* atom)) {
     int rows = 0;
+    for (long at = 0; at < savedByteCount; ++rows) at += pieceBytes(savedBytes + at, savedByteCount - at, pieceLength, true);
+    setAtomCount(rows);
     long at = 0;
-    while (at < savedByteCount) {
+    for (int i = 0; i < molecule.atomCount; ++i) {
         char row[longestPieceBuffer];
         cutSavedRow(&at, pieceLength, row);
-        if (rows < maxAtoms) convert(row, scale, &molecule.atoms[rows]);
-        ++rows;
+        convert(row, scale, &molecule.atoms[i]);
     }
-    molecule.atomCount = rows < maxAtoms ? rows : maxAtoms;
     droppedAtomCount = (blockRowCount < 0 ? rows : blockRowCount) - molecule.atomCount;
 }
 

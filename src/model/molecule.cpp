@@ -18,6 +18,10 @@ bool hasFinitePosition(const Atom& atom) {
     return std::isfinite(atom.x) && std::isfinite(atom.y) && std::isfinite(atom.z);
 }
 
+void setAtomCount(int count) {
+    molecule.atomCount = count < 0 ? 0 : count < maxAtoms ? count : maxAtoms;
+}
+
 void prepareMolecule() {
     clampAtomicNumbers();
     centreMolecule();

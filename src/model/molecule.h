@@ -29,6 +29,9 @@ extern double viewExtent;  // Å; the zoom keys scale it
 // and such an atom has no place in the centroid, the extent or the picture.
 bool hasFinitePosition(const Atom& atom);
 
+// Sizes the atom table for `count` atoms (at most maxAtoms): a reader calls it
+// before it writes atoms[0] to atoms[count - 1].
+void setAtomCount(int count);
 void prepareMolecule();  // clamp, centre, bond: after every read
 void clampAtomicNumbers();
 void centreMolecule();
