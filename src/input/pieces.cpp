@@ -121,6 +121,7 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize) {
     if (gzip) {
         // The bytes read so far are the stream's first: the inflater takes them
         // from here, so a pipe, which cannot seek back, is read as a file is.
+        if (source->count > static_cast<long>(sizeof compressedInput)) source->count = sizeof compressedInput;
         std::memcpy(compressedInput, source->bytes, static_cast<size_t>(source->count));
         inflater = {};
         if (inflateInit2(&inflater, gzipWindowBits) != Z_OK) {
@@ -264,6 +265,32 @@ int pieceTextLength(PieceSource* source, const char* piece, int length) {
     }
     long text = source->nextNul - start;
     return source->nulFound && text < length ? static_cast<int>(text) : length;
+}
+
+long long countPieces(const char* start, long length, long most, bool complete, long* used) {
+    long long pieces = 0;
+    long at = 0;  // where the next piece starts
+    for (;;) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time while every line that ends in them is
+        // shorter than a piece: each newline then ends one piece.
+        const __m128i newline = _mm_set1_epi8('\n');
+        for (long block = at; block + 16 <= length && block + 15 - at < most; block += 16) {
+            unsigned ends = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + block)), newline)));
+            if (ends == 0) continue;
+            pieces += __builtin_popcount(ends);
+            at = block + (31 - __builtin_clz(ends)) + 1;
+        }
+#endif
+        if (at >= length) break;
+        long taken = pieceBytes(start + at, length - at, most, complete);
+        if (taken == 0) break;
+        ++pieces;
+        at += taken;
+    }
+    *used = at;
+    return pieces;
 }
 
 long pieceStartAt(const PieceSource* source, long base, long position) {

@@ -66,6 +66,11 @@ inline long pieceBytes(const char* start, long left, long most, bool complete) {
     return complete ? left : 0;
 }
 
+// The pieces that [start, start + length) is cut into, as pieceBytes cuts
+// them; *used gets their bytes. Unless `complete`, the bytes of a last piece
+// that more bytes could lengthen are left uncounted.
+long long countPieces(const char* start, long length, long most, bool complete, long* used);
+
 // nextPiece and pieceTextLength for the rows of a block, one call per row:
 // the common case, a whole piece in the window before any NUL byte, is
 // settled here and the rest is left to the two functions.

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -14,7 +15,7 @@
 #include "input/pieces.h"
 #include "model/molecule.h"
 
-int droppedAtomCount = 0;
+long long droppedAtomCount = 0;
 
 constexpr int maxHeaderTexts = 4;
 static_assert(yrmaHeaderCount <= maxHeaderTexts && gaussianLayoutCount <= maxHeaderTexts &&
@@ -46,20 +47,42 @@ struct BlockRules {
     long (*findEnd)(const PieceSource* source, long from);
 };
 
-// The rows of the last block met, kept as the bytes of their pieces until the file ends.
-static char savedBytes[maxAtoms * longestPieceBuffer];
-static long savedByteCount = 0;  // bytes
-static int blockRowCount = 0;    // rows of the block; -1: all are among the saved bytes, not yet counted
+// The rows of the last block met, kept as the bytes of their pieces until the
+// file ends. The buffer grows with the rows it must hold, at most the table's
+// rows: at most maxSavedBytes, whatever the file holds.
+constexpr long maxSavedBytes = static_cast<long>(maxAtoms) * longestPieceBuffer;
+static char* savedBytes = nullptr;
+static long savedCapacity = 0;     // bytes
+static long savedByteCount = 0;    // bytes
+static long long blockRowCount = 0;  // rows of the block; -1: all are among the saved bytes, not yet counted
 static int blockHeader = -1;     // header text that opened it; -1 while none
 // A block taken whole stays in the window until the window moves on; only
 // then, or at the end of the file, are its rows copied.
 static long pendingRowStart = -1;  // window index of its first row; -1 when none waits
 static long pendingRowEnd = -1;    // window index of the piece that ends it
 
+// Copies `count` bytes to the saved rows from `at` on, bounded by maxSavedBytes
+// where the copy is made; a buffer that cannot grow keeps what it holds.
+static void saveRowBytes(long at, const char* from, long count) {
+    if (at < 0 || count < 0 || at > maxSavedBytes) return;
+    if (count > maxSavedBytes - at) count = maxSavedBytes - at;
+    if (at + count > savedCapacity) {
+        long capacity = savedCapacity > 0 ? savedCapacity : 1L << 16;
+        while (capacity < at + count) capacity *= 2;
+        if (capacity > maxSavedBytes) capacity = maxSavedBytes;
+        char* grown = static_cast<char*>(std::realloc(savedBytes, static_cast<size_t>(capacity)));
+        if (!grown) return;
+        savedBytes = grown;
+        savedCapacity = capacity;
+    }
+    std::memcpy(savedBytes + at, from, static_cast<size_t>(count));
+    savedByteCount = at + count;
+}
+
 static void keepPendingRows(const PieceSource* source) {
     if (pendingRowStart < 0) return;
-    savedByteCount = pendingRowEnd - pendingRowStart;
-    std::memcpy(savedBytes, source->bytes + pendingRowStart, static_cast<size_t>(savedByteCount));
+    savedByteCount = 0;
+    saveRowBytes(0, source->bytes + pendingRowStart, pendingRowEnd - pendingRowStart);
     pendingRowStart = -1;
 }
 
@@ -91,6 +114,25 @@ static void addHeader(BlockRules* rules, const char* text, int skipped) {
     t.anchorOffset = static_cast<int>(std::strstr(text, rules->anchor) - text);
     rules->skippedPieces[rules->headerCount] = skipped;
     ++rules->headerCount;
+}
+
+// Counts the rows of a block from the cursor up to the piece that ends it,
+// which is read; false when the file ends first. No row is looked at but
+// for where its piece ends.
+static bool countRowsToEnd(PieceSource* source, const BlockRules& rules, long long* rows) {
+    const char* piece;
+    int length;
+    for (;;) {
+        long end = rules.findEnd(source, source->cursor);
+        long upTo = end >= 0 ? end : source->count;
+        long used = 0;
+        *rows += countPieces(source->bytes + source->cursor, upTo - source->cursor, source->pieceLength,
+                             end >= 0 || source->ended, &used);
+        source->cursor += used;
+        if (end >= 0) return nextPiece(source, &piece, &length);
+        if (source->ended) return false;
+        refillPieces(source, source->cursor);
+    }
 }
 
 // Finds every block of the kind; every header empties the table, so the last
@@ -128,7 +170,7 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
         if (ended) break;
         // The whole block at once, when its end is in the window and its rows fit.
         long end = rules.findEnd ? rules.findEnd(&source, source.cursor) : -1;
-        if (end >= 0 && end - source.cursor <= static_cast<long>(sizeof savedBytes)) {
+        if (end >= 0 && end - source.cursor <= maxSavedBytes) {
             pendingRowStart = source.cursor;
             pendingRowEnd = end;
             blockRowCount = -1;
@@ -151,9 +193,20 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
         for (;;) {
             if (!copying && !source.ended && source.count - source.cursor <= source.pieceLength + 1) {
                 long upTo = rowsEnd >= 0 ? rowsEnd : source.cursor;
-                savedByteCount = upTo - rowStart;
-                std::memcpy(savedBytes, source.bytes + rowStart, static_cast<size_t>(savedByteCount));
+                savedByteCount = 0;
+                saveRowBytes(0, source.bytes + rowStart, upTo - rowStart);
                 copying = true;
+            }
+            if (blockRowCount >= maxAtoms && rules.findEnd) {
+                // The table is full: the rest of the block is only counted, up
+                // to its end, at the speed of a newline search.
+                if (!copying) {
+                    savedByteCount = 0;
+                    saveRowBytes(0, source.bytes + rowStart, rowsEnd - rowStart);
+                    copying = true;
+                }
+                ended = !countRowsToEnd(&source, rules, &blockRowCount);
+                break;
             }
             long pieceStart = source.cursor;
             if (!nextRow(&source, &piece, &length, &textLength)) {
@@ -165,10 +218,7 @@ static bool scanBlocks(const char* path, const BlockRules& rules) {
                 if (!copying && rowsEnd < 0) rowsEnd = pieceStart;
                 break;
             }
-            if (copying && blockRowCount < maxAtoms) {
-                std::memcpy(savedBytes + savedByteCount, piece, static_cast<size_t>(length));
-                savedByteCount += length;
-            }
+            if (copying && blockRowCount < maxAtoms) saveRowBytes(savedByteCount, piece, length);
             ++blockRowCount;
             if (!copying && blockRowCount == maxAtoms) rowsEnd = source.cursor;
         }
@@ -194,6 +244,7 @@ static void cutSavedRow(long* at, int pieceLength, char* row) {
     long kept = nul ? nul - start : taken;
     bool crlf = !nul && kept >= 2 && start[kept - 2] == '\r' && start[kept - 1] == '\n';
     if (crlf) --kept;
+    if (kept > longestPieceBuffer - 1) kept = longestPieceBuffer - 1;  // a piece's characters always fit
     std::memcpy(row, start, static_cast<size_t>(kept));
     if (crlf) row[kept - 1] = '\n';
     row[kept] = '\0';
@@ -202,9 +253,9 @@ static void cutSavedRow(long* at, int pieceLength, char* row) {
 // Converts the saved rows of the last block into the table, the first
 // maxAtoms of them, and counts the rest as dropped.
 static void keepSavedRows(int pieceLength, double scale, void (*convert)(const char* row, double scale, Atom* atom)) {
-    int rows = 0;
+    long long rows = 0;
     for (long at = 0; at < savedByteCount; ++rows) at += pieceBytes(savedBytes + at, savedByteCount - at, pieceLength, true);
-    setAtomCount(rows);
+    setAtomCount(rows < maxAtoms ? static_cast<int>(rows) : maxAtoms);
     long at = 0;
     for (int i = 0; i < molecule.atomCount; ++i) {
         char row[longestPieceBuffer];
@@ -265,7 +316,8 @@ static long findPrirodaEnd(const PieceSource* source, long from) {
 // The charge as the row format reads it, 0.0 when it does not convert.
 static double gamessCharge(const char* text, int length) {
     char row[longestPieceBuffer];
-    char name[longestPieceBuffer];
+    char name[longestPieceBuffer];  // a word of the row: never longer than the row
+    if (length > longestPieceBuffer - 1) length = longestPieceBuffer - 1;
     std::memcpy(row, text, static_cast<size_t>(length));
     row[length] = '\0';
     double charge = 0.0;

@@ -4,8 +4,9 @@
 constexpr double bohrInAngstrom = 0.529177249;
 
 // Rows of the last block read that did not fit the atom table; the readers
-// reset it at every header. Start-up reports it, Reload does not.
-extern int droppedAtomCount;
+// reset it at every header. Start-up reports it, Reload does not. A block may
+// hold more rows than 32 bits count.
+extern long long droppedAtomCount;
 
 void readCoordinates(const char* path);  // the reader that currentFileType names
 void readYrmaCoordinates(const char* path);

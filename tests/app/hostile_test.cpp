@@ -805,4 +805,86 @@ TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// A gzip bomb: a block of more rows than any count of 32 bits holds.
+
+// The gzip file of `head`, `rows` empty rows and `tail`, made without
+// compressing the rows one by one: once the deflater's window is all newlines,
+// the deflate blocks of one mebibyte of them are the same bytes every time,
+// and the checksum of the whole follows from that of the parts.
+std::string gzippedEmptyRows(const std::string& head, long long rows, const std::string& tail) {
+    const long long chunk = 1 << 20;
+    const std::string newlines(static_cast<size_t>(chunk), '\n');
+    z_stream s{};
+    deflateInit2(&s, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);  // raw: the wrapper is written here
+    std::string body;
+    std::vector<unsigned char> out(2 * chunk);
+    auto deflateSome = [&](const std::string& in, int flush) {
+        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        s.avail_in = static_cast<uInt>(in.size());
+        std::string made;
+        do {
+            s.next_out = out.data();
+            s.avail_out = static_cast<uInt>(out.size());
+            deflate(&s, flush);
+            made.append(reinterpret_cast<char*>(out.data()), out.size() - s.avail_out);
+        } while (s.avail_out == 0);
+        return made;
+    };
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(head.data()), static_cast<uInt>(head.size()));
+    const uLong chunkCrc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(newlines.data()),
+                                 static_cast<uInt>(chunk));
+    body += deflateSome(head, Z_NO_FLUSH);
+    // Two chunks fill the window with newlines; the third's bytes repeat.
+    long long left = rows;
+    std::string repeated;
+    for (int i = 0; i < 3 && left >= chunk; ++i, left -= chunk) {
+        repeated = deflateSome(newlines, Z_SYNC_FLUSH);
+        body += repeated;
+        crc = crc32_combine(crc, chunkCrc, static_cast<z_off_t>(chunk));
+    }
+    for (; left >= chunk; left -= chunk) {
+        body += repeated;
+        crc = crc32_combine(crc, chunkCrc, static_cast<z_off_t>(chunk));
+    }
+    const std::string rest = newlines.substr(0, static_cast<size_t>(left)) + tail;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(rest.data()), static_cast<uInt>(rest.size()));
+    body += deflateSome(rest, Z_FINISH);
+    deflateEnd(&s);
+    const unsigned long long size = head.size() + static_cast<unsigned long long>(rows) + tail.size();
+    std::string file("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10);
+    file += body;
+    for (int i = 0; i < 4; ++i) file += static_cast<char>((crc >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) file += static_cast<char>((size >> (8 * i)) & 0xFF);
+    return file;
+}
+
+// 2^31 + 300,000 rows overflowed a 32-bit row count, after which every row
+// was copied past the end of the saved rows. Now it is what any over-long
+// block gives: the table's first rows and the warning.
+TEST(HostileInput, ABlockOfMoreRowsThanThirtyTwoBitsCountIsTheTableAndItsWarning) {
+    const long long rows = (1LL << 31) + 300000;
+    const std::string path =
+        writeFixture(gzippedEmptyRows(fileStart(gaussian) + gaussianHeader, rows, std::string(gaussianRule) +
+                                                                                 " Normal termination.\n"),
+                     "bomb.log.gz");
+    const ProgramRun run = runProgram({"zarvex", path}, 300);
+    expectAnswer(run, window);
+    EXPECT_TRUE(contains(run.err, "Only the first " + std::to_string(maxAtoms) + " atoms are shown.")) << run.err;
+
+    emptyModel();
+    {
+        Watchdog watchdog(300);
+        currentFileType = fileTypeGaussian;
+        readCoordinates(path.c_str());
+    }
+    ASSERT_EQ(maxAtoms, molecule.atomCount);
+    EXPECT_EQ(rows - maxAtoms, static_cast<long long>(droppedAtomCount));
+    for (int i = 0; i < maxAtoms; ++i) {
+        ASSERT_EQ(-1, molecule.atoms[i].atomicNumber) << i;
+        ASSERT_EQ(0.0, molecule.atoms[i].x) << i;
+    }
+}
+
 }  // namespace

@@ -484,7 +484,7 @@ void expectGzipReadsAsText(int kind, const std::string& text, const std::string&
     clearTable();
     read(kind, writeFixture(text));
     expected = molecule;
-    int dropped = droppedAtomCount;
+    long long dropped = droppedAtomCount;
     std::string path = writeFixture(bytes, "input.out.gz");
     for (long size : gzipReadSizes) {
         SCOPED_TRACE("read size " + std::to_string(size));
@@ -547,7 +547,7 @@ TEST(ReadCoordinates, GzipCopiesReadTheSameAtomsBitForBit) {
         int kind = detectFileType(plain.c_str());
         readCoordinates(plain.c_str());
         Molecule expected = molecule;
-        int dropped = droppedAtomCount;
+        long long dropped = droppedAtomCount;
         clearTable();
         std::string packedCopy = gzipOf(readWholeFile(plain), std::string::npos);
         currentFileType = 0;
