@@ -171,10 +171,12 @@ int referenceDetect(const char* path) {
     bool flag[13] = {};
     char buf[100];
     int code = 0;
+    bool firstPiece = true;  // the banner counts only there
     while (std::fgets(buf, sizeof buf, f)) {
         for (int i = 0; i < 12; ++i) flag[i] = flag[i] || std::strstr(buf, markers[i]);
         const char* b = buf[0] == ' ' ? buf + 1 : buf;
-        flag[12] = flag[12] || (std::strncmp(b, "Priroda ", 8) == 0 && b[8] >= '0' && b[8] <= '9');
+        flag[12] = flag[12] || (firstPiece && std::strncmp(b, "Priroda ", 8) == 0 && b[8] >= '0' && b[8] <= '9');
+        firstPiece = false;
         if (flag[0] && (flag[1] || flag[2])) code = 1;
         else if ((flag[3] && flag[4]) || (flag[5] && flag[6])) code = 2;
         else if ((flag[7] && flag[8]) || (flag[9] && flag[10])) code = 3;
