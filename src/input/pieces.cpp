@@ -41,29 +41,44 @@ static long readDescriptor(int descriptor, void* into, long ask) {
     return got;
 }
 
+// Whether the compressed file has given its last byte; what the inflater
+// still holds may yet be decoded.
+static bool compressedEnded = false;
+
 // Decompresses into [into, into + ask) as far as the gzip file goes; the bytes
-// made. The end of the file, a read error or a corrupt stream finishes it, and
-// what was decoded before stays. A member's end is no end: another may follow,
-// as in files joined with cat, which zcat reads as one.
+// made. A read error or a corrupt stream finishes it, and what was decoded
+// before stays; so does the end of the file, once the inflater yields no more
+// output from the input it took: a literal it holds, or the rest of a long
+// match that did not fit. A member's end is no end: another may follow, as
+// in files joined with cat, which zcat reads as one.
 static long inflateInto(const PieceSource* source, char* into, long ask, bool* finished) {
     inflater.next_out = reinterpret_cast<Bytef*>(into);
     inflater.avail_out = static_cast<uInt>(ask);
     *finished = false;
     while (inflater.avail_out > 0) {
-        if (inflater.avail_in == 0) {
+        if (inflater.avail_in == 0 && !compressedEnded) {
             long want = pieceChunkLimit < compressedChunk ? pieceChunkLimit : compressedChunk;
             long got = readDescriptor(source->descriptor, compressedInput, want);
-            if (got <= 0) {
+            if (got > 0) {
+                inflater.next_in = compressedInput;
+                inflater.avail_in = static_cast<uInt>(got);
+            } else {
+                compressedEnded = true;
+            }
+        }
+        const uInt room = inflater.avail_out;
+        int status = inflate(&inflater, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) {
+            if (compressedEnded && inflater.avail_in == 0) {
                 *finished = true;
                 break;
             }
-            inflater.next_in = compressedInput;
-            inflater.avail_in = static_cast<uInt>(got);
-        }
-        int status = inflate(&inflater, Z_NO_FLUSH);
-        if (status == Z_STREAM_END) {
             inflateReset(&inflater);
         } else if (status != Z_OK) {
+            // Z_BUF_ERROR too: no input left and nothing more to give.
+            *finished = true;
+            break;
+        } else if (compressedEnded && inflater.avail_in == 0 && inflater.avail_out == room) {
             *finished = true;
             break;
         }
@@ -132,6 +147,7 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize) {
         }
         inflater.next_in = compressedInput;
         inflater.avail_in = static_cast<uInt>(source->count);
+        compressedEnded = false;
         source->compressed = true;
         source->count = 0;
         readMore(source);

@@ -609,6 +609,38 @@ TEST(ReadCoordinates, BrokenGzipStreamReadsWhatWasDecodedBeforeTheBreak) {
     }
 }
 
+// A log cut while its gzip stream is written: every byte that the bytes
+// there decode to is read, also what zlib still holds when the compressed
+// input runs out (a literal, or the rest of a match the window could not take).
+TEST(ReadCoordinates, CutGzipStreamReadsEveryDecodableByte) {
+    const std::string log = gaussianSteps(40);
+    const std::string whole = packed(log);
+    std::string differing;
+    for (size_t cut = 30; cut < whole.size(); cut += 13) {
+        const std::string bytes = whole.substr(0, cut);
+        const std::string decoded = decodedPrefix(bytes);
+        static Molecule expected;  // too large for the stack
+        clearTable();
+        read(2, writeFixture(decoded));
+        expected = molecule;
+        const std::string path = writeFixture(bytes, "cut.log.gz");
+        for (long size : {1L, 2L, 7L, 64L}) {
+            ChunkLimit limit(size);
+            clearTable();
+            read(2, path);
+            bool same = expected.atomCount == molecule.atomCount;
+            for (int i = 0; same && i < expected.atomCount; ++i) {
+                const Atom& e = expected.atoms[i];
+                const Atom& a = molecule.atoms[i];
+                same = e.atomicNumber == a.atomicNumber && std::memcmp(&e.x, &a.x, sizeof e.x) == 0 &&
+                       std::memcmp(&e.y, &a.y, sizeof e.y) == 0 && std::memcmp(&e.z, &a.z, sizeof e.z) == 0;
+            }
+            if (!same) differing += " " + std::to_string(cut) + "/" + std::to_string(size);
+        }
+    }
+    EXPECT_EQ("", differing) << "cut at byte / read size";
+}
+
 // Files joined with cat read as one, as zcat reads them; bytes after the last
 // member that are no gzip member end the reading.
 TEST(ReadCoordinates, ConcatenatedGzipMembersReadAsOneFile) {
