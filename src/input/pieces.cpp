@@ -11,6 +11,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 constexpr long windowSlack = 4096;  // bytes kept from the last window: a piece and a text
@@ -19,18 +20,14 @@ constexpr int shortText = 8;  // characters: texts shorter than this are found b
 constexpr long compressedChunk = 1L << 17;  // bytes of a gzip file read at once
 constexpr int gzipWindowBits = 15 + 16;    // zlib's largest window, gzip members only
 
-// The one window of file bytes; a source reads into it while it is open.
-// Reads land on a page boundary after the slack, and the bytes kept from the
-// last window are moved just before it, so the system copies whole pages.
-alignas(4096) static char windowBuffer[windowSlack + pieceChunkSize];
+// A source's window memory: the history kept before the window, the slack
+// that the bytes kept from the last window move into, and the read area.
+// Reads land on a page boundary after the slack, so the system copies whole pages.
+constexpr long readAreaStart = (pieceHistory + windowSlack + 4095) / 4096 * 4096;
+constexpr long windowBufferSize = readAreaStart + pieceChunkSize;
 long pieceChunkLimit = pieceChunkSize;
-// The one inflater, for the open source when it is a gzip file, and the
-// compressed bytes it has yet to take; the first of them are those the
-// source read before it knew the file was compressed, up to a whole chunk.
-static z_stream inflater = {};
-alignas(4096) static unsigned char compressedInput[pieceChunkSize];
 
-static long windowEnd(const PieceSource* source) { return source->bytes - windowBuffer + source->count; }
+static long windowEnd(const PieceSource* source) { return source->bytes - source->buffer + source->count; }
 
 // One read of the file, again when a signal cuts it short: bytes, 0 at its end, -1 on an error.
 static long readDescriptor(int descriptor, void* into, long ask) {
@@ -41,35 +38,32 @@ static long readDescriptor(int descriptor, void* into, long ask) {
     return got;
 }
 
-// Whether the compressed file has given its last byte; what the inflater
-// still holds may yet be decoded.
-static bool compressedEnded = false;
-
 // Decompresses into [into, into + ask) as far as the gzip file goes; the bytes
 // made. A read error or a corrupt stream finishes it, and what was decoded
 // before stays; so does the end of the file, once the inflater yields no more
 // output from the input it took: a literal it holds, or the rest of a long
 // match that did not fit. A member's end is no end: another may follow, as
 // in files joined with cat, which zcat reads as one.
-static long inflateInto(const PieceSource* source, char* into, long ask, bool* finished) {
+static long inflateInto(PieceSource* source, char* into, long ask, bool* finished) {
+    z_stream& inflater = *source->inflater;
     inflater.next_out = reinterpret_cast<Bytef*>(into);
     inflater.avail_out = static_cast<uInt>(ask);
     *finished = false;
     while (inflater.avail_out > 0) {
-        if (inflater.avail_in == 0 && !compressedEnded) {
+        if (inflater.avail_in == 0 && !source->compressedEnded) {
             long want = pieceChunkLimit < compressedChunk ? pieceChunkLimit : compressedChunk;
-            long got = readDescriptor(source->descriptor, compressedInput, want);
+            long got = readDescriptor(source->descriptor, source->compressedInput, want);
             if (got > 0) {
-                inflater.next_in = compressedInput;
+                inflater.next_in = source->compressedInput;
                 inflater.avail_in = static_cast<uInt>(got);
             } else {
-                compressedEnded = true;
+                source->compressedEnded = true;
             }
         }
         const uInt room = inflater.avail_out;
         int status = inflate(&inflater, Z_NO_FLUSH);
         if (status == Z_STREAM_END) {
-            if (compressedEnded && inflater.avail_in == 0) {
+            if (source->compressedEnded && inflater.avail_in == 0) {
                 *finished = true;
                 break;
             }
@@ -78,7 +72,7 @@ static long inflateInto(const PieceSource* source, char* into, long ask, bool* f
             // Z_BUF_ERROR too: no input left and nothing more to give.
             *finished = true;
             break;
-        } else if (compressedEnded && inflater.avail_in == 0 && inflater.avail_out == room) {
+        } else if (source->compressedEnded && inflater.avail_in == 0 && inflater.avail_out == room) {
             *finished = true;
             break;
         }
@@ -89,10 +83,10 @@ static long inflateInto(const PieceSource* source, char* into, long ask, bool* f
 // One read behind the window's bytes; a failed or empty read ends the file,
 // and so does the end of a gzip stream, after the bytes decoded up to there.
 static void readMore(PieceSource* source) {
-    long room = static_cast<long>(sizeof windowBuffer) - windowEnd(source);
+    long room = windowBufferSize - windowEnd(source);
     long ask = room < pieceChunkLimit ? room : pieceChunkLimit;
     if (ask <= 0) return;
-    char* into = windowBuffer + windowEnd(source);
+    char* into = source->buffer + windowEnd(source);
     if (source->compressed) {
         bool finished;
         source->count += inflateInto(source, into, ask, &finished);
@@ -107,57 +101,101 @@ static void readMore(PieceSource* source) {
     source->count += got;
 }
 
-bool openPieces(PieceSource* source, const char* path, int bufferSize) {
-    // Without blocking: a named pipe nobody writes to reads as empty, and never holds the program.
+// Opens the path without blocking, so that a named pipe nobody writes to
+// reads as empty and never holds the program; the descriptor, or -1. A device
+// is no output file, and one such as /dev/zero never ends.
+static int openInput(const char* path, struct stat* status) {
     int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return false;
-    // A device is no output file, and one such as /dev/zero never ends.
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+    if (descriptor < 0) return -1;
+    if (fstat(descriptor, status) != 0 || S_ISCHR(status->st_mode) || S_ISBLK(status->st_mode)) {
         close(descriptor);
-        return false;
+        return -1;
     }
     // Reads wait again for a pipe's writer, so a slow one is read to its end.
     int flags = fcntl(descriptor, F_GETFL);
     if (flags >= 0) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    return descriptor;
+}
+
+// A source on the open descriptor with its own buffers; false, with the
+// descriptor closed, when they cannot be had.
+static bool startSource(PieceSource* source, int descriptor, const struct stat& status, int bufferSize) {
+    *source = {};
     source->descriptor = descriptor;
-    source->compressed = false;
-    source->bytes = windowBuffer + windowSlack;
-    source->offset = 0;
-    source->count = 0;
-    source->cursor = 0;
-    source->ended = false;
+    source->buffer = static_cast<char*>(std::aligned_alloc(4096, windowBufferSize));
+    if (!source->buffer) {
+        close(descriptor);
+        source->descriptor = -1;
+        return false;
+    }
+    source->seekable = S_ISREG(status.st_mode);
+    source->fileSize = source->seekable ? static_cast<long long>(status.st_size) : -1;
+    source->bytes = source->buffer + readAreaStart;
     source->pieceLength = bufferSize - 1;
     source->nulSearchFrom = -1;
-    source->nextNul = 0;
+    return true;
+}
+
+bool openPieces(PieceSource* source, const char* path, int bufferSize) {
+    struct stat status;
+    int descriptor = openInput(path, &status);
+    if (descriptor < 0 || !startSource(source, descriptor, status, bufferSize)) return false;
     while (source->count < 2 && !source->ended) readMore(source);
     bool gzip = source->count >= 2 && static_cast<unsigned char>(source->bytes[0]) == 0x1f &&
                 static_cast<unsigned char>(source->bytes[1]) == 0x8b;
     if (gzip) {
         // The bytes read so far are the stream's first: the inflater takes them
         // from here, so a pipe, which cannot seek back, is read as a file is.
-        if (source->count > static_cast<long>(sizeof compressedInput)) source->count = sizeof compressedInput;
-        std::memcpy(compressedInput, source->bytes, static_cast<size_t>(source->count));
-        inflater = {};
-        if (inflateInit2(&inflater, gzipWindowBits) != Z_OK) {
+        source->compressedInput = static_cast<unsigned char*>(std::malloc(pieceChunkSize));
+        source->inflater = static_cast<z_stream*>(std::calloc(1, sizeof(z_stream)));
+        if (!source->compressedInput || !source->inflater || inflateInit2(source->inflater, gzipWindowBits) != Z_OK) {
             // Without an inflater the file is unread; nothing is shown from it.
+            std::free(source->inflater);
+            source->inflater = nullptr;
             source->count = 0;
             source->ended = true;
             return true;
         }
-        inflater.next_in = compressedInput;
-        inflater.avail_in = static_cast<uInt>(source->count);
-        compressedEnded = false;
+        if (source->count > pieceChunkSize) source->count = pieceChunkSize;
+        std::memcpy(source->compressedInput, source->bytes, static_cast<size_t>(source->count));
+        source->inflater->next_in = source->compressedInput;
+        source->inflater->avail_in = static_cast<uInt>(source->count);
+        source->compressedEnded = false;
         source->compressed = true;
+        source->seekable = false;
         source->count = 0;
         readMore(source);
     }
     return true;
 }
 
+bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset) {
+    struct stat status;
+    int descriptor = openInput(path, &status);
+    if (descriptor < 0) return false;
+    if (!S_ISREG(status.st_mode) || offset < 0 || lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) != offset) {
+        close(descriptor);
+        return false;
+    }
+    if (!startSource(source, descriptor, status, bufferSize)) return false;
+    source->offset = offset;
+    readMore(source);
+    return true;
+}
+
 void closePieces(PieceSource* source) {
-    if (source->compressed) inflateEnd(&inflater);
+    if (source->inflater) {
+        if (source->compressed) inflateEnd(source->inflater);
+        std::free(source->inflater);
+    }
+    std::free(source->compressedInput);
+    std::free(source->buffer);
     if (source->descriptor >= 0) close(source->descriptor);
+    source->inflater = nullptr;
+    source->compressedInput = nullptr;
+    source->buffer = nullptr;
+    source->bytes = nullptr;
+    source->count = 0;
     source->compressed = false;
     source->descriptor = -1;
 }
@@ -237,9 +275,14 @@ const char* findText(const char* at, long length, const char* text, int textLeng
 
 void refillPieces(PieceSource* source, long keep) {
     long kept = source->count - keep;
-    char* start = windowBuffer + (kept <= windowSlack ? windowSlack - kept : 0);
-    std::memmove(start, source->bytes + keep, static_cast<size_t>(kept));
-    source->bytes = start;
+    // Up to pieceHistory bytes before the kept piece stay too.
+    long held = keep + source->history;
+    long history = held < pieceHistory ? held : pieceHistory;
+    long moved = history + kept;
+    char* start = source->buffer + (moved <= readAreaStart ? readAreaStart - moved : 0);
+    std::memmove(start, source->bytes + keep - history, static_cast<size_t>(moved));
+    source->bytes = start + history;
+    source->history = history;
     source->offset += keep;
     source->nulSearchFrom = -1;
     source->count = kept;

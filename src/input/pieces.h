@@ -17,21 +17,34 @@ constexpr int longestPieceBuffer = 200;    // bytes, the largest read buffer any
 // pieces and texts fall across read boundaries often.
 extern long pieceChunkLimit;
 
-// One open input file and the window of its bytes held in memory. Only one
-// is open at a time: the window lives in one buffer owned by pieces.cpp.
+struct z_stream_s;
+
+// One open input file and the window of its bytes held in memory. Each
+// source owns its buffers, so readings on two threads never share one.
 struct PieceSource {
     int descriptor;            // the open file, -1 when closed
     bool compressed;           // a gzip file, its bytes decompressed as they are read
+    bool seekable;             // a regular file: its bytes can be read again at any offset
+    long long fileSize;        // bytes of a regular file when opened, else -1
     const char* bytes;         // the window
-    long offset;               // bytes of the file before the window
+    long long offset;          // bytes of the file (of its text, for gzip) before the window
     long count;                // bytes held in the window
     long cursor;               // window index where the next piece starts
+    long history;              // bytes before the window's start still held at bytes[-history..-1]
     bool ended;                // no more bytes: end of file, a read error, or a gzip stream's end
     int pieceLength;           // longest piece, characters: buffer size minus 1
     long nulSearchFrom;        // window index the last search for NUL bytes began at, -1 none
     long nextNul;              // the first NUL byte it found, or the end of what it looked through
     bool nulFound;             // whether nextNul is a NUL byte
+    char* buffer;              // the window's memory: slack, then the read area
+    unsigned char* compressedInput;  // compressed bytes the inflater has yet to take
+    z_stream_s* inflater;      // for a gzip file
+    bool compressedEnded;      // the compressed file has given its last byte
 };
+
+// Bytes before every piece start that the window keeps: what a header's
+// title above it is looked for in.
+constexpr long pieceHistory = 1024;
 
 // A text looked for through an anchor that it holds at anchorOffset.
 struct SearchText {
@@ -43,6 +56,9 @@ struct SearchText {
 // Opens the file read-only; a file that starts with the gzip magic bytes is
 // decompressed as it is read. False when it cannot be opened.
 bool openPieces(PieceSource* source, const char* path, int bufferSize);
+// Opens a plain regular file for pieces from `offset` on, which must start a
+// line. False when it cannot be opened or is no such file.
+bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset);
 void closePieces(PieceSource* source);
 
 // The next piece: its start and length in bytes in the window, the cursor

@@ -794,7 +794,14 @@ TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
                 emptyModel();
                 readCoordinates(path.c_str());
                 ASSERT_EQ(whole.atomCount, molecule.atomCount) << "in reads of " << reads << " bytes";
-                EXPECT_EQ(0, std::memcmp(whole.atoms, molecule.atoms, sizeof(Atom) * whole.atomCount));
+                // Field by field, bit for bit: the padding inside an Atom holds nothing.
+                for (int i = 0; i < whole.atomCount; ++i) {
+                    const Atom& a = molecule.atoms[i];
+                    const Atom& b = whole.atoms[i];
+                    ASSERT_TRUE(a.atomicNumber == b.atomicNumber && std::memcmp(&a.x, &b.x, sizeof a.x) == 0 &&
+                                std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && std::memcmp(&a.z, &b.z, sizeof a.z) == 0)
+                        << "atom " << i << " in reads of " << reads << " bytes";
+                }
             }
             pieceChunkLimit = pieceChunkSize;
             prepareMolecule();

@@ -81,9 +81,14 @@ std::FILE* openAsText(const char* path) {
 }
 
 // The literal reader: every piece from fgets, tested with strstr and sscanf.
-void referenceRead(const char* path, int kind, Reading* r) {
+// The block it leaves is the last complete one with rows, else the rows of a
+// block that the end of the file cut; the table changes only for one of them.
+void referenceRead(const char* path, int kind, Reading* shown) {
     std::FILE* f = openAsText(path);
     if (!f) return;
+    static Reading block;  // the block being read; too large for the stack
+    Reading* r = &block;
+    bool haveComplete = false;
     const int sizes[] = {0, 200, 80, 100, 80};
     const int size = sizes[kind];
     char buf[200];
@@ -150,6 +155,13 @@ void referenceRead(const char* path, int kind, Reading* r) {
             } else {
                 ++r->dropped;
             }
+        }
+        const bool rows = r->atomCount > 0 || r->dropped > 0;
+        if (rows && (!ended || !haveComplete)) {
+            shown->atomCount = r->atomCount;
+            shown->dropped = r->dropped;
+            std::memcpy(shown->atoms, r->atoms, sizeof(Atom) * static_cast<size_t>(r->atomCount));
+            haveComplete = haveComplete || !ended;
         }
         if (ended) break;
     }
