@@ -289,6 +289,8 @@ struct LastBlockScan {
     int header;
     bool haveComplete;    // a complete block with rows was met
     bool haveCut;         // the rows of a block cut by the end of the file are kept
+    void* observerContext;
+    BlockSink observer;   // also sees every block, when given
 };
 
 static void keepRows(LastBlockScan* scan, const Block& block) {
@@ -309,6 +311,7 @@ static void keepRows(LastBlockScan* scan, const Block& block) {
 // cut by the end of the file is shown only where the file holds no complete one.
 static bool takeLastBlock(void* context, const Block& block) {
     LastBlockScan* scan = static_cast<LastBlockScan*>(context);
+    if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
     if (block.rowCount == 0) return true;
     if (block.complete) {
         keepRows(scan, block);
@@ -332,6 +335,22 @@ void setReadingRows(Reading* reading, int fileType, int header, const char* rows
     reading->found = n > 0;
 }
 
+void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void* context, BlockSink observer) {
+    *reading = Reading();
+    reading->fileType = fileType;
+    BlockRules rules;
+    if (!readerRules(fileType, &rules)) return;
+    LastBlockScan scan = {};
+    scan.fileType = fileType;
+    scan.reading = reading;
+    scan.observerContext = context;
+    scan.observer = observer;
+    scanBlocks(source, rules, &scan, takeLastBlock);
+    if (scan.haveComplete || scan.haveCut)
+        setReadingRows(reading, fileType, scan.header, scan.rows, scan.rowBytes, scan.rowCount, scan.haveComplete);
+    std::free(scan.rows);
+}
+
 bool readLastBlock(const char* path, int fileType, Reading* reading) {
     *reading = Reading();
     reading->fileType = fileType;
@@ -339,14 +358,8 @@ bool readLastBlock(const char* path, int fileType, Reading* reading) {
     if (!readerRules(fileType, &rules)) return false;
     PieceSource source;
     if (!openPieces(&source, path, rules.bufferSize)) return false;
-    LastBlockScan scan = {};
-    scan.fileType = fileType;
-    scan.reading = reading;
-    scanBlocks(&source, rules, &scan, takeLastBlock);
+    readLastBlockFrom(&source, fileType, reading);
     closePieces(&source);
-    if (scan.haveComplete || scan.haveCut)
-        setReadingRows(reading, fileType, scan.header, scan.rows, scan.rowBytes, scan.rowCount, scan.haveComplete);
-    std::free(scan.rows);
     return true;
 }
 

@@ -28,6 +28,10 @@ struct Reading {
 // Reads the file with the kind's reader into the record, touching no other
 // state; false when the file cannot be opened or the kind is none.
 bool readLastBlock(const char* path, int fileType, Reading* reading);
+// The same on a source already open, from its cursor; `observer`, when
+// given, sees every block first, on the reading's thread.
+void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void* context = nullptr,
+                       BlockSink observer = nullptr);
 // The reading's atoms into the atom table, when it found any; else the table stays.
 void showReading(const Reading& reading);
 

@@ -894,4 +894,66 @@ TEST(HostileInput, ABlockOfMoreRowsThanThirtyTwoBitsCountIsTheTableAndItsWarning
     }
 }
 
+// ---------------------------------------------------------------------------
+// Reload of a named pipe whose writer is silent.
+
+// The window must keep answering: Reload returns at once, the molecule
+// stays while nothing comes, a block that comes is shown while the writer
+// still lives, and the pipe is read to its end when the writer closes it.
+TEST(HostileInput, ReloadOfAPipeWithASilentWriterNeverHoldsTheWindow) {
+    const std::string path = writeFixture(fileText(gaussian, waterRows()), "run.log");
+    emptyModel();
+    ASSERT_EQ(fileTypeGaussian, detectFileType(path.c_str()));
+    std::strcpy(inputPath, path.c_str());
+    readAndPrepare(fileTypeGaussian, path);
+    ASSERT_EQ(3, molecule.atomCount);
+    const Molecule before = molecule;
+
+    ASSERT_EQ(0, unlink(path.c_str()));
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    // This process holds the pipe open for writing, and writes nothing yet.
+    const int writer = open(path.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    clearRecordedCalls();
+    {
+        Watchdog watchdog(10);
+        onCommand(1, IDM_RELOAD, 0);
+    }
+    EXPECT_TRUE(reloadPending());
+    EXPECT_EQ(1, countCalls("glutTimerFunc"));
+    EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+    // A second Reload meanwhile starts no second reading.
+    onCommand(1, IDM_RELOAD, 0);
+    for (int i = 0; i < 5; ++i) {
+        usleep(20000);
+        pollReload(0);
+    }
+    EXPECT_TRUE(reloadPending());
+    ASSERT_EQ(before.atomCount, molecule.atomCount);
+    EXPECT_EQ(before.atoms[0].atomicNumber, molecule.atoms[0].atomicNumber);
+
+    // A whole block comes: it is shown, though the writer lives on.
+    const std::string grown = fileStart(gaussian) + blockText(gaussian, gridRows(5));
+    ASSERT_EQ(static_cast<ssize_t>(grown.size()), write(writer, grown.data(), grown.size()));
+    for (int i = 0; i < 500 && molecule.atomCount != 5; ++i) {
+        usleep(10000);
+        pollReload(0);
+    }
+    EXPECT_EQ(5, molecule.atomCount);
+    EXPECT_TRUE(reloadPending());
+
+    // The writer ends: the reading ends with the last block of all.
+    const std::string last = blockText(gaussian, gridRows(4)) + " Normal termination.\n";
+    ASSERT_EQ(static_cast<ssize_t>(last.size()), write(writer, last.data(), last.size()));
+    close(writer);
+    for (int i = 0; i < 500 && reloadPending(); ++i) {
+        usleep(10000);
+        pollReload(0);
+    }
+    EXPECT_FALSE(reloadPending());
+    EXPECT_EQ(4, molecule.atomCount);
+    EXPECT_TRUE(std::isfinite(viewExtent));
+    unlink(path.c_str());
+}
+
 }  // namespace
