@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/geometries.h"
 #include "app/platform.h"
 #include "app/startup.h"
 #include "input/filetype.h"
@@ -109,6 +110,13 @@ static void reloadMolecule() {
         return;
     }
     // A regular or gzip file is read before Reload returns, as long as that takes.
+    if (steppingGeometries()) {
+        reloadGeometries(inputPath);
+        prepareMolecule();
+        computeViewExtent();
+        glutPostRedisplay();
+        return;
+    }
     Reading reading;
     readLastBlock(inputPath, currentFileType, &reading);
     showReloaded(reading);

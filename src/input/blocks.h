@@ -18,7 +18,8 @@ struct BlockRules {
     // by one search over the window; -1 when the window does not show it. nullptr
     // when every row must be tested.
     long (*findEnd)(const PieceSource* source, long from);
-    bool titled;  // blocks carry the title of the table above their header
+    bool titled;        // blocks carry the title of the table above their header
+    bool headerGroups;  // the geometries to step through share the header text (the unit) of the last
 };
 
 // One block as the scan meets it. Its row bytes are the scan's until the

@@ -206,22 +206,23 @@ struct ReaderKind {
     bool (*endsBlock)(const char* text, int length);
     long (*findEnd)(const PieceSource* source, long from);
     void (*convert)(const char* row, double scale, Atom* atom);
-    bool titled;  // the geometries to step through share the title above their header
+    bool titled;        // the geometries to step through share the title above their header
+    bool headerGroups;  // the geometries to step through share the header text, their unit
 };
 
 static const ReaderKind readerKinds[] = {
 //   kind              buffer          anchor                header texts: text, skipped pieces, scale
     {fileTypeYrma,     yrmaBuffer,     yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0},
                                                               {yrmaHeaders[1] + yrmaHeaderPrefix, yrmaSkipped, 1.0}}, 2,
-     endsYrmaBlock,     findYrmaEnd,     convertYrmaRow,     false},
+     endsYrmaBlock,     findYrmaEnd,     convertYrmaRow,     false, false},
     {fileTypeGaussian, gaussianBuffer, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0},
                                                               {gaussianLayouts[1].header, gaussianSkipped, 1.0}}, 2,
-     endsGaussianBlock, findGaussianEnd, convertGaussianRow, true},
+     endsGaussianBlock, findGaussianEnd, convertGaussianRow, true,  false},
     {fileTypeGamess,   gamessBuffer,   gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale},
                                                               {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale}}, 2,
-     endsGamessBlock,   nullptr,         convertGamessRow,   false},
+     endsGamessBlock,   nullptr,         convertGamessRow,   false, true},
     {fileTypePriroda,  prirodaBuffer,  prirodaHeader,        {{prirodaHeader, 0, 1.0}}, 1,
-     endsPrirodaBlock,  findPrirodaEnd,  convertPrirodaRow,  false},
+     endsPrirodaBlock,  findPrirodaEnd,  convertPrirodaRow,  false, false},
 };
 static_assert(sizeof readerKinds / sizeof readerKinds[0] == 4, "one row per kind");
 static_assert(yrmaHeaderCount == 2 && gaussianLayoutCount == 2 && gamessUnitCount == 2,
@@ -244,6 +245,7 @@ bool readerRules(int fileType, BlockRules* rules) {
     rules->endsBlock = kind->endsBlock;
     rules->findEnd = kind->findEnd;
     rules->titled = kind->titled;
+    rules->headerGroups = kind->headerGroups;
     return true;
 }
 
