@@ -12,8 +12,10 @@
 #include "app/platform.h"
 #include "app/startup.h"
 #include "input/filetype.h"
+#include "input/index.h"
 #include "input/pieces.h"
 #include "input/readers.h"
+#include "input/reading.h"
 #include "model/molecule.h"
 
 // The kept command-line path, read by Reload.
@@ -42,6 +44,8 @@ struct PipeReload {
     long latestCount = 0;       // blocks handed over so far
     std::atomic<bool> done{false};
     Reading final;              // what the whole reading found, once done
+    GeometryIndex index;        // and the geometries it listed
+    bool listed = false;
     long shownCount = 0;        // blocks the window has shown
 };
 // The one pending pipe reading, or none. It is never freed while its thread
@@ -64,9 +68,12 @@ static void readPipe(PipeReload* reload, int fileType) {
     BlockRules rules;
     PieceSource source;
     if (readerRules(fileType, &rules) && openPieces(&source, inputPath, rules.bufferSize)) {
-        // The last complete block, as handed over; the cut block's rows
-        // only where none came, as any reading does.
-        readLastBlockFrom(&source, fileType, &reload->final, reload, handOver);
+        // Read once: every geometry is listed as it comes; the last is the
+        // last complete block, else the cut block's rows, as any reading shows.
+        reload->listed = buildGeometryIndexFrom(&source, fileType, &reload->index, reload, handOver);
+        if (reload->listed)
+            loadGeometry(reload->index, inputPath, static_cast<long>(reload->index.geometries.size()) - 1,
+                         &reload->final);
         closePieces(&source);
     }
     reload->done.store(true, std::memory_order_release);
@@ -80,6 +87,8 @@ void pollReload(int) {
     if (reload->done.load(std::memory_order_acquire)) {
         reload->worker.join();
         pipeReload = nullptr;
+        const bool shown = !reload->listed || adoptGeometries(std::move(reload->index));
+        if (!shown) reload->final = Reading();  // while stepping, a pipe with no complete block changes nothing
         showReloaded(reload->final);
         delete reload;
         return;
@@ -118,7 +127,7 @@ static void reloadMolecule() {
         return;
     }
     Reading reading;
-    readLastBlock(inputPath, currentFileType, &reading);
+    readInput(inputPath, currentFileType, &reading);
     showReloaded(reading);
 }
 

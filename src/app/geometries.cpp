@@ -103,6 +103,18 @@ bool reloadGeometries(const char* path) {
     return true;
 }
 
+bool adoptGeometries(GeometryIndex&& listed) {
+    if (!stepping) {
+        keepOnePassIndex(std::move(listed));
+        return true;
+    }
+    if (listed.geometries.empty() || !listed.geometries.back().complete) return false;
+    geometries = std::move(listed);
+    shownGeometry = static_cast<long>(geometries.geometries.size()) - 1;
+    writeCaption();
+    return true;
+}
+
 void drawGeometryCaption() {
     if (!stepping || caption[0] == '\0' || windowWidth <= 0 || windowHeight <= 0) return;
     glDisable(GL_DEPTH_TEST);

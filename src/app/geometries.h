@@ -1,6 +1,8 @@
 // Stepping through the geometries of the file: Page Down and Up, Home, End, and the caption.
 #pragma once
 
+#include "input/index.h"
+
 // Page Down, Page Up, Home or End: shows the next, the previous, the first
 // or the last geometry of the file, keeping the turn, the zoom and the
 // lights. False, doing nothing, for any other key.
@@ -17,6 +19,12 @@ bool steppingGeometries();
 // complete block, the list, the caption and the molecule stay as they were.
 // False when nothing new was put there.
 bool reloadGeometries(const char* path);
+
+// The geometries that a Reload's one reading of a pipe listed: while
+// stepping they replace the list when they end in a complete block, as
+// reloadGeometries does, with the last shown; before, the first step key
+// takes them. False when the list and the molecule stay as they were.
+bool adoptGeometries(GeometryIndex&& listed);
 
 // Forgets the list and the caption, as before the first step key: for a new input.
 void stopSteppingGeometries();

@@ -165,6 +165,8 @@ static int completedFileType(const MarkerSet& set, long* stopPiece) {
 int detectFileType(const char* path) {
     PieceSource source;
     if (!openPieces(&source, path, detectionPieceSize)) return 1;
+    // What can be read only once is detected and read in one pass.
+    recordPieces(&source);
     MarkerSet set;
     collectMarkers(&set);
     long longest = bannerLength;
@@ -189,7 +191,11 @@ int detectFileType(const char* path) {
         if (source.ended || (fileType != fileTypeNone && stop < source.offset + keep)) break;
         refillPieces(&source, keep);
     }
-    closePieces(&source);
+    if (source.once) {
+        keepPiecesForReplay(&source, path);
+    } else {
+        closePieces(&source);
+    }
     currentFileType = fileType;
     return fileType;
 }

@@ -68,6 +68,8 @@ struct IndexScan {
     int shownGroup = -1;                // the last complete block's with rows
     bool haveCut = false;
     GeometryEntry cut;                  // a block the end of the file cut, when no complete one came
+    void* observerContext = nullptr;
+    BlockSink observer = nullptr;       // also sees every block, when given
 };
 
 int groupOf(IndexScan* scan, const Block& block) {
@@ -101,6 +103,7 @@ GeometryEntry entryOf(const IndexScan& scan, const Block& block, int group) {
 
 bool indexBlock(void* context, const Block& block) {
     IndexScan* scan = static_cast<IndexScan*>(context);
+    if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
     if (block.rowCount == 0) return true;  // an empty block is no geometry
     if (!block.complete) {
         if (scan->shownGroup < 0) {
@@ -134,10 +137,13 @@ bool indexBlock(void* context, const Block& block) {
 
 }  // namespace
 
-bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index) {
+bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index, void* context,
+                            BlockSink observer) {
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
     IndexScan scan;
+    scan.observerContext = context;
+    scan.observer = observer;
     scan.fileType = fileType;
     scan.titled = rules.titled;
     scan.headerGroups = rules.headerGroups;

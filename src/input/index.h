@@ -37,8 +37,10 @@ struct GeometryIndex {
 // rows of the block cut by its end are the one geometry. False when the file
 // cannot be opened or holds no geometry; the index is then left as it was.
 bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index);
-// The same over a source already open (read only once: the rows are kept).
-bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index);
+// The same over a source already open (read only once: the rows are kept);
+// `observer`, when given, sees every block first, on the reading's thread.
+bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index, void* context = nullptr,
+                            BlockSink observer = nullptr);
 
 // The index that the one reading of an input that cannot be read again
 // made at start-up, handed over once; false when there is none.

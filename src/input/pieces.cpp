@@ -82,14 +82,51 @@ static long inflateInto(PieceSource* source, char* into, long ask, bool* finishe
 
 // One read behind the window's bytes; a failed or empty read ends the file,
 // and so does the end of a gzip stream, after the bytes decoded up to there.
+// Keeps the bytes just read for a second reading, within replayBudget.
+static void record(PieceSource* source, const char* bytes, long count) {
+    if (!source->recording || count <= 0) return;
+    if (source->recordedCount + count > replayBudget) {
+        // Too much to keep: the next reading gets only what follows.
+        std::free(source->recorded);
+        source->recorded = nullptr;
+        source->recordedCount = -1;
+        source->recording = false;
+        return;
+    }
+    if (source->recordedCount + count > source->recordedCapacity) {
+        long long capacity = source->recordedCapacity > 0 ? source->recordedCapacity : 1LL << 20;
+        while (capacity < source->recordedCount + count) capacity *= 2;
+        char* grown = static_cast<char*>(std::realloc(source->recorded, static_cast<size_t>(capacity)));
+        if (!grown) {
+            source->recordedCount = -1;
+            source->recording = false;
+            return;
+        }
+        source->recorded = grown;
+        source->recordedCapacity = capacity;
+    }
+    std::memcpy(source->recorded + source->recordedCount, bytes, static_cast<size_t>(count));
+    source->recordedCount += count;
+}
+
 static void readMore(PieceSource* source) {
     long room = windowBufferSize - windowEnd(source);
     long ask = room < pieceChunkLimit ? room : pieceChunkLimit;
     if (ask <= 0) return;
     char* into = source->buffer + windowEnd(source);
+    if (source->replayAt < source->replayCount) {
+        long long left = source->replayCount - source->replayAt;
+        long given = left < ask ? static_cast<long>(left) : ask;
+        std::memcpy(into, source->replay + source->replayAt, static_cast<size_t>(given));
+        source->replayAt += given;
+        source->count += given;
+        return;
+    }
     if (source->compressed) {
         bool finished;
-        source->count += inflateInto(source, into, ask, &finished);
+        long made = inflateInto(source, into, ask, &finished);
+        record(source, into, made);
+        source->count += made;
         if (finished) source->ended = true;
         return;
     }
@@ -98,7 +135,72 @@ static void readMore(PieceSource* source) {
         source->ended = true;
         return;
     }
+    record(source, into, got);
     source->count += got;
+}
+
+// The one source that a first reading of a pipe kept, until its path is opened again.
+static PieceSource keptSource = {};
+static char keptPath[4096] = "";
+static bool sourceKept = false;
+
+void recordPieces(PieceSource* source) {
+    if (!source->once || source->offset != 0) return;
+    source->recording = true;
+    record(source, source->bytes, source->count);
+}
+
+void keepPiecesForReplay(PieceSource* source, const char* path) {
+    if (sourceKept) closePieces(&keptSource);
+    sourceKept = false;
+    if (!source->once || std::strlen(path) >= sizeof keptPath) {
+        closePieces(source);
+        return;
+    }
+    keptSource = *source;
+    std::strcpy(keptPath, path);
+    sourceKept = true;
+    // The window goes; the descriptor, the inflater and the recorded bytes stay.
+    std::free(keptSource.buffer);
+    keptSource.buffer = nullptr;
+    keptSource.bytes = nullptr;
+    *source = {};
+    source->descriptor = -1;
+}
+
+// The kept source of the path as a fresh one: the recorded bytes from the
+// start, then the input where the first reading left it.
+static bool adoptKeptSource(PieceSource* source, const char* path, int bufferSize) {
+    if (!sourceKept || std::strcmp(path, keptPath) != 0) return false;
+    sourceKept = false;
+    PieceSource kept = keptSource;
+    keptSource = {};
+    *source = {};
+    source->buffer = static_cast<char*>(std::aligned_alloc(4096, windowBufferSize));
+    if (!source->buffer) {
+        closePieces(&kept);
+        return false;
+    }
+    source->descriptor = kept.descriptor;
+    source->compressed = kept.compressed;
+    source->inflater = kept.inflater;
+    source->compressedInput = kept.compressedInput;
+    source->compressedEnded = kept.compressedEnded;
+    source->once = true;
+    source->fileSize = -1;
+    source->bytes = source->buffer + readAreaStart;
+    source->pieceLength = bufferSize - 1;
+    source->nulSearchFrom = -1;
+    if (kept.recordedCount >= 0) {
+        source->replay = kept.recorded;
+        source->replayCount = kept.recordedCount;
+    } else {
+        std::free(kept.recorded);
+    }
+    // A first reading that met the end leaves nothing more to read.
+    if (kept.ended && source->replayCount == 0) source->ended = true;
+    if (source->replayCount > 0 || !source->ended) readMore(source);
+    return true;
 }
 
 // Opens the path without blocking, so that a named pipe nobody writes to
@@ -129,6 +231,7 @@ static bool startSource(PieceSource* source, int descriptor, const struct stat& 
         return false;
     }
     source->seekable = S_ISREG(status.st_mode);
+    source->once = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
     source->fileSize = source->seekable ? static_cast<long long>(status.st_size) : -1;
     source->bytes = source->buffer + readAreaStart;
     source->pieceLength = bufferSize - 1;
@@ -137,6 +240,7 @@ static bool startSource(PieceSource* source, int descriptor, const struct stat& 
 }
 
 bool openPieces(PieceSource* source, const char* path, int bufferSize) {
+    if (adoptKeptSource(source, path, bufferSize)) return true;
     struct stat status;
     int descriptor = openInput(path, &status);
     if (descriptor < 0 || !startSource(source, descriptor, status, bufferSize)) return false;
@@ -190,6 +294,11 @@ void closePieces(PieceSource* source) {
     }
     std::free(source->compressedInput);
     std::free(source->buffer);
+    std::free(source->recorded);
+    std::free(source->replay);
+    source->recorded = nullptr;
+    source->replay = nullptr;
+    source->recording = false;
     if (source->descriptor >= 0) close(source->descriptor);
     source->inflater = nullptr;
     source->compressedInput = nullptr;

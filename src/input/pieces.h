@@ -40,7 +40,17 @@ struct PieceSource {
     unsigned char* compressedInput;  // compressed bytes the inflater has yet to take
     z_stream_s* inflater;      // for a gzip file
     bool compressedEnded;      // the compressed file has given its last byte
+    bool once;                 // a pipe or socket: its bytes can be read only once
+    bool recording;            // every byte read is kept in `recorded`, for a second reading
+    char* recorded;
+    long long recordedCount;
+    long long recordedCapacity;
+    char* replay;              // bytes a first reading kept, given before the file's next ones
+    long long replayCount;
+    long long replayAt;
 };
+
+constexpr long long replayBudget = 1LL << 30;  // bytes a first reading of a pipe keeps at most
 
 // Bytes before every piece start that the window keeps: what a header's
 // title above it is looked for in.
@@ -60,6 +70,14 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize);
 // line. False when it cannot be opened or is no such file.
 bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset);
 void closePieces(PieceSource* source);
+
+// Detection and reading in one pass over what can be read only once: the
+// first reading records every byte, and instead of closing the source keeps
+// it for the next openPieces of the same path, which gives the recorded bytes
+// again from the start and then reads on. A first reading that had to read
+// more than replayBudget bytes hands over only the rest of the input.
+void recordPieces(PieceSource* source);
+void keepPiecesForReplay(PieceSource* source, const char* path);
 
 // The next piece: its start and length in bytes in the window, the cursor
 // moved past it. False at the end of the file (or at a read error, which ends it too).

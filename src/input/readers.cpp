@@ -372,28 +372,3 @@ void showReading(const Reading& reading) {
     for (int i = 0; i < molecule.atomCount; ++i) molecule.atoms[i] = reading.atoms[static_cast<size_t>(i)];
     droppedAtomCount = reading.droppedRows + (n - molecule.atomCount);
 }
-
-void readCoordinates(const char* path) {
-    Reading reading;
-    if (readLastBlock(path, currentFileType, &reading)) showReading(reading);
-}
-
-void readYrmaCoordinates(const char* path) {
-    Reading reading;
-    if (readLastBlock(path, fileTypeYrma, &reading)) showReading(reading);
-}
-
-void readGaussianCoordinates(const char* path) {
-    Reading reading;
-    if (readLastBlock(path, fileTypeGaussian, &reading)) showReading(reading);
-}
-
-void readGamessCoordinates(const char* path) {
-    Reading reading;
-    if (readLastBlock(path, fileTypeGamess, &reading)) showReading(reading);
-}
-
-void readPrirodaCoordinates(const char* path) {
-    Reading reading;
-    if (readLastBlock(path, fileTypePriroda, &reading)) showReading(reading);
-}

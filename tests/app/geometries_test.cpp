@@ -2,7 +2,14 @@
 #include "app/geometries.h"
 
 #include <GL/freeglut.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <cstdio>
 #include <cstring>
@@ -296,6 +303,93 @@ TEST(Geometries, CaptionIsDrawnFromTheFirstStepKeyOn) {
     EXPECT_FALSE(depthOff) << "depth test enabled again";
     EXPECT_EQ(1, countCalls("glutSwapBuffers"));
     stopSteppingGeometries();
+}
+
+}  // namespace
+
+namespace {
+
+// The text waiting in the pipe, its writer gone, as after "cat file |":
+// a reading end held meanwhile keeps the bytes; the text fits the pipe.
+struct FilledPipe {
+    int hold;
+    FilledPipe(const std::string& pipe, const std::string& text) {
+        hold = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        const int f = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        EXPECT_EQ(static_cast<ssize_t>(text.size()), write(f, text.data(), text.size()));
+        close(f);
+    }
+    ~FilledPipe() { close(hold); }
+};
+
+// What can be read only once is detected and read in one pass: a pipe opens
+// as the file does, and its geometries step as the file's.
+TEST(Geometries, APipeOpensAndStepsLikeTheFile) {
+    const std::string file = std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log";
+    startOn(file);
+    const Molecule fromFile = molecule;
+    onSpecialKey(GLUT_KEY_HOME, 0, 0);
+    const Molecule firstFromFile = molecule;
+    const std::string caption = geometryCaption();
+    stopSteppingGeometries();
+
+    const std::string pipe = freshDirectory() + "/run.log";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "gzip" : "plain");
+        std::string text = readWholeFile(file);
+        if (compressed) {
+            const std::string packed = freshDirectory() + "/run.log.gz";
+            gzFile out = gzopen(packed.c_str(), "wb");
+            gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+            gzclose(out);
+            text = readWholeFile(packed);
+        }
+        {
+            ASSERT_LT(text.size(), 65536u);
+            FilledPipe filled(pipe, text);
+            molecule = Molecule{};
+            stopSteppingGeometries();
+            ASSERT_EQ(fileTypeGaussian, detectFileType(pipe.c_str()));
+            std::snprintf(inputPath, sizeof inputPath, "%s", pipe.c_str());
+            readCoordinates(inputPath);
+        }
+        prepareMolecule();
+        ASSERT_EQ(fromFile.atomCount, molecule.atomCount);
+        for (int i = 0; i < molecule.atomCount; ++i) {
+            EXPECT_EQ(fromFile.atoms[i].atomicNumber, molecule.atoms[i].atomicNumber);
+            EXPECT_EQ(fromFile.atoms[i].x, molecule.atoms[i].x);
+            EXPECT_EQ(fromFile.atoms[i].z, molecule.atoms[i].z);
+        }
+        // The pipe is gone, yet every geometry of it steps.
+        onSpecialKey(GLUT_KEY_HOME, 0, 0);
+        EXPECT_EQ(caption, geometryCaption());
+        ASSERT_EQ(firstFromFile.atomCount, molecule.atomCount);
+        for (int i = 0; i < molecule.atomCount; ++i) EXPECT_EQ(firstFromFile.atoms[i].y, molecule.atoms[i].y);
+        stopSteppingGeometries();
+    }
+}
+
+// The program itself on standard input from a pipe, and on a process substitution.
+TEST(Geometries, TheProgramOpensAPipeAndAProcessSubstitutionLikeTheFile) {
+    const std::string file = std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log";
+    const std::string err = freshDirectory() + "/err";
+    const std::string program = ZARVEX_BINARY;
+    const char* const commands[] = {
+        "cat '%s' | env -u DISPLAY timeout 20 '%s' /dev/stdin 2>'%s' >/dev/null",
+        "env -u DISPLAY timeout 20 bash -c 'exec \"$0\" <(cat \"$1\")' '%2$s' '%1$s' 2>'%3$s' >/dev/null",
+    };
+    for (const char* pattern : commands) {
+        SCOPED_TRACE(pattern);
+        char command[4096];
+        std::snprintf(command, sizeof command, pattern, file.c_str(), program.c_str(), err.c_str());
+        std::system(command);
+        const std::string said = readWholeFile(err);
+        // Without a display the run ends in the window library, after the file was read.
+        EXPECT_EQ(std::string::npos, said.find("Incorrect file type.")) << said;
+        EXPECT_EQ(std::string::npos, said.find("Can't find cartesian coordinates.")) << said;
+        EXPECT_NE(std::string::npos, said.find("display")) << said;
+    }
 }
 
 }  // namespace
