@@ -115,6 +115,7 @@ static bool report(void* context, BlockSink sink, Block* block, const char* rows
 }
 
 bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink) {
+    if (rules.scan) return rules.scan(source, rules, context, sink);
     const long maxWholeBlock = maxRowCopyBytes();
     const long long rowLimit = blockRowLimit();
     RowCopy copy = {};
@@ -136,6 +137,16 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
         block.complete = false;
         bool ended = false;
         for (int i = 0; i < rules.skippedPieces[block.header] && !ended; ++i) ended = !nextPiece(source, &piece, &length);
+        // Optional pieces: each is read, and given back when it is a row.
+        while (rules.skipsPiece && !ended) {
+            const long long at = source->offset + source->cursor;
+            if (!nextRow(source, &piece, &length, &textLength)) {
+                ended = true;
+            } else if (!rules.skipsPiece(piece, textLength)) {
+                source->cursor = static_cast<long>(at - source->offset);
+                break;
+            }
+        }
         block.rowsOffset = source->offset + source->cursor;
         if (ended) {
             report(context, sink, &block, nullptr, 0);

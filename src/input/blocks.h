@@ -6,6 +6,8 @@
 constexpr int maxHeaderTexts = 4;
 constexpr int blockTitleSize = 100;  // bytes: the title above a header, with its terminator
 
+struct Block;
+
 // How one kind's blocks are found and where they end.
 struct BlockRules {
     int bufferSize;                        // bytes of the read buffer
@@ -20,6 +22,11 @@ struct BlockRules {
     long (*findEnd)(const PieceSource* source, long from);
     bool titled;        // blocks carry the title of the table above their header
     bool headerGroups;  // the geometries to step through share the header text (the unit) of the last
+    // Pieces after the skipped ones that this holds for are skipped too (a
+    // column line that some versions print); nullptr when none are.
+    bool (*skipsPiece)(const char* text, int length);
+    // The kind's own scan, for a kind whose blocks have no header text; nullptr for the header scan.
+    bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, bool (*sink)(void*, const Block&));
 };
 
 // One block as the scan meets it. Its row bytes are the scan's until the

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "input/laterkinds.h"
 #include "input/markers.h"
 #include "input/pieces.h"
 
@@ -175,12 +176,15 @@ int detectFileType(const char* path) {
     }
     // Window by window; the scan stops with the window whose pieces complete a combination.
     int fileType = fileTypeNone;
+    LaterKinds later;
+    startLaterKinds(&later);
     for (;;) {
         for (int i = 0; i < set.markerCount; ++i) {
             bool lead = true;
             for (int j = 0; j < i && lead; ++j) lead = set.markers[j].anchor != set.markers[i].anchor;
             if (lead) findMarkers(&source, &set, i);
         }
+        noteLaterKinds(&source, &later);
         long stop;
         fileType = completedFileType(set, &stop);
         // Keep the piece that a marker cut by the window's end would start in.
@@ -196,6 +200,8 @@ int detectFileType(const char* path) {
     } else {
         closePieces(&source);
     }
+    // Today's programs only where none of the four kinds is, the file read to its end.
+    if (fileType == fileTypeNone) fileType = laterFileType(later);
     currentFileType = fileType;
     return fileType;
 }

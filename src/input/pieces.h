@@ -11,7 +11,7 @@
 #include <cstring>
 
 constexpr long pieceChunkSize = 1L << 20;  // bytes, the largest single read of the file
-constexpr int longestPieceBuffer = 200;    // bytes, the largest read buffer any kind uses
+constexpr int longestPieceBuffer = 256;    // bytes, the largest read buffer any kind uses
 
 // Bytes asked for per read, at most pieceChunkSize; tests lower it so that
 // pieces and texts fall across read boundaries often.

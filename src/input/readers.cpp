@@ -13,6 +13,8 @@
 #include "input/filetype.h"
 #include "input/markers.h"
 #include "input/pieces.h"
+#include "input/programs.h"
+#include "input/xyz.h"
 #include "model/molecule.h"
 
 long long droppedAtomCount = 0;
@@ -24,6 +26,8 @@ constexpr int yrmaBuffer = 200;      // bytes of the read buffer
 constexpr int gaussianBuffer = 80;   // bytes
 constexpr int gamessBuffer = 100;    // bytes
 constexpr int prirodaBuffer = 80;    // bytes
+constexpr int orcaBuffer = 256;      // bytes: ORCA 3.0.1 prints rows of 113 characters
+constexpr int programBuffer = 256;   // bytes, for every kind of today's programs
 constexpr int yrmaSkipped = 3;       // pieces after the header: three lines of headings
 constexpr int gaussianSkipped = 2;   // pieces after the header: column line, dashed rule
 constexpr int yrmaDashes = 35;       // a run this long ends a YRMA block
@@ -201,6 +205,7 @@ struct ReaderKind {
         const char* text;
         int skippedPieces;
         double scale;  // Å per unit of the block's values
+        void (*convert)(const char* row, double scale, Atom* atom);  // the block's rows, when not the kind's
     } headers[maxHeaderTexts];
     int headerCount;
     bool (*endsBlock)(const char* text, int length);
@@ -208,23 +213,41 @@ struct ReaderKind {
     void (*convert)(const char* row, double scale, Atom* atom);
     bool titled;        // the geometries to step through share the title above their header
     bool headerGroups;  // the geometries to step through share the header text, their unit
+    bool (*skipsPiece)(const char* text, int length);  // optional pieces before the rows
+    bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink);  // own block scan
 };
 
 static const ReaderKind readerKinds[] = {
 //   kind              buffer          anchor                header texts: text, skipped pieces, scale
-    {fileTypeYrma,     yrmaBuffer,     yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0},
-                                                              {yrmaHeaders[1] + yrmaHeaderPrefix, yrmaSkipped, 1.0}}, 2,
-     endsYrmaBlock,     findYrmaEnd,     convertYrmaRow,     false, false},
-    {fileTypeGaussian, gaussianBuffer, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0},
-                                                              {gaussianLayouts[1].header, gaussianSkipped, 1.0}}, 2,
-     endsGaussianBlock, findGaussianEnd, convertGaussianRow, true,  false},
-    {fileTypeGamess,   gamessBuffer,   gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale},
-                                                              {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale}}, 2,
-     endsGamessBlock,   nullptr,         convertGamessRow,   false, true},
-    {fileTypePriroda,  prirodaBuffer,  prirodaHeader,        {{prirodaHeader, 0, 1.0}}, 1,
-     endsPrirodaBlock,  findPrirodaEnd,  convertPrirodaRow,  false, false},
+    {fileTypeYrma,     yrmaBuffer,     yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr},
+                                                              {yrmaHeaders[1] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr}}, 2,
+     endsYrmaBlock,     findYrmaEnd,     convertYrmaRow,     false, false, nullptr, nullptr},
+    {fileTypeGaussian, gaussianBuffer, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0, nullptr},
+                                                              {gaussianLayouts[1].header, gaussianSkipped, 1.0, nullptr}}, 2,
+     endsGaussianBlock, findGaussianEnd, convertGaussianRow, true,  false, nullptr, nullptr},
+    {fileTypeGamess,   gamessBuffer,   gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale, nullptr},
+                                                              {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale, nullptr}}, 2,
+     endsGamessBlock,   nullptr,         convertGamessRow,   false, true,  nullptr, nullptr},
+    {fileTypePriroda,  prirodaBuffer,  prirodaHeader,        {{prirodaHeader, 0, 1.0, nullptr}}, 1,
+     endsPrirodaBlock,  findPrirodaEnd,  convertPrirodaRow,  false, false, nullptr, nullptr},
+    // Today's programs: a row that cannot be read ends the block.
+    {fileTypeOrca,     orcaBuffer,     orcaHeader,           {{orcaHeader, 1, 1.0, nullptr}}, 1,
+     endsOrcaBlock,     nullptr,         convertSymbolRow,   false, false, nullptr, nullptr},
+    {fileTypeNwchem,   programBuffer,  nwchemAnchor,         {{nwchemHeader, 3, 1.0, convertChargeRow},
+                                                              {nwchemGradientHeader, 1, bohrInAngstrom, convertLabelRow}}, 2,
+     endsNwchemBlock,   nullptr,         convertChargeRow,   false, true,  nullptr, nullptr},
+    {fileTypeQchem,    programBuffer,  qchemAnchor,          {{qchemHeader, 2, 1.0, nullptr}, {qchemOptimiserHeader, 1, 1.0, nullptr}}, 2,
+     endsNumberedBlock, nullptr,         convertNumberedRow, false, true,  nullptr, nullptr},
+    {fileTypePsi4,     programBuffer,  psi4Anchor,           {{psi4OptkingHeader, 0, 1.0, nullptr}, {psi4Header, 1, 1.0, nullptr},
+                                                              {psi4BohrHeader, 1, bohrInAngstrom, nullptr}}, 3,
+     endsSymbolBlock,   nullptr,         convertSymbolRow,   false, true, skipsPsi4Piece, nullptr},
+    {fileTypeMolpro,   programBuffer,  molproAnchor,         {{molproHeader, 3, bohrInAngstrom, convertChargeRow},
+                                                              {molproXyzHeader, 3, 1.0, convertSymbolRow}}, 2,
+     endsMolproBlock,   nullptr,         convertChargeRow,   false, true,  nullptr, nullptr},
+    {fileTypeXyz,      xyzBuffer,      "",                   {{"", 0, 1.0, nullptr}}, 1,
+     endsXyzFrame,      nullptr,         convertSymbolRow,   false, false, nullptr, scanXyzFrames},
 };
-static_assert(sizeof readerKinds / sizeof readerKinds[0] == 4, "one row per kind");
+static_assert(sizeof readerKinds / sizeof readerKinds[0] == 10, "one row per kind");
 static_assert(yrmaHeaderCount == 2 && gaussianLayoutCount == 2 && gamessUnitCount == 2,
               "the kinds' rows list every header text of the marker tables");
 
@@ -246,6 +269,8 @@ bool readerRules(int fileType, BlockRules* rules) {
     rules->findEnd = kind->findEnd;
     rules->titled = kind->titled;
     rules->headerGroups = kind->headerGroups;
+    rules->skipsPiece = kind->skipsPiece;
+    rules->scan = kind->scan;
     return true;
 }
 
@@ -275,7 +300,8 @@ int convertRows(int fileType, int header, const char* rows, long rowBytes, long 
     for (; n < most && n < rowCount && at < rowBytes; ++n) {
         char row[longestPieceBuffer];
         cutRow(rows, rowBytes, &at, pieceLength, row);
-        kind->convert(row, kind->headers[header].scale, &atoms[n]);
+        const auto& text = kind->headers[header];
+        (text.convert ? text.convert : kind->convert)(row, text.scale, &atoms[n]);
     }
     return n;
 }
