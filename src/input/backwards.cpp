@@ -108,6 +108,9 @@ static bool scanFrom(const char* path, const BlockRules& rules, long long from, 
 bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
+    // XYZ frames have no header to search for, and optional pieces after a
+    // header make its skip unbounded: such kinds are read forwards.
+    if (rules.scan || rules.skipsPiece) return false;
     // Only a regular file is opened here: a pipe is never opened and closed by the way.
     struct stat named;
     if (stat(path, &named) != 0 || !S_ISREG(named.st_mode) || static_cast<long long>(named.st_size) < backwardsLeastFile)

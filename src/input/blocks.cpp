@@ -62,7 +62,7 @@ static bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Whether the line holds a run of the dashes that rule a Gaussian table.
 static bool holdsRule(const char* line, long length) {
-    constexpr int ruleDashes = 69;
+    constexpr int ruleDashes = 58;  // the shortest rule of a Gaussian table: Gaussian 92 and 94
     int run = 0;
     for (long i = 0; i < length; ++i) {
         run = line[i] == '-' ? run + 1 : 0;
@@ -153,7 +153,10 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
             break;
         }
         // The whole block at once, when its end is in the window and its rows fit.
-        long end = rules.findEnd ? rules.findEnd(source, source->cursor) : -1;
+        bool (*const endsBlock)(const char*, int) =
+            rules.headerEnds[block.header] ? rules.headerEnds[block.header] : rules.endsBlock;
+        long (*const findEnd)(const PieceSource*, long) = rules.headerEnds[block.header] ? nullptr : rules.findEnd;
+        long end = findEnd ? findEnd(source, source->cursor) : -1;
         if (end >= 0 && end - source->cursor <= maxWholeBlock) {
             long used;
             block.rowCount = countPieces(source->bytes + source->cursor, end - source->cursor, source->pieceLength, true, &used);
@@ -176,7 +179,7 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
                 appendRows(&copy, source->bytes + rowStart, upTo - rowStart);
                 copying = true;
             }
-            if (block.rowCount >= rowLimit && rules.findEnd) {
+            if (block.rowCount >= rowLimit && findEnd) {
                 // The table is full: the rest of the block is only counted, up
                 // to its end, at the speed of a newline search.
                 if (!copying) {
@@ -184,7 +187,7 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
                     copying = true;
                 }
                 for (;;) {
-                    long found = rules.findEnd(source, source->cursor);
+                    long found = findEnd(source, source->cursor);
                     long upTo = found >= 0 ? found : source->count;
                     long used = 0;
                     block.rowCount += countPieces(source->bytes + source->cursor, upTo - source->cursor,
@@ -208,7 +211,7 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
                 ended = true;
                 break;
             }
-            if (rules.endsBlock(piece, textLength)) {
+            if (endsBlock(piece, textLength)) {
                 // Without copying the window has not moved, so pieceStart still holds.
                 if (!copying && rowsEnd < 0) rowsEnd = pieceStart;
                 block.complete = true;

@@ -16,6 +16,10 @@ struct BlockRules {
     int skippedPieces[maxHeaderTexts];     // per header text
     int headerCount;
     bool (*endsBlock)(const char* text, int length);  // a row's text, no NUL in it
+    // Per header text, its own end test where its blocks end otherwise (then
+    // row by row); nullptr for the kind's. A piece that the kind's test ends
+    // must end a block of every header too, so that it still synchronises.
+    bool (*headerEnds[maxHeaderTexts])(const char* text, int length);
     // The start of the piece that ends a block whose rows begin at `from`, found
     // by one search over the window; -1 when the window does not show it. nullptr
     // when every row must be tested.

@@ -47,6 +47,8 @@ constexpr GaussianLayout gaussianLayouts[] = {
      "Number     Number      Type              X           Y           Z"},  // Gaussian 98, 03
     {"Center     Atomic      Atomic             Coordinates (Angstroms)",
      "Number     Number       Type             X           Y           Z"},  // Gaussian 09, 16
+    {"Center     Atomic              Coordinates (Angstroms)",
+     "Number     Number             X           Y           Z"},                  // Gaussian 92, 94: no type column
 };
 constexpr int gaussianLayoutCount = sizeof gaussianLayouts / sizeof gaussianLayouts[0];
 // What every header, and every column line, above holds: one search finds them all.

@@ -32,6 +32,8 @@ constexpr int yrmaSkipped = 3;       // pieces after the header: three lines of 
 constexpr int gaussianSkipped = 2;   // pieces after the header: column line, dashed rule
 constexpr int yrmaDashes = 35;       // a run this long ends a YRMA block
 constexpr int gaussianDashes = 69;   // a run this long ends a Gaussian block
+constexpr int oldGaussianDashes = 58;  // and one of Gaussian 92 and 94
+static_assert(oldGaussianDashes <= gaussianDashes, "a later table's rule ends an old one too");
 const char yrmaRule[] = "-----------------------------------";
 const char gaussianRule[] = "---------------------------------------------------------------------";
 static_assert(sizeof yrmaRule == yrmaDashes + 1 && sizeof gaussianRule == gaussianDashes + 1, "dashed rules");
@@ -81,6 +83,8 @@ static bool holdsDashes(const char* text, int length, int run) {
 
 static bool endsYrmaBlock(const char* text, int length) { return holdsDashes(text, length, yrmaDashes); }
 static bool endsGaussianBlock(const char* text, int length) { return holdsDashes(text, length, gaussianDashes); }
+// Gaussian 92 and 94 rule their tables with 58 dashes; every run that ends a later table holds them.
+static bool endsOldGaussianBlock(const char* text, int length) { return holdsDashes(text, length, oldGaussianDashes); }
 static bool endsPrirodaBlock(const char* text, int length) { return length >= 2 && text[1] == '#'; }
 
 static long findYrmaEnd(const PieceSource* source, long from) { return findRun(source, from, yrmaRule, yrmaDashes); }
@@ -105,19 +109,19 @@ static long findPrirodaEnd(const PieceSource* source, long from) {
     return -1;
 }
 
-// The charge as the row format reads it, 0.0 when it does not convert.
-static double gamessCharge(const char* text, int length) {
+// Whether the charge field converts as the row format reads it.
+static bool gamessChargeConverts(const char* text, int length) {
     char row[longestPieceBuffer];
     char name[longestPieceBuffer];  // a word of the row: never longer than the row
     if (length > longestPieceBuffer - 1) length = longestPieceBuffer - 1;
     std::memcpy(row, text, static_cast<size_t>(length));
     row[length] = '\0';
     double charge = 0.0;
-    if (std::sscanf(row, "  %s  %lf", name, &charge) < 2) return 0.0;
-    return charge;
+    return std::sscanf(row, "  %s  %lf", name, &charge) == 2;
 }
 
-// An empty piece, or a charge of 0.0, ends a GAMESS block. A charge written as
+// An empty piece, or a charge that does not convert, ends a GAMESS block; a
+// charge of 0.0 is a ghost or dummy atom, atomic number 0. A charge written as
 // plain digits settles the test at once; anything else goes through the row format.
 static bool endsGamessBlock(const char* text, int length) {
     if (length == 0) return true;
@@ -127,28 +131,22 @@ static bool endsGamessBlock(const char* text, int length) {
     int start = at;
     if (at < length && (text[at] == '-' || text[at] == '+')) ++at;
     int digits = 0;
-    bool nonzero = false;
     while (at < length && text[at] >= '0' && text[at] <= '9') {
-        nonzero = nonzero || text[at] != '0';
         ++digits;
         ++at;
     }
     if (at < length && text[at] == '.') {
         ++at;
         while (at < length && text[at] >= '0' && text[at] <= '9') {
-            nonzero = nonzero || text[at] != '0';
             ++digits;
             ++at;
         }
     }
-    if (digits > 0 && (at == length || isBlank(text[at]))) return !nonzero;
+    if (digits > 0 && (at == length || isBlank(text[at]))) return false;
     if (start == length) return true;
-    return gamessCharge(text, length) == 0.0;
+    return !gamessChargeConverts(text, length);
 }
 
-// The charge truncated toward zero (5.9 gives 5). One beyond the range of an
-// int gives the nearest end of it, and one that is not a number gives 0: a
-// conversion to int would be undefined there, and could wrap into an element.
 static int chargeNumber(double charge) {
     if (charge != charge) return 0;
     if (charge >= static_cast<double>(INT_MAX)) return INT_MAX;
@@ -181,6 +179,14 @@ static void convertGaussianRow(const char* row, double, Atom* atom) {
     atom->atomicNumber = atomicNumberOf(number);
 }
 
+// Gaussian 92 and 94: centre, atomic number, x, y, z.
+static void convertOldGaussianRow(const char* row, double, Atom* atom) {
+    long centre, number = -1;
+    *atom = {-1, 0.0, 0.0, 0.0};
+    std::sscanf(row, "  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &atom->x, &atom->y, &atom->z);
+    atom->atomicNumber = atomicNumberOf(number);
+}
+
 static void convertGamessRow(const char* row, double scale, Atom* atom) {
     char name[longestPieceBuffer];
     double charge = 0.0, x = 0.0, y = 0.0, z = 0.0;
@@ -206,6 +212,7 @@ struct ReaderKind {
         int skippedPieces;
         double scale;  // Å per unit of the block's values
         void (*convert)(const char* row, double scale, Atom* atom);  // the block's rows, when not the kind's
+        bool (*endsBlock)(const char* text, int length);              // the block's end, when not the kind's
     } headers[maxHeaderTexts];
     int headerCount;
     bool (*endsBlock)(const char* text, int length);
@@ -219,36 +226,37 @@ struct ReaderKind {
 
 static const ReaderKind readerKinds[] = {
 //   kind              buffer          anchor                header texts: text, skipped pieces, scale
-    {fileTypeYrma,     yrmaBuffer,     yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr},
-                                                              {yrmaHeaders[1] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr}}, 2,
+    {fileTypeYrma,     yrmaBuffer,     yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr},
+                                                              {yrmaHeaders[1] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr}}, 2,
      endsYrmaBlock,     findYrmaEnd,     convertYrmaRow,     false, false, nullptr, nullptr},
-    {fileTypeGaussian, gaussianBuffer, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0, nullptr},
-                                                              {gaussianLayouts[1].header, gaussianSkipped, 1.0, nullptr}}, 2,
+    {fileTypeGaussian, gaussianBuffer, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0, nullptr, nullptr},
+                                                              {gaussianLayouts[1].header, gaussianSkipped, 1.0, nullptr, nullptr},
+                                                              {gaussianLayouts[2].header, gaussianSkipped, 1.0, convertOldGaussianRow, endsOldGaussianBlock}}, 3,
      endsGaussianBlock, findGaussianEnd, convertGaussianRow, true,  false, nullptr, nullptr},
-    {fileTypeGamess,   gamessBuffer,   gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale, nullptr},
-                                                              {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale, nullptr}}, 2,
+    {fileTypeGamess,   gamessBuffer,   gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale, nullptr, nullptr},
+                                                              {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale, nullptr, nullptr}}, 2,
      endsGamessBlock,   nullptr,         convertGamessRow,   false, true,  nullptr, nullptr},
-    {fileTypePriroda,  prirodaBuffer,  prirodaHeader,        {{prirodaHeader, 0, 1.0, nullptr}}, 1,
+    {fileTypePriroda,  prirodaBuffer,  prirodaHeader,        {{prirodaHeader, 0, 1.0, nullptr, nullptr}}, 1,
      endsPrirodaBlock,  findPrirodaEnd,  convertPrirodaRow,  false, false, nullptr, nullptr},
     // Today's programs: a row that cannot be read ends the block.
-    {fileTypeOrca,     orcaBuffer,     orcaHeader,           {{orcaHeader, 1, 1.0, nullptr}}, 1,
+    {fileTypeOrca,     orcaBuffer,     orcaHeader,           {{orcaHeader, 1, 1.0, nullptr, nullptr}}, 1,
      endsOrcaBlock,     nullptr,         convertSymbolRow,   false, false, nullptr, nullptr},
-    {fileTypeNwchem,   programBuffer,  nwchemAnchor,         {{nwchemHeader, 3, 1.0, convertChargeRow},
-                                                              {nwchemGradientHeader, 1, bohrInAngstrom, convertLabelRow}}, 2,
+    {fileTypeNwchem,   programBuffer,  nwchemAnchor,         {{nwchemHeader, 3, 1.0, convertChargeRow, nullptr},
+                                                              {nwchemGradientHeader, 1, bohrInAngstrom, convertLabelRow, nullptr}}, 2,
      endsNwchemBlock,   nullptr,         convertChargeRow,   false, true,  nullptr, nullptr},
-    {fileTypeQchem,    programBuffer,  qchemAnchor,          {{qchemHeader, 2, 1.0, nullptr}, {qchemOptimiserHeader, 1, 1.0, nullptr}}, 2,
+    {fileTypeQchem,    programBuffer,  qchemAnchor,          {{qchemHeader, 2, 1.0, nullptr, nullptr}, {qchemOptimiserHeader, 1, 1.0, nullptr, nullptr}}, 2,
      endsNumberedBlock, nullptr,         convertNumberedRow, false, true,  nullptr, nullptr},
-    {fileTypePsi4,     programBuffer,  psi4Anchor,           {{psi4OptkingHeader, 0, 1.0, nullptr}, {psi4Header, 1, 1.0, nullptr},
-                                                              {psi4BohrHeader, 1, bohrInAngstrom, nullptr}}, 3,
+    {fileTypePsi4,     programBuffer,  psi4Anchor,           {{psi4OptkingHeader, 0, 1.0, nullptr, nullptr}, {psi4Header, 1, 1.0, nullptr, nullptr},
+                                                              {psi4BohrHeader, 1, bohrInAngstrom, nullptr, nullptr}}, 3,
      endsSymbolBlock,   nullptr,         convertSymbolRow,   false, true, skipsPsi4Piece, nullptr},
-    {fileTypeMolpro,   programBuffer,  molproAnchor,         {{molproHeader, 3, bohrInAngstrom, convertChargeRow},
-                                                              {molproXyzHeader, 3, 1.0, convertSymbolRow}}, 2,
+    {fileTypeMolpro,   programBuffer,  molproAnchor,         {{molproHeader, 3, bohrInAngstrom, convertChargeRow, nullptr},
+                                                              {molproXyzHeader, 3, 1.0, convertSymbolRow, nullptr}}, 2,
      endsMolproBlock,   nullptr,         convertChargeRow,   false, true,  nullptr, nullptr},
-    {fileTypeXyz,      xyzBuffer,      "",                   {{"", 0, 1.0, nullptr}}, 1,
+    {fileTypeXyz,      xyzBuffer,      "",                   {{"", 0, 1.0, nullptr, nullptr}}, 1,
      endsXyzFrame,      nullptr,         convertSymbolRow,   false, false, nullptr, scanXyzFrames},
 };
 static_assert(sizeof readerKinds / sizeof readerKinds[0] == 10, "one row per kind");
-static_assert(yrmaHeaderCount == 2 && gaussianLayoutCount == 2 && gamessUnitCount == 2,
+static_assert(yrmaHeaderCount == 2 && gaussianLayoutCount == 3 && gamessUnitCount == 2,
               "the kinds' rows list every header text of the marker tables");
 
 static const ReaderKind* kindOf(int fileType) {
@@ -269,6 +277,7 @@ bool readerRules(int fileType, BlockRules* rules) {
     rules->findEnd = kind->findEnd;
     rules->titled = kind->titled;
     rules->headerGroups = kind->headerGroups;
+    for (int i = 0; i < kind->headerCount; ++i) rules->headerEnds[i] = kind->headers[i].endsBlock;
     rules->skipsPiece = kind->skipsPiece;
     rules->scan = kind->scan;
     return true;

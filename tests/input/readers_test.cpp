@@ -187,9 +187,13 @@ TEST(ReadCoordinates, RowsThatDoNotScanKeepTheirPresets) {
          {{0, 0.0, 0.0, 0.0}, {1, 1.0, 1.0, 1.0}}},
         {"GAMESS blank row ends the block", 3, angsHeader + " C  6.0  1.0  1.0  1.0\n\n O  8.0  2.0 2.0 2.0\n",
          {{6, 1.0, 1.0, 1.0}}},
-        {"GAMESS charge 0.0 ends the block", 3, angsHeader + " C  6.0  1.0  1.0  1.0\n X  0.0  1 1 1\n C 6.0 2 2 2\n",
+        // A charge that converts to 0.0 is a ghost or dummy atom, no end of the block.
+        {"GAMESS charge 0.0 is an atom of atomic number 0", 3,
+         angsHeader + " C  6.0  1.0  1.0  1.0\n X  0.0  1 1 1\n C 6.0 2 2 2\n",
+         {{6, 1.0, 1.0, 1.0}, {0, 1.0, 1.0, 1.0}, {6, 2.0, 2.0, 2.0}}},
+        {"GAMESS charge -0.00 as the first row is an atom", 3, angsHeader + " X  -0.00  1 1 1\n", {{0, 1.0, 1.0, 1.0}}},
+        {"GAMESS charge that does not convert ends the block", 3, angsHeader + " C  6.0  1 1 1\n X  .  1 1 1\n C 6.0 2 2 2\n",
          {{6, 1.0, 1.0, 1.0}}},
-        {"GAMESS charge -0.00 ends the block", 3, angsHeader + " X  -0.00  1 1 1\n", {}},
         {"GAMESS single word ends the block", 3, angsHeader + " C\n", {}},
         {"GAMESS charge 5.9 and -1.0", 3, angsHeader + " B  5.9  1 2 3\n X  -1.0  4 5 6\n X 1e1 0 0 0\n\n",
          {{5, 1.0, 2.0, 3.0}, {-1, 4.0, 5.0, 6.0}, {10, 0.0, 0.0, 0.0}}},
@@ -344,8 +348,10 @@ const RealFile realFiles[] = {
     {"gaussian/g03_cyanine_pm3_opt.gal", 2, "6 6 6 6 6 6 1 1 1 6 1 1 6 6 1 1 6 1 6 6 6 1 6 1 6 6 1 6 6 1 6 1 1 1 7 7", {6, 6.346438000, -0.221351000, 0.000000000}, {7, 2.342634000, 1.036623000, 0.000000000}},
     {"gaussian/g03_graphite_pbc.g03", 2, "6 6 -2 -2", {6, 0.000000000, -0.714559000, 0.000000000}, {-2, -1.219952000, 2.133447000, 0.000000000}},
     {"gaussian/g03_carbon_atom_bigbasis.out", 2, "6", {6, 0.0, 0.0, 0.0}, {6, 0.0, 0.0, 0.0}},
-    {"gaussian/g94_phenylnitrene.gal", 0, "", {}, {}},
-    {"gaussian/g92_methanol.log", 0, "", {}, {}},
+    // Gaussian 92 and 94: the layout without the type column, read as one more
+    // Gaussian combination (EXPECTED.md lists them as refused by the old rules).
+    {"gaussian/g94_phenylnitrene.gal", 2, "6 6 6 6 7 1 1 1 6 6 1 1", {6, 0.0, 0.0, 1.043880}, {1, 0.0, -2.128718, -1.564954}},
+    {"gaussian/g92_methanol.log", 2, "8 1 6 1 1 1", {8, 0.046732, -0.756509, 0.0}, {1, -0.435898, 1.074090, -0.887019}},
     {"gaussian/g16a03_water_mp2.log", 2, "8 1 1", {8, -0.000000, 0.000000, 0.119159}, {1, -0.000000, -0.790649, -0.476637}},
     {"gaussian/g16c01_water_pcm.log", 2, "8 1 1", {8, 0.000000, -0.000000, 0.119160}, {1, -0.000000, -0.790650, -0.476640}},
     {"gamess/gamess2018_dvb_gopt.out", 3, "6 6 6 6 6 6 1 1 1 1 6 6 1 1 6 6 1 1 1 1", {6, 1.416867329, -0.234150588, -0.000000000}, {1, 4.935332768, 0.043726738, 0.000000000}},

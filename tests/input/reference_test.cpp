@@ -29,10 +29,12 @@ const char* const yrmaHeaderTexts[] = {
 const char* const gaussianHeaderTexts[] = {
     "Center     Atomic     Atomic              Coordinates (Angstroms)",
     "Center     Atomic      Atomic             Coordinates (Angstroms)",
+    "Center     Atomic              Coordinates (Angstroms)",  // Gaussian 92 and 94
 };
 const char* const gaussianColumnTexts[] = {
     "Number     Number      Type              X           Y           Z",
     "Number     Number       Type             X           Y           Z",
+    "Number     Number             X           Y           Z",
 };
 const char* const gamessAngstromHeader = "COORDINATES OF ALL ATOMS ARE (ANGS)";
 const char* const gamessAngstromColumns = "  ATOM   CHARGE       X              Y              Z";
@@ -41,6 +43,7 @@ const char* const gamessBohrColumns = "          CHARGE         X               
 const char* const prirodaHeaderText = "Atomic Coordinates:";
 const std::string dashes35(35, '-');
 const std::string dashes69(69, '-');
+const std::string dashes58(58, '-');
 
 struct Reading {
     int atomCount;
@@ -100,7 +103,11 @@ void referenceRead(const char* path, int kind, Reading* shown) {
             if (std::strstr(buf, yrmaHeaderTexts[0]) || std::strstr(buf, yrmaHeaderTexts[1])) header = 0;
             skipped = 3;
         } else if (kind == fileTypeGaussian) {
-            if (std::strstr(buf, gaussianHeaderTexts[0]) || std::strstr(buf, gaussianHeaderTexts[1])) header = 0;
+            if (std::strstr(buf, gaussianHeaderTexts[0]) || std::strstr(buf, gaussianHeaderTexts[1])) {
+                header = 0;
+            } else if (std::strstr(buf, gaussianHeaderTexts[2])) {
+                header = 2;  // the old layout: no type column, its rule of 58 dashes
+            }
             skipped = 2;
         } else if (kind == fileTypeGamess) {
             if (std::strstr(buf, gamessAngstromHeader)) {
@@ -133,16 +140,20 @@ void referenceRead(const char* path, int kind, Reading* shown) {
                             &a.y, &a.z);
                 a.atomicNumber = safeNumber(number);
             } else if (kind == fileTypeGaussian) {
-                if (std::strstr(buf, dashes69.c_str())) break;
+                if (std::strstr(buf, (header == 2 ? dashes58 : dashes69).c_str())) break;
                 long centre, number = -1, type;
-                std::sscanf(buf, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &a.x, &a.y, &a.z);
+                if (header == 2) {
+                    std::sscanf(buf, "  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &a.x, &a.y, &a.z);
+                } else {
+                    std::sscanf(buf, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &a.x, &a.y, &a.z);
+                }
                 a.atomicNumber = safeNumber(number);
             } else if (kind == fileTypeGamess) {
                 if (std::strlen(buf) == 0) break;
                 char name[200];
                 double charge = 0.0, x = 0.0, y = 0.0, z = 0.0;
-                std::sscanf(buf, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z);
-                if (charge == 0.0) break;
+                // A charge that converts to 0.0 is a ghost atom; only one that does not convert ends the block.
+                if (std::sscanf(buf, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z) < 2) break;
                 double scale = header == 1 ? 0.529177249 : 1.0;
                 a = {safeCharge(charge), x * scale, y * scale, z * scale};
             } else {
@@ -180,18 +191,20 @@ int referenceDetect(const char* path) {
         gaussianHeaderTexts[0], gaussianColumnTexts[0], gaussianHeaderTexts[1], gaussianColumnTexts[1],
         gamessAngstromHeader, gamessAngstromColumns, gamessBohrHeader, gamessBohrColumns,
         "program  Priroda",
+        gaussianHeaderTexts[2], gaussianColumnTexts[2],
     };
-    bool flag[13] = {};
+    bool flag[15] = {};
     char buf[100];
     int code = 0;
     bool firstPiece = true;  // the banner counts only there
     while (std::fgets(buf, sizeof buf, f)) {
         for (int i = 0; i < 12; ++i) flag[i] = flag[i] || std::strstr(buf, markers[i]);
+        for (int i = 13; i < 15; ++i) flag[i] = flag[i] || std::strstr(buf, markers[i - 1]);
         const char* b = buf[0] == ' ' ? buf + 1 : buf;
         flag[12] = flag[12] || (firstPiece && std::strncmp(b, "Priroda ", 8) == 0 && b[8] >= '0' && b[8] <= '9');
         firstPiece = false;
         if (flag[0] && (flag[1] || flag[2])) code = 1;
-        else if ((flag[3] && flag[4]) || (flag[5] && flag[6])) code = 2;
+        else if ((flag[3] && flag[4]) || (flag[5] && flag[6]) || (flag[13] && flag[14])) code = 2;
         else if ((flag[7] && flag[8]) || (flag[9] && flag[10])) code = 3;
         else if (flag[11] || flag[12]) code = 4;
         if (code) break;
