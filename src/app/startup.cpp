@@ -22,7 +22,7 @@ int runViewer(int argc, char** argv) {
     const char* path = argv[1];
     if (detectFileType(path) == fileTypeNone) {
         std::fprintf(stderr, "Incorrect file type.\n");
-        std::fprintf(stderr, "Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda\n");
+        std::fprintf(stderr, "Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda, ORCA, NWChem, Q-Chem, Psi4, Molpro, XYZ\n");
         return 1;
     }
     // A path the system can open always fits; a longer one is never cut into

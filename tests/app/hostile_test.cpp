@@ -151,7 +151,7 @@ std::vector<Row> rowsOf(Kind kind, const std::vector<Row>& rows) {
 
 const char* const banner = "Starting Zarvex 0.2.3 beta\n";
 const char* const incorrectType =
-    "Incorrect file type.\nSupported types are: YRMA, Gaussian, (PC) GAMESS, Priroda\n";
+    "Incorrect file type.\nSupported types are: YRMA, Gaussian, (PC) GAMESS, Priroda, ORCA, NWChem, Q-Chem, Psi4, Molpro, XYZ\n";
 const char* const noCoordinates = "Can't find cartesian coordinates.\n";
 const char* const firstAtomsOnly = "Only the first 512 atoms are shown.\n";
 

@@ -14,7 +14,7 @@ namespace {
 const std::string banner = "Starting Zarvex 0.2.3 beta\n";
 const std::string incorrectType =
     "Incorrect file type.\n"
-    "Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda\n";
+    "Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda, ORCA, NWChem, Q-Chem, Psi4, Molpro, XYZ\n";
 const std::string noCoordinates = "Can't find cartesian coordinates.\n";
 
 // Changes the working directory for one scope, so a path can begin with '-'.
