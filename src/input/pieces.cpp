@@ -511,16 +511,20 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
         const char* hit = findText(bytes + at, count - at, anchor, anchorLength);
         if (!hit) return -1;
         long position = hit - bytes;
-        long pieceStart = pieceStartAt(source, base, position);
-        base = pieceStart;
+        // The texts first: where none stands, the piece's start is not needed.
+        long pieceStart = -1;
         for (int i = 0; i < textCount; ++i) {
             const SearchText& t = texts[i];
             long textStart = position - t.anchorOffset;
+            if (textStart < from || textStart + t.length > count) continue;
+            if (std::memcmp(bytes + textStart, t.text, static_cast<size_t>(t.length)) != 0) continue;
+            if (pieceStart < 0) {
+                pieceStart = pieceStartAt(source, base, position);
+                base = pieceStart;
+            }
             // A text counts only inside one piece, before any NUL byte in it.
             if (textStart < pieceStart) continue;
             if (textStart + t.length > pieceStart + source->pieceLength) continue;
-            if (textStart + t.length > count) continue;
-            if (std::memcmp(bytes + textStart, t.text, static_cast<size_t>(t.length)) != 0) continue;
             if (std::memchr(bytes + pieceStart, '\0', static_cast<size_t>(textStart - pieceStart))) continue;
             return pieceStart;
         }

@@ -956,4 +956,52 @@ TEST(HostileInput, ReloadOfAPipeWithASilentWriterNeverHoldsTheWindow) {
     unlink(path.c_str());
 }
 
+// ---------------------------------------------------------------------------
+// A file still being written: its last block is cut, or only its header is there.
+
+TEST(HostileInput, AFileBeingWrittenShowsItsLastCompleteBlockAtStartUpAndOnReload) {
+    const std::string two = fileStart(gaussian) + blockText(gaussian, gridRows(3)) + blockText(gaussian, gridRows(4));
+    const std::string next = blockText(gaussian, gridRows(6));
+    struct Case {
+        const char* name;
+        std::string tail;  // after the two complete blocks
+    };
+    const Case cases[] = {
+        {"cut inside a row of the third block", next.substr(0, next.find("  3  6  0") + 7)},
+        {"cut after the third block's rows, before its rule", next.substr(0, next.rfind(" ---"))},
+        {"cut inside the third block's closing rule", next.substr(0, next.size() - 20)},
+        {"only the third block's header", std::string(gaussianHeader).substr(0, 70)},
+        {"the third block's header and skipped lines", gaussianHeader},
+        {"an empty third block", std::string(gaussianHeader) + gaussianRule},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Start-up on the cut file: the second block.
+        const std::string path = writeFixture(two + c.tail, "run.log");
+        emptyModel();
+        readAndPrepare(fileTypeGaussian, path);
+        EXPECT_EQ(4, molecule.atomCount);
+        // Start-up on the whole file, then Reload once it is cut the same way.
+        writeFile(path, two + next);
+        ASSERT_EQ(fileTypeGaussian, detectFileType(path.c_str()));
+        std::strcpy(inputPath, path.c_str());
+        emptyModel();
+        readAndPrepare(fileTypeGaussian, path);
+        ASSERT_EQ(6, molecule.atomCount);
+        writeFile(path, two + c.tail);
+        onCommand(1, IDM_RELOAD, 0);
+        EXPECT_EQ(4, molecule.atomCount);
+        // A header just written after the complete blocks keeps the molecule.
+        const std::string header(gaussianHeader);
+        writeFile(path, two + header.substr(0, header.find('\n') + 1));
+        onCommand(1, IDM_RELOAD, 0);
+        EXPECT_EQ(4, molecule.atomCount);
+    }
+    // A file whose only block is cut shows its rows, as before.
+    const std::string only = fileStart(gaussian) + next.substr(0, next.find("  3  6  0") + 7);
+    emptyModel();
+    readAndPrepare(fileTypeGaussian, writeFixture(only));
+    EXPECT_EQ(3, molecule.atomCount);
+}
+
 }  // namespace
