@@ -4,9 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <map>
 #include <string>
 
+#include "input/backwards.h"
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/pieces.h"
@@ -312,5 +316,42 @@ TEST(TodaysPrograms, TheReadersOfEveryKindAgreeInShortReads) {
             EXPECT_EQ(whole.atoms[i].x, shortReads.atoms[i].x);
             EXPECT_EQ(whole.atoms[i].z, shortReads.atoms[i].z);
         }
+    }
+}
+
+// The search from the end of the file gives the forward reading, bit for bit,
+// for every real file of today's programs (XYZ and Psi4 are read forwards).
+TEST(TodaysPrograms, TheSearchFromTheEndGivesTheForwardReading) {
+    const std::string folder = ZARVEX_REALDATA_DIR;
+    std::vector<std::pair<std::string, int>> files = {
+        {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/orca26_water_mp2_sp.out", fileTypeOrca},
+        {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/qchem42_water_mp2.out", fileTypeQchem},
+        {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/uracil_two.xyz", fileTypeXyz},
+    };
+    if (opendir((folder + "/orca").c_str())) {
+        for (const RealFile& file : newKindFiles) files.push_back({folder + "/" + file.path, file.kind});
+    }
+    const long long least = backwardsLeastFile;
+    const long long span = backwardsFirstSpan;
+    for (const auto& [path, kind] : files) {
+        SCOPED_TRACE(path);
+        Reading forward;
+        ASSERT_TRUE(readLastBlock(path.c_str(), kind, &forward));
+        backwardsLeastFile = 0;
+        for (long long first : {64LL, 4096LL}) {
+            backwardsFirstSpan = first;
+            const Reading searched = readWith(path, kind);
+            EXPECT_EQ(forward.found, searched.found);
+            EXPECT_EQ(forward.complete, searched.complete);
+            ASSERT_EQ(forward.atoms.size(), searched.atoms.size());
+            for (size_t i = 0; i < forward.atoms.size(); ++i) {
+                const Atom& a = forward.atoms[i];
+                const Atom& b = searched.atoms[i];
+                EXPECT_TRUE(a.atomicNumber == b.atomicNumber && std::memcmp(&a.x, &b.x, sizeof a.x) == 0 &&
+                            std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && std::memcmp(&a.z, &b.z, sizeof a.z) == 0);
+            }
+        }
+        backwardsLeastFile = least;
+        backwardsFirstSpan = span;
     }
 }
