@@ -33,7 +33,8 @@ void startLaterKinds(LaterKinds* kinds) {
             }
         }
     }
-    kinds->molproLogHeader = addMarker(kinds, molproHeader, -1, false, -1);
+    // The Molpro log's heading stands near its start, as a banner would.
+    kinds->molproLogHeader = addMarker(kinds, molproHeader, -1, true, -1);
     kinds->molproLogColumns = addMarker(kinds, molproColumns, -1, false, kinds->molproLogHeader);
     kinds->xyzAt = 0;
     kinds->xyzLine = 0;

@@ -1,5 +1,6 @@
 // Today's programs and XYZ files: detection after the four kinds, and their readers.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,6 +39,11 @@ Reading readWith(const std::string& path, int kind) {
 long geometryCount(const std::string& path, int kind) {
     GeometryIndex index;
     return buildGeometryIndex(path.c_str(), kind, &index) ? static_cast<long>(index.geometries.size()) : 0;
+}
+
+bool haveFolder(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool onCi() {
@@ -116,7 +122,7 @@ void expectAtom(const Atom& expected, const Atom& read) {
 
 TEST(TodaysPrograms, RealFilesShowTheirLastGeometryAndHoldTheGeometriesOfTheTable) {
     const std::string folder = ZARVEX_REALDATA_DIR;
-    if (!opendir((folder + "/orca").c_str())) {
+    if (!haveFolder(folder + "/orca")) {
         if (onCi()) FAIL() << "no real output files at " << folder;
         GTEST_SKIP() << "no real output files at " << folder;
     }
@@ -299,7 +305,7 @@ TEST(TodaysPrograms, TheFourKindsComeFirstAndTheMolproLogAndXyzLast) {
 
 TEST(TodaysPrograms, TheReadersOfEveryKindAgreeInShortReads) {
     const std::string folder = ZARVEX_REALDATA_DIR;
-    if (!opendir((folder + "/orca").c_str())) GTEST_SKIP() << "no real output files";
+    if (!haveFolder(folder + "/orca")) GTEST_SKIP() << "no real output files";
     for (const RealFile& file : newKindFiles) {
         const std::string path = folder + "/" + file.path;
         SCOPED_TRACE(path);
@@ -328,7 +334,7 @@ TEST(TodaysPrograms, TheSearchFromTheEndGivesTheForwardReading) {
         {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/qchem42_water_mp2.out", fileTypeQchem},
         {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/uracil_two.xyz", fileTypeXyz},
     };
-    if (opendir((folder + "/orca").c_str())) {
+    if (haveFolder(folder + "/orca")) {
         for (const RealFile& file : newKindFiles) files.push_back({folder + "/" + file.path, file.kind});
     }
     const long long least = backwardsLeastFile;
