@@ -4,7 +4,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "input/symbols.h"
 
@@ -75,6 +80,153 @@ bool numbersFrom(const Fields& f, int first, int count) {
     return true;
 }
 
+// The row tests read the fields in order and stop at the first that does
+// not fit: every row of every block goes through one of them.
+struct Cursor {
+    const char* text;
+    int at;
+    int length;
+};
+
+bool fieldEnds(const Cursor& c) { return c.at >= c.length || isBlank(c.text[c.at]) || c.text[c.at] == '\0'; }
+
+// The first place from `at` on that is no blank; the runs of spaces between
+// columns sixteen bytes at a time.
+int skipBlanks(const char* t, int at, int n) {
+#ifdef __SSE2__
+    const __m128i space = _mm_set1_epi8(' ');
+    while (at + 16 <= n) {
+        const unsigned spaces = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at)), space)));
+        if (spaces != 0xFFFFu) {
+            at += __builtin_ctz(~spaces);
+            break;
+        }
+        at += 16;
+    }
+#endif
+    while (at < n && isBlank(t[at])) ++at;
+    return at;
+}
+
+// To the next field's start; false when none is left.
+bool toField(Cursor& c) {
+    c.at = skipBlanks(c.text, c.at, c.length);
+    return c.at < c.length && c.text[c.at] != '\0';
+}
+
+#ifdef __SSE2__
+// The common field, sixteen bytes at once: a sign, digits with at most one
+// point, then a blank, all within the next sixteen bytes of the text. 1 read,
+// 0 no number, -1 not settled here (an exponent, a longer field, the text's end).
+int numberAtOnce(const char* t, int at, int n, int* end) {
+    // Near the text's end its last bytes stand in a copy, padded with blanks.
+    char tail[16];
+    const char* from = t + at;
+    if (at + 16 > n) {
+        std::memset(tail, ' ', sizeof tail);
+        std::memcpy(tail, t + at, static_cast<size_t>(n - at));
+        from = tail;
+    }
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    // Digits: bytes - '0' below 10, unsigned.
+    const unsigned digits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(9)), shifted)));
+    const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
+    const unsigned signs = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')))));
+    const unsigned others = ~(digits | points | signs) & 0xFFFFu;
+    if (!others) return -1;
+    const int length = __builtin_ctz(others);  // the field's bytes, up to what may end it
+    const char stop = from[length];
+    if (!isBlank(stop) && stop != '\0') return -1;  // an exponent, or no number
+    const unsigned field = (1u << length) - 1u;
+    const unsigned sign = signs & field;
+    if ((sign & ~1u) != 0 || ((points & field) & ((points & field) - 1u)) != 0 || (digits & field) == 0) return 0;
+    *end = at + length;
+    return 1;
+}
+#endif
+
+// A decimal number that is the whole field, read in one pass.
+bool numberField(Cursor& c) {
+    const char* t = c.text;
+    const int n = c.length;
+    int at = skipBlanks(t, c.at, n);
+    if (at >= n) return false;
+#ifdef __SSE2__
+    int end = at;
+    const int settled = numberAtOnce(t, at, n, &end);
+    if (settled >= 0) {
+        c.at = end;
+        return settled == 1;
+    }
+#endif
+    if (t[at] == '-' || t[at] == '+') ++at;
+    int digits = at;
+    while (at < n && isDigit(t[at])) ++at;
+    digits = at - digits;
+    if (at < n && t[at] == '.') {
+        const int fraction = ++at;
+        while (at < n && isDigit(t[at])) ++at;
+        digits += at - fraction;
+    }
+    if (digits == 0) return false;
+    if (at < n && (t[at] == 'e' || t[at] == 'E')) {
+        ++at;
+        if (at < n && (t[at] == '-' || t[at] == '+')) ++at;
+        const int exponent = at;
+        while (at < n && isDigit(t[at])) ++at;
+        if (at == exponent) return false;
+    }
+    c.at = at;
+    return at >= n || isBlank(t[at]) || t[at] == '\0';
+}
+
+bool numberFields(Cursor& c, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!numberField(c)) return false;
+    }
+    return true;
+}
+
+bool wordField(Cursor& c, const char** word, int* length) {
+    if (!toField(c)) return false;
+    const int start = c.at;
+    while (!fieldEnds(c)) ++c.at;
+    *word = c.text + start;
+    *length = c.at - start;
+    return true;
+}
+
+bool integerField(Cursor& c) {
+    const char* word;
+    int length;
+    return wordField(c, &word, &length) && isInteger(word, length);
+}
+
+bool elementField(Cursor& c) {
+    const char* word;
+    int length;
+    return wordField(c, &word, &length) && elementOfWord(word, length) >= 0;
+}
+
+bool symbolRow(const char* text, int length) {
+    Cursor c = {text, 0, length};
+    return elementField(c) && numberFields(c, 3);
+}
+bool numberedRow(const char* text, int length) {
+    Cursor c = {text, 0, length};
+    return integerField(c) && elementField(c) && numberFields(c, 3);
+}
+bool labelRow(const char* text, int length, int numbers) {
+    Cursor c = {text, 0, length};
+    const char* word;
+    int wordLength;
+    return integerField(c) && wordField(c, &word, &wordLength) && numberFields(c, numbers);
+}
+
 bool isSymbolRow(const Fields& f) {
     return f.count >= 4 && elementOfWord(f.start[0], f.length[0]) >= 0 && numbersFrom(f, 1, 3);
 }
@@ -115,19 +267,14 @@ void setPosition(const Fields& f, int first, double scale, Atom* atom) {
 
 }  // namespace
 
-bool endsSymbolBlock(const char* text, int length) { return !isSymbolRow(fieldsOf(text, length)); }
-bool endsOrcaBlock(const char* text, int length) { return endsSymbolBlock(text, length); }
-bool endsNumberedBlock(const char* text, int length) { return !isNumberedRow(fieldsOf(text, length)); }
-bool endsChargeBlock(const char* text, int length) { return !isChargeRow(fieldsOf(text, length)); }
-bool endsLabelBlock(const char* text, int length) { return !isLabelRow(fieldsOf(text, length)); }
-bool endsNwchemBlock(const char* text, int length) {
-    Fields f = fieldsOf(text, length);
-    return !isChargeRow(f) && !isLabelRow(f);
-}
-bool endsMolproBlock(const char* text, int length) {
-    Fields f = fieldsOf(text, length);
-    return !isChargeRow(f) && !isSymbolRow(f);
-}
+bool endsSymbolBlock(const char* text, int length) { return !symbolRow(text, length); }
+bool endsOrcaBlock(const char* text, int length) { return !symbolRow(text, length); }
+bool endsNumberedBlock(const char* text, int length) { return !numberedRow(text, length); }
+bool endsChargeBlock(const char* text, int length) { return !labelRow(text, length, 4); }
+bool endsLabelBlock(const char* text, int length) { return !labelRow(text, length, 3); }
+// Every charge row is a label row too: a number, a label, then numbers.
+bool endsNwchemBlock(const char* text, int length) { return !labelRow(text, length, 3); }
+bool endsMolproBlock(const char* text, int length) { return !labelRow(text, length, 4) && !symbolRow(text, length); }
 
 bool skipsPsi4Piece(const char* text, int length) {
     Fields f = fieldsOf(text, length);

@@ -27,12 +27,32 @@ static bool sameLetters(const char* word, int length, const char* text) {
     return i == length && !text[i];
 }
 
+// Atomic numbers by the letters of a symbol in any case: the first letter's
+// place in the alphabet times 27, plus the second's place from 1 (0 for none).
+struct SymbolTable {
+    signed char numbers[26 * 27];
+    SymbolTable() {
+        for (signed char& n : numbers) n = -1;
+        for (int z = 1; z <= elementCount; ++z) {
+            const char* s = elementSymbols[z];
+            numbers[(s[0] - 'A') * 27 + (s[1] ? s[1] - 'a' + 1 : 0)] = static_cast<signed char>(z);
+        }
+    }
+};
+static const SymbolTable symbolTable;
+
+static int letterPlace(char c) {
+    if (c >= 'a' && c <= 'z') return c - 'a';
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    return -1;
+}
+
 static int symbolNumber(const char* word, int length) {
     if (length < 1 || length > 2) return -1;
-    for (int z = 1; z <= elementCount; ++z) {
-        if (sameLetters(word, length, elementSymbols[z])) return z;
-    }
-    return -1;
+    const int first = letterPlace(word[0]);
+    const int second = length == 2 ? letterPlace(word[1]) : -1;
+    if (first < 0 || (length == 2 && second < 0)) return -1;
+    return symbolTable.numbers[first * 27 + second + 1];
 }
 
 static bool isGhost(const char* word, int length) {
@@ -44,6 +64,10 @@ static bool isGhost(const char* word, int length) {
 
 int elementOfWord(const char* word, int length) {
     if (length <= 0) return -1;
+    if (length <= 2) {
+        const int z = symbolNumber(word, length);  // the common case, settled by one look-up
+        if (z > 0) return z;
+    }
     if (word[0] >= '0' && word[0] <= '9') {
         int number = 0;
         for (int i = 0; i < length; ++i) {
