@@ -3,18 +3,21 @@
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 #include <map>
+#include <random>
 #include <string>
 
 #include "input/backwards.h"
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/pieces.h"
+#include "input/programs.h"
 #include "input/readers.h"
 #include "input/reading.h"
 #include "input/symbols.h"
@@ -359,5 +362,52 @@ TEST(TodaysPrograms, TheSearchFromTheEndGivesTheForwardReading) {
         }
         backwardsLeastFile = least;
         backwardsFirstSpan = span;
+    }
+}
+
+namespace {
+// Whether the word is a decimal number as the rows take one: a sign, digits
+// with at most one point (at least one digit), an exponent with digits.
+bool literalNumber(const std::string& w) {
+    size_t i = 0;
+    if (i < w.size() && (w[i] == '-' || w[i] == '+')) ++i;
+    size_t digits = 0;
+    while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i, ++digits;
+    if (i < w.size() && w[i] == '.') {
+        ++i;
+        while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
+        ++i;
+        if (i < w.size() && (w[i] == '-' || w[i] == '+')) ++i;
+        size_t exponent = 0;
+        while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == w.size();
+}
+}  // namespace
+
+// The row test reads numbers sixteen bytes at a time where it can: random
+// fields, short and long, in the middle of a row and at its very end, give
+// what the literal rule gives.
+TEST(TodaysPrograms, NumberFieldsReadAsTheLiteralRuleReadsThem) {
+    std::mt19937 random(20261221);
+    const char alphabet[] = "0123456789012345.-+eE.x";
+    for (int trial = 0; trial < 200000; ++trial) {
+        std::string word;
+        const int length = 1 + static_cast<int>(random() % (trial % 3 == 0 ? 24 : 12));
+        for (int i = 0; i < length; ++i) word += alphabet[random() % (sizeof alphabet - 1)];
+        const bool number = literalNumber(word);
+        const std::string padding(random() % 20, ' ');
+        // The word as the last coordinate, with and without a newline after it, and as the first.
+        const std::string last = "  C  1.0 2.0" + padding + " " + word;
+        const std::string lastLine = last + "\n";
+        const std::string first = "C " + word + padding + " 2.0 3.0\n";
+        SCOPED_TRACE(word);
+        ASSERT_EQ(!number, endsSymbolBlock(last.data(), static_cast<int>(last.size())));
+        ASSERT_EQ(!number, endsSymbolBlock(lastLine.data(), static_cast<int>(lastLine.size())));
+        ASSERT_EQ(!number, endsSymbolBlock(first.data(), static_cast<int>(first.size())));
     }
 }
