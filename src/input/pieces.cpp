@@ -32,20 +32,25 @@ static long windowEnd(const PieceSource* source) { return source->bytes - source
 
 // The window memory of the last source closed on this thread, kept for the
 // next one: readings follow one another, and each would map a mebibyte afresh.
-static thread_local char* spareWindow = nullptr;
+// It goes with its thread.
+struct SpareWindow {
+    char* window = nullptr;
+    ~SpareWindow() { std::free(window); }
+};
+static thread_local SpareWindow spareWindow;
 
 static char* takeWindow() {
-    char* window = spareWindow;
-    spareWindow = nullptr;
+    char* window = spareWindow.window;
+    spareWindow.window = nullptr;
     return window ? window : static_cast<char*>(std::aligned_alloc(4096, windowBufferSize));
 }
 
 static void releaseWindow(char* window) {
     if (!window) return;
-    if (spareWindow) {
+    if (spareWindow.window) {
         std::free(window);
     } else {
-        spareWindow = window;
+        spareWindow.window = window;
     }
 }
 
@@ -579,7 +584,7 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
 }
 
 bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength, const SearchText* texts,
-                   int textCount, void (*leaving)(const PieceSource* source)) {
+                   int textCount) {
     int longest = anchorLength;
     for (int i = 0; i < textCount; ++i) {
         if (texts[i].length > longest) longest = texts[i].length;
@@ -590,7 +595,6 @@ bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength, co
             source->cursor = found;
             return true;
         }
-        if (leaving) leaving(source);
         if (source->ended) {
             source->cursor = source->count;
             return false;
