@@ -10,6 +10,8 @@
 #include "input/filetype.h"
 #include "model/molecule.h"
 
+long long keptRowsBudget = 1LL << 30;
+
 // Bytes of the row that starts at `at`, cut as the kind cuts its pieces.
 static long rowPiece(const char* rows, long bytes, long at, int pieceLength) {
     return pieceBytes(rows + at, bytes - at, pieceLength, true);

@@ -320,8 +320,6 @@ int convertRows(int fileType, int header, const char* rows, long rowBytes, long 
 
 // The reading's record while the scan runs: the block to show so far.
 struct LastBlockScan {
-    int fileType;
-    Reading* reading;
     char* rows;           // its row bytes, grown as needed
     long capacity;        // bytes
     long rowBytes;
@@ -413,8 +411,6 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return;
     LastBlockScan scan = {};
-    scan.fileType = fileType;
-    scan.reading = reading;
     scan.observerContext = context;
     scan.observer = observer;
     scan.rereadable = source->seekable && !source->compressed && source->descriptor >= 0;
