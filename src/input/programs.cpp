@@ -116,34 +116,59 @@ bool toField(Cursor& c) {
 }
 
 #ifdef __SSE2__
-// The common field, sixteen bytes at once: a sign, digits with at most one
-// point, then a blank, all within the next sixteen bytes of the text. 1 read,
-// 0 no number, -1 not settled here (an exponent, a longer field, the text's end).
-int numberAtOnce(const char* t, int at, int n, int* end) {
-    // Near the text's end its last bytes stand in a copy, padded with blanks.
-    char tail[16];
-    const char* from = t + at;
-    if (at + 16 > n) {
-        std::memset(tail, ' ', sizeof tail);
-        std::memcpy(tail, t + at, static_cast<size_t>(n - at));
-        from = tail;
-    }
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+// Bit i set where byte i of the sixteen at `at` is a digit, a point, a sign.
+struct NumberMasks {
+    unsigned digits, points, signs;
+};
+
+NumberMasks numberMasks(const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    NumberMasks m;
     // Digits: bytes - '0' below 10, unsigned.
-    const unsigned digits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(9)), shifted)));
-    const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
-    const unsigned signs = static_cast<unsigned>(_mm_movemask_epi8(
+    m.digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(9)), shifted)));
+    m.points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
+    m.signs = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')))));
-    const unsigned others = ~(digits | points | signs) & 0xFFFFu;
-    if (!others) return -1;
+    return m;
+}
+
+// The common field, up to thirty-two bytes at once: a sign, digits with at
+// most one point, then a blank or the text's end. 1 read, 0 no number, -1
+// not settled here (an exponent, a longer field, a short text).
+int numberAtOnce(const char* t, int at, int n, int* end) {
+    NumberMasks m;
+    unsigned valid;
+    if (at + 32 <= n) {
+        const NumberMasks low = numberMasks(t + at), high = numberMasks(t + at + 16);
+        m = {low.digits | high.digits << 16, low.points | high.points << 16, low.signs | high.signs << 16};
+        valid = 0xFFFFFFFFu;
+    } else if (n >= 32) {
+        // Near the text's end its last thirty-two bytes, the masks shifted to start at the field.
+        const int base = n - 32;
+        const int shift = at - base;
+        const NumberMasks low = numberMasks(t + base), high = numberMasks(t + base + 16);
+        m = {(low.digits | high.digits << 16) >> shift, (low.points | high.points << 16) >> shift,
+             (low.signs | high.signs << 16) >> shift};
+        valid = 0xFFFFFFFFu >> shift;
+    } else if (at + 16 <= n) {
+        m = numberMasks(t + at);
+        valid = 0xFFFFu;
+    } else {
+        // Near the text's end its last sixteen bytes, the masks shifted to start at the field.
+        if (n < 16) return -1;
+        const int shift = at - (n - 16);
+        m = numberMasks(t + n - 16);
+        m = {m.digits >> shift, m.points >> shift, m.signs >> shift};
+        valid = 0xFFFFu >> shift;
+    }
+    const unsigned others = ~(m.digits | m.points | m.signs) & valid;
+    if (!others) return -1;  // the field runs on past what was looked at
     const int length = __builtin_ctz(others);  // the field's bytes, up to what may end it
-    const char stop = from[length];
-    if (!isBlank(stop) && stop != '\0') return -1;  // an exponent, or no number
+    if (!isBlank(t[at + length]) && t[at + length] != '\0') return -1;  // an exponent, or no number
     const unsigned field = (1u << length) - 1u;
-    const unsigned sign = signs & field;
-    if ((sign & ~1u) != 0 || ((points & field) & ((points & field) - 1u)) != 0 || (digits & field) == 0) return 0;
+    const unsigned points = m.points & field;
+    if ((m.signs & field & ~1u) != 0 || (points & (points - 1u)) != 0 || (m.digits & field) == 0) return 0;
     *end = at + length;
     return 1;
 }
