@@ -104,6 +104,15 @@ int skipBlanks(const char* t, int at, int n) {
         }
         at += 16;
     }
+    if (at + 16 > n && n >= 16 && at < n) {
+        // The last sixteen bytes, their mask shifted to start at `at`.
+        const int shift = at - (n - 16);
+        const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(
+                                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + n - 16)), space))) >>
+                                shift;
+        const unsigned others = ~spaces & (0xFFFFu >> shift);
+        at = others ? at + __builtin_ctz(others) : n;
+    }
 #endif
     while (at < n && isBlank(t[at])) ++at;
     return at;
