@@ -1,7 +1,10 @@
 // Today's programs and XYZ files: detection after the four kinds, and their readers.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cctype>
 #include <cstdio>
@@ -409,5 +412,83 @@ TEST(TodaysPrograms, NumberFieldsReadAsTheLiteralRuleReadsThem) {
         ASSERT_EQ(!number, endsSymbolBlock(last.data(), static_cast<int>(last.size())));
         ASSERT_EQ(!number, endsSymbolBlock(lastLine.data(), static_cast<int>(lastLine.size())));
         ASSERT_EQ(!number, endsSymbolBlock(first.data(), static_cast<int>(first.size())));
+    }
+}
+
+// What can be read only once opens as the file does: each new kind's small
+// real file through a pipe, detected and read in one pass.
+TEST(TodaysPrograms, APipeOpensLikeTheFile) {
+    const std::string data = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/";
+    const std::string pipe = testing::TempDir() + "/programs.pipe";
+    std::remove(pipe.c_str());
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    for (const auto& [name, kind] : {std::pair<const char*, int>{"orca26_water_mp2_sp.out", fileTypeOrca},
+                                     {"qchem42_water_mp2.out", fileTypeQchem},
+                                     {"uracil_two.xyz", fileTypeXyz}}) {
+        SCOPED_TRACE(name);
+        const std::string file = data + name;
+        const Reading fromFile = readWith(file, kind);
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        std::string text;
+        char chunk[4096];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+        std::fclose(f);
+        ASSERT_LT(text.size(), 65536u);  // the text fits the pipe
+        const int hold = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_EQ(static_cast<ssize_t>(text.size()), write(writer, text.data(), text.size()));
+        close(writer);
+        EXPECT_EQ(kind, detectFileType(pipe.c_str()));
+        Reading fromPipe;
+        EXPECT_TRUE(readInput(pipe.c_str(), kind, &fromPipe));
+        close(hold);
+        GeometryIndex unused;
+        takeOnePassIndex(&unused);
+        ASSERT_EQ(fromFile.atoms.size(), fromPipe.atoms.size());
+        for (size_t i = 0; i < fromFile.atoms.size(); ++i) {
+            EXPECT_EQ(fromFile.atoms[i].atomicNumber, fromPipe.atoms[i].atomicNumber);
+            EXPECT_EQ(fromFile.atoms[i].x, fromPipe.atoms[i].x);
+            EXPECT_EQ(fromFile.atoms[i].z, fromPipe.atoms[i].z);
+        }
+    }
+    std::remove(pipe.c_str());
+}
+
+// A gzip file reads as the plain one, and every geometry of the index loads,
+// the last being the one shown.
+TEST(TodaysPrograms, GzipAndSteppingWorkAsForTheOldKinds) {
+    const std::string data = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/";
+    for (const auto& [name, kind] : {std::pair<const char*, int>{"orca26_water_mp2_sp.out", fileTypeOrca},
+                                     {"uracil_two.xyz", fileTypeXyz}}) {
+        SCOPED_TRACE(name);
+        const std::string file = data + name;
+        const Reading plain = readWith(file, kind);
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        std::string text;
+        char chunk[4096];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+        std::fclose(f);
+        const std::string packed = testing::TempDir() + "/packed.gz";
+        gzFile out = gzopen(packed.c_str(), "wb");
+        gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+        gzclose(out);
+        EXPECT_EQ(kind, detectFileType(packed.c_str()));
+        const Reading unpacked = readWith(packed, kind);
+        ASSERT_EQ(plain.atoms.size(), unpacked.atoms.size());
+        for (size_t i = 0; i < plain.atoms.size(); ++i) EXPECT_EQ(plain.atoms[i].y, unpacked.atoms[i].y);
+
+        GeometryIndex index;
+        ASSERT_TRUE(buildGeometryIndex(file.c_str(), kind, &index));
+        for (long g = 0; g < static_cast<long>(index.geometries.size()); ++g) {
+            Reading step;
+            ASSERT_TRUE(loadGeometry(index, file.c_str(), g, &step));
+            EXPECT_EQ(plain.atoms.size(), step.atoms.size());
+        }
+        Reading last;
+        ASSERT_TRUE(loadGeometry(index, file.c_str(), static_cast<long>(index.geometries.size()) - 1, &last));
+        ASSERT_EQ(plain.atoms.size(), last.atoms.size());
+        for (size_t i = 0; i < plain.atoms.size(); ++i) EXPECT_EQ(plain.atoms[i].x, last.atoms[i].x);
     }
 }
