@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     currentFileType = fileTypeNone;
     pieceChunkLimit = pieceChunkSize;
     const int kind = detectFileType(path);
-    requireThat(kind >= fileTypeNone && kind <= fileTypePriroda, "a known kind");
+    requireThat(kind >= fileTypeNone && kind <= fileTypeXyz, "a known kind");
     requireThat(currentFileType == kind, "the kind kept for the readers");
 
     currentFileType = fileTypeNone;
