@@ -5,6 +5,19 @@
 #include "input/programs.h"
 
 constexpr int maxLaterMarkers = 24;
+
+// Every banner, every header after each banner of its program, and the Molpro log's two texts.
+constexpr int laterMarkerCount() {
+    int count = 2;
+    for (const ProgramTexts& p : programTexts) {
+        int banners = 0, headers = 0;
+        for (const char* b : p.banners) banners += b ? 1 : 0;
+        for (const char* h : p.headers) headers += h ? 1 : 0;
+        count += banners + banners * headers;
+    }
+    return count;
+}
+static_assert(laterMarkerCount() <= maxLaterMarkers, "every text of today's programs fits the marker set");
 constexpr int xyzLongestLine = 1024;  // characters of a line of the first frame, at most
 
 struct LaterMarker {

@@ -42,40 +42,10 @@ void splitFields(const char* text, int length, Fields* fields) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A decimal number as the programs print them: sign, digits with at most one
-// point, an exponent.
-bool isNumber(const char* s, int length) {
-    int at = 0;
-    if (at < length && (s[at] == '-' || s[at] == '+')) ++at;
-    int digits = 0;
-    while (at < length && isDigit(s[at])) ++at, ++digits;
-    if (at < length && s[at] == '.') {
-        ++at;
-        while (at < length && isDigit(s[at])) ++at, ++digits;
-    }
-    if (digits == 0) return false;
-    if (at < length && (s[at] == 'e' || s[at] == 'E')) {
-        ++at;
-        if (at < length && (s[at] == '-' || s[at] == '+')) ++at;
-        int exponent = 0;
-        while (at < length && isDigit(s[at])) ++at, ++exponent;
-        if (exponent == 0) return false;
-    }
-    return at == length;
-}
-
 bool isInteger(const char* s, int length) {
     if (length <= 0) return false;
     for (int i = 0; i < length; ++i) {
         if (!isDigit(s[i])) return false;
-    }
-    return true;
-}
-
-bool numbersFrom(const Fields& f, int first, int count) {
-    if (f.count < first + count) return false;
-    for (int i = first; i < first + count; ++i) {
-        if (!isNumber(f.start[i], f.length[i])) return false;
     }
     return true;
 }
@@ -261,16 +231,6 @@ bool labelRow(const char* text, int length, int numbers) {
     return integerField(c) && wordField(c, &word, &wordLength) && numberFields(c, numbers);
 }
 
-bool isSymbolRow(const Fields& f) {
-    return f.count >= 4 && elementOfWord(f.start[0], f.length[0]) >= 0 && numbersFrom(f, 1, 3);
-}
-bool isNumberedRow(const Fields& f) {
-    return f.count >= 5 && isInteger(f.start[0], f.length[0]) && elementOfWord(f.start[1], f.length[1]) >= 0 &&
-           numbersFrom(f, 2, 3);
-}
-bool isChargeRow(const Fields& f) { return f.count >= 6 && isInteger(f.start[0], f.length[0]) && numbersFrom(f, 2, 4); }
-bool isLabelRow(const Fields& f) { return f.count >= 5 && isInteger(f.start[0], f.length[0]) && numbersFrom(f, 2, 3); }
-
 Fields fieldsOf(const char* text, int length) {
     Fields f;
     splitFields(text, length, &f);
@@ -324,32 +284,36 @@ bool skipsPsi4Piece(const char* text, int length) {
 
 void convertSymbolRow(const char* row, double scale, Atom* atom) {
     *atom = {0, 0.0, 0.0, 0.0};
-    Fields f = fieldsOf(row, rowLength(row));
-    if (!isSymbolRow(f)) return;
+    const int length = rowLength(row);
+    if (!symbolRow(row, length)) return;
+    Fields f = fieldsOf(row, length);
     atom->atomicNumber = elementOfWord(f.start[0], f.length[0]);
     setPosition(f, 1, scale, atom);
 }
 
 void convertNumberedRow(const char* row, double scale, Atom* atom) {
     *atom = {0, 0.0, 0.0, 0.0};
-    Fields f = fieldsOf(row, rowLength(row));
-    if (!isNumberedRow(f)) return;
+    const int length = rowLength(row);
+    if (!numberedRow(row, length)) return;
+    Fields f = fieldsOf(row, length);
     atom->atomicNumber = elementOfWord(f.start[1], f.length[1]);
     setPosition(f, 2, scale, atom);
 }
 
 void convertChargeRow(const char* row, double scale, Atom* atom) {
     *atom = {0, 0.0, 0.0, 0.0};
-    Fields f = fieldsOf(row, rowLength(row));
-    if (!isChargeRow(f)) return;
+    const int length = rowLength(row);
+    if (!labelRow(row, length, 4)) return;
+    Fields f = fieldsOf(row, length);
     atom->atomicNumber = chargeElement(numberAt(f, 2));
     setPosition(f, 3, scale, atom);
 }
 
 void convertLabelRow(const char* row, double scale, Atom* atom) {
     *atom = {0, 0.0, 0.0, 0.0};
-    Fields f = fieldsOf(row, rowLength(row));
-    if (!isLabelRow(f)) return;
+    const int length = rowLength(row);
+    if (!labelRow(row, length, 3)) return;
+    Fields f = fieldsOf(row, length);
     const int element = elementOfLabel(f.start[1], f.length[1]);
     atom->atomicNumber = element > 0 ? element : 0;
     setPosition(f, 2, scale, atom);

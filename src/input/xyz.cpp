@@ -106,7 +106,7 @@ bool scanXyzFrames(PieceSource* source, const BlockRules&, void* context, BlockS
                 break;
             }
             if (block.rowCount < rowLimit && copying) append(&copy, piece, length);
-            if (block.rowCount < rowLimit) ++block.rowCount; else ++block.rowCount;
+            ++block.rowCount;
             if (lastOfFile) {
                 ended = true;
                 break;
