@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "input/pieces.h"
 #include "input/symbols.h"
 
 namespace {
@@ -318,3 +319,40 @@ void convertLabelRow(const char* row, double scale, Atom* atom) {
     atom->atomicNumber = element > 0 ? element : 0;
     setPosition(f, 2, scale, atom);
 }
+
+namespace {
+
+// The start of the first piece from `from` on that the row test ends the
+// block at, as the row-by-row reading would meet it, with no call per row
+// outside the test; -1 when the window does not show it.
+template <bool (*endsRow)(const char*, int)>
+long findEndByRows(const PieceSource* source, long from) {
+    const char* bytes = source->bytes;
+    const long count = source->count;
+    const long most = source->pieceLength;
+    long nulSearched = from;  // no NUL byte in [from, nulSearched) but at nul
+    long nul = -1;
+    for (long at = from; at < count;) {
+        const long taken = pieceBytes(bytes + at, count - at, most, source->ended);
+        if (taken == 0) return -1;
+        // A piece's text ends at its first NUL byte; spans of 4 KiB are looked through at once.
+        if (at + taken > nulSearched && nul < at) {
+            const long span = count - at < 4096 ? count - at : 4096;
+            const void* found = std::memchr(bytes + at, '\0', static_cast<size_t>(span < taken ? taken : span));
+            nul = found ? static_cast<const char*>(found) - bytes : -1;
+            nulSearched = found ? nul + 1 : at + (span < taken ? taken : span);
+        }
+        const long text = nul >= at && nul < at + taken ? nul - at : taken;
+        if (endsRow(bytes + at, static_cast<int>(text))) return at;
+        at += taken;
+    }
+    return -1;
+}
+
+}  // namespace
+
+long findOrcaEnd(const PieceSource* source, long from) { return findEndByRows<endsOrcaBlock>(source, from); }
+long findSymbolEnd(const PieceSource* source, long from) { return findEndByRows<endsSymbolBlock>(source, from); }
+long findNumberedEnd(const PieceSource* source, long from) { return findEndByRows<endsNumberedBlock>(source, from); }
+long findNwchemEnd(const PieceSource* source, long from) { return findEndByRows<endsNwchemBlock>(source, from); }
+long findMolproEnd(const PieceSource* source, long from) { return findEndByRows<endsMolproBlock>(source, from); }

@@ -76,6 +76,15 @@ bool endsLabelBlock(const char* text, int length);    // number, label, x, y, z
 bool endsNwchemBlock(const char* text, int length);   // a charge row, or a label row
 bool endsMolproBlock(const char* text, int length);   // a charge row, or a symbol row
 bool skipsPsi4Piece(const char* text, int length);    // a column line or a rule before the rows
+// The same tests over the window at once, as the block scan's search for
+// a block's end: the first piece from `from` on that ends it, -1 when the
+// window does not show it.
+struct PieceSource;
+long findOrcaEnd(const PieceSource* source, long from);
+long findSymbolEnd(const PieceSource* source, long from);
+long findNumberedEnd(const PieceSource* source, long from);
+long findNwchemEnd(const PieceSource* source, long from);
+long findMolproEnd(const PieceSource* source, long from);
 void convertSymbolRow(const char* row, double scale, Atom* atom);
 void convertNumberedRow(const char* row, double scale, Atom* atom);
 void convertChargeRow(const char* row, double scale, Atom* atom);
