@@ -322,10 +322,80 @@ void convertLabelRow(const char* row, double scale, Atom* atom) {
 
 namespace {
 
+#ifdef __SSE2__
+// Bit i set where byte i of the 64 at `p` is a blank, a digit, a point, a sign.
+struct RowMasks {
+    unsigned long long blanks, digits, points, signs;
+};
+
+RowMasks rowMasks(const char* p) {
+    RowMasks m = {0, 0, 0, 0};
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+        const __m128i controls = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));  // \t to \r below 5
+        const int at = 16 * part;
+        m.blanks |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                        _mm_cmpeq_epi8(_mm_min_epu8(controls, _mm_set1_epi8(4)), controls)))))
+                    << at;
+        m.digits |= static_cast<unsigned long long>(static_cast<unsigned>(
+                        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(9)), shifted))))
+                    << at;
+        m.points |= static_cast<unsigned long long>(
+                        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))))
+                    << at;
+        m.signs |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('+'))))))
+                   << at;
+    }
+    return m;
+}
+
+// The row test on a text of at most 64 bytes with 64 readable bytes at it,
+// field by field from masks of the whole row. The pattern names the fields:
+// E an element, I an integer, W any word, N a number. 1 a row, 0 none, -1
+// not settled here (a field that is no plain number, such as one with an exponent).
+int rowAtOnce(const char* p, int length, const char* pattern) {
+    const RowMasks m = rowMasks(p);
+    const unsigned long long inText = length >= 64 ? ~0ULL : (1ULL << length) - 1ULL;
+    const unsigned long long stops = m.blanks | ~inText;
+    const unsigned long long words = ~stops;
+    unsigned long long starts = words & ~(words << 1);
+    for (const char* f = pattern; *f; ++f) {
+        if (!starts) return 0;  // too few fields
+        const int start = __builtin_ctzll(starts);
+        starts &= starts - 1;
+        const unsigned long long after = stops >> start;
+        const int end = after ? start + __builtin_ctzll(after) : 64;
+        const unsigned long long field = (end >= 64 ? ~0ULL : (1ULL << end) - 1ULL) & ~((1ULL << start) - 1ULL);
+        switch (*f) {
+        case 'E':
+            if (elementOfWord(p + start, end - start) < 0) return 0;
+            break;
+        case 'I':
+            if ((field & ~m.digits) != 0) return 0;
+            break;
+        case 'N': {
+            if ((field & ~(m.digits | m.points | m.signs)) != 0) return -1;
+            const unsigned long long points = field & m.points;
+            if ((field & m.signs & ~(1ULL << start)) != 0 || (points & (points - 1ULL)) != 0 || (field & m.digits) == 0)
+                return 0;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return 1;
+}
+#endif
+
 // The start of the first piece from `from` on that the row test ends the
 // block at, as the row-by-row reading would meet it, with no call per row
-// outside the test; -1 when the window does not show it.
-template <bool (*endsRow)(const char*, int)>
+// outside the test; -1 when the window does not show it. Where 64 bytes of
+// the window stand at a short row, the row is read from masks of them all.
+template <bool (*endsRow)(const char*, int), const char* pattern>
 long findEndByRows(const PieceSource* source, long from) {
     const char* bytes = source->bytes;
     const long count = source->count;
@@ -343,16 +413,33 @@ long findEndByRows(const PieceSource* source, long from) {
             nulSearched = found ? nul + 1 : at + (span < taken ? taken : span);
         }
         const long text = nul >= at && nul < at + taken ? nul - at : taken;
-        if (endsRow(bytes + at, static_cast<int>(text))) return at;
+        int row = -1;
+#ifdef __SSE2__
+        if (pattern[0] && text <= 64 && at + 64 <= count) row = rowAtOnce(bytes + at, static_cast<int>(text), pattern);
+#endif
+        if (row < 0) row = endsRow(bytes + at, static_cast<int>(text)) ? 0 : 1;
+        if (row == 0) return at;
         at += taken;
     }
     return -1;
 }
 
+constexpr char symbolPattern[] = "ENNN";
+constexpr char numberedPattern[] = "IENNN";
+constexpr char labelPattern[] = "IWNNN";
+// A Molpro row is a charge row or a symbol row: no one pattern settles it.
+constexpr char noPattern[] = "";
+
 }  // namespace
 
-long findOrcaEnd(const PieceSource* source, long from) { return findEndByRows<endsOrcaBlock>(source, from); }
-long findSymbolEnd(const PieceSource* source, long from) { return findEndByRows<endsSymbolBlock>(source, from); }
-long findNumberedEnd(const PieceSource* source, long from) { return findEndByRows<endsNumberedBlock>(source, from); }
-long findNwchemEnd(const PieceSource* source, long from) { return findEndByRows<endsNwchemBlock>(source, from); }
-long findMolproEnd(const PieceSource* source, long from) { return findEndByRows<endsMolproBlock>(source, from); }
+long findOrcaEnd(const PieceSource* source, long from) { return findEndByRows<endsOrcaBlock, symbolPattern>(source, from); }
+long findSymbolEnd(const PieceSource* source, long from) {
+    return findEndByRows<endsSymbolBlock, symbolPattern>(source, from);
+}
+long findNumberedEnd(const PieceSource* source, long from) {
+    return findEndByRows<endsNumberedBlock, numberedPattern>(source, from);
+}
+long findNwchemEnd(const PieceSource* source, long from) {
+    return findEndByRows<endsNwchemBlock, labelPattern>(source, from);
+}
+long findMolproEnd(const PieceSource* source, long from) { return findEndByRows<endsMolproBlock, noPattern>(source, from); }

@@ -492,3 +492,63 @@ TEST(TodaysPrograms, GzipAndSteppingWorkAsForTheOldKinds) {
         for (size_t i = 0; i < plain.atoms.size(); ++i) EXPECT_EQ(plain.atoms[i].x, last.atoms[i].x);
     }
 }
+
+// The search for a block's end reads short rows from masks of 64 bytes at
+// once: over random rows, good and bad, it stops where the row-by-row test does.
+TEST(TodaysPrograms, TheSearchForABlocksEndStopsWhereTheRowTestDoes) {
+    std::mt19937 random(4711);
+    const char* const fieldsOf[] = {"C", "cl>", "Gh(O)", "12", "x1", "-1.5", "0.000001", "1e-3", ".5", "5.", "1.2.3",
+                                    "+-1", "abc", "-", "3", "99999999999999999999.5"};
+    struct Kind {
+        const char* name;
+        long (*find)(const PieceSource*, long);
+        bool (*ends)(const char*, int);
+    } kinds[] = {{"symbol", findSymbolEnd, endsSymbolBlock},    {"numbered", findNumberedEnd, endsNumberedBlock},
+                 {"nwchem", findNwchemEnd, endsNwchemBlock},    {"molpro", findMolproEnd, endsMolproBlock},
+                 {"orca", findOrcaEnd, endsOrcaBlock}};
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::string text;
+        const int rows = 1 + static_cast<int>(random() % 12);
+        for (int r = 0; r < rows; ++r) {
+            // Half the rows follow one kind's pattern of good fields, now and then with a bad one.
+            const char* const patterns[] = {"ENNN", "IENNN", "IWNNN", "IWNNNN", "ENNNN"};
+            const std::string pattern = patterns[random() % 5];
+            const bool good = random() % 2 == 0;
+            const int fields = good ? static_cast<int>(pattern.size()) : static_cast<int>(random() % 8);
+            for (int f = 0; f < fields; ++f) {
+                text += std::string(random() % 6 == 0 ? 0 : 1 + random() % 14, random() % 9 == 0 ? '\t' : ' ');
+                const char* const goodOf[] = {"C", "cl>", "H", "12", "-1.5", "0.000001", ".5", "5.", "-12.345678"};
+                const char kindOfField = good ? pattern[static_cast<size_t>(f)] : '?';
+                if (kindOfField == 'E') text += goodOf[random() % 3];
+                else if (kindOfField == 'I') text += goodOf[3];
+                else if (kindOfField == 'W') text += random() % 2 ? "H12" : "C";
+                else if (kindOfField == 'N' && random() % 20 != 0) text += goodOf[4 + random() % 5];
+                else text += fieldsOf[random() % (sizeof fieldsOf / sizeof fieldsOf[0])];
+            }
+            if (random() % 40 == 0) text += std::string(1, '\0') + " 1 2 3";
+            if (random() % 30 == 0) text += std::string(250, ' ') + "1.0";
+            text += random() % 5 == 0 ? "\r\n" : "\n";
+        }
+        text += std::string(random() % 80, ' ');  // bytes after the rows, or none
+        PieceSource source = {};
+        source.bytes = text.data();
+        source.count = static_cast<long>(text.size());
+        source.pieceLength = 255;
+        source.ended = true;
+        for (const Kind& k : kinds) {
+            long expected = -1;
+            for (long at = 0; at < source.count;) {
+                const long taken = pieceBytes(text.data() + at, source.count - at, 255, true);
+                const char* nul = static_cast<const char*>(std::memchr(text.data() + at, '\0', static_cast<size_t>(taken)));
+                const long length = nul ? nul - (text.data() + at) : taken;
+                if (k.ends(text.data() + at, static_cast<int>(length))) {
+                    expected = at;
+                    break;
+                }
+                at += taken;
+            }
+            SCOPED_TRACE(std::string(k.name) + ": " + text);
+            ASSERT_EQ(expected, k.find(&source, 0));
+        }
+    }
+}
