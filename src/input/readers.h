@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "input/blocks.h"
+#include "input/markers.h"
 #include "model/molecule.h"
-
-constexpr double bohrInAngstrom = 0.529177249;
 
 // Rows of the last block read that did not fit the atom table; the readers
 // reset it at every header. Start-up reports it, Reload does not. A block may
