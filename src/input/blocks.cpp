@@ -132,8 +132,8 @@ static bool takeWholeBlock(BlockScan* scan, Block* block, bool* ended) {
     PieceSource* source = scan->source;
     long end = scan->rules.findEnd ? scan->rules.findEnd(source, source->cursor) : -1;
     if (end < 0 || end - source->cursor > maxRowCopyBytes()) return false;
-    long used;
-    block->rowCount = countPieces(source->bytes + source->cursor, end - source->cursor, source->pieceLength, true, &used);
+    // Counted only by the reading that needs the count: all the rows are there.
+    block->rowCount = -1;
     block->complete = true;
     scan->going = report(scan->context, scan->sink, block, source->bytes + source->cursor, end - source->cursor);
     source->cursor = end;
