@@ -15,7 +15,7 @@
 
 constexpr int captionLeft = 8;   // pixels from the window's left edge
 constexpr int captionTop = 36;   // pixels from the window's top edge: the baseline, below the menu bar
-constexpr int captionSize = 96;  // characters with the terminator
+constexpr int captionSize = 128;  // characters with the terminator: three 64-bit counts fit
 
 // The file's geometries, listed at the first step key; which one is shown.
 static GeometryIndex geometries;
