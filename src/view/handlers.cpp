@@ -2,7 +2,8 @@
 //   Left, Right arrow   turn about the y axis by +2, -2 degrees
 //   Up, Down arrow      turn about the x axis by +2, -2 degrees
 //   z, x                turn about the z axis by +2, -2 degrees
-//   q, w                view extent divided, multiplied by 1.2: camera nearer, farther
+//   q, w                view extent divided, multiplied by 1.2: camera nearer, farther;
+//                       no step past 1e30 times, or below 1e-30 times, the computed extent
 //   Esc                 end the process at once, status 0
 //   right-button drag   1 degree per pixel: about y by the x movement, then about x by the y movement
 //   window shown        redraw
@@ -28,6 +29,16 @@ static void turnAndRedraw(int axisX, int axisY, int axisZ, double degrees) {
     glutPostRedisplay();
 }
 
+// Scales the view extent by one step, unless that would leave the zoom's range;
+// nearer divides by zoomFactor rather than multiplying by its inverse, so
+// that q and w undo each other to the last bit.
+static void zoomAndRedraw(bool farther) {
+    const double zoomed = farther ? viewExtent * zoomFactor : viewExtent / zoomFactor;
+    if (zoomed > computedViewExtent * zoomLimit || zoomed < computedViewExtent / zoomLimit) return;
+    viewExtent = zoomed;
+    glutPostRedisplay();
+}
+
 void onSpecialKey(int key, int, int) {
     switch (key) {
         case GLUT_KEY_LEFT: turnAndRedraw(0, 1, 0, keyTurnStep); break;
@@ -42,14 +53,8 @@ void onKey(unsigned char key, int, int) {
     switch (key) {
         case 'z': turnAndRedraw(0, 0, 1, keyTurnStep); break;
         case 'x': turnAndRedraw(0, 0, 1, -keyTurnStep); break;
-        case 'q':
-            viewExtent /= zoomFactor;
-            glutPostRedisplay();
-            break;
-        case 'w':
-            viewExtent *= zoomFactor;
-            glutPostRedisplay();
-            break;
+        case 'q': zoomAndRedraw(false); break;
+        case 'w': zoomAndRedraw(true); break;
         case escapeKey: std::exit(0);
         default: break;
     }

@@ -4,6 +4,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "model/molecule.h"
@@ -23,6 +24,7 @@ void startTurned() {
     lastPointerX = 0;
     lastPointerY = 0;
     viewExtent = 6.0;
+    computedViewExtent = 6.0;
     clearRecordedCalls();
 }
 
@@ -103,6 +105,52 @@ TEST(Handlers, ZoomKeysScaleTheViewExtentAndComeBackExactly) {
     viewExtent = 6.0;
     for (int i = 0; i < 14; ++i) onKey('q', 0, 0);
     EXPECT_NEAR(0.93, 2 * viewExtent, 0.01);
+}
+
+// Thousands of presses either way stop at the zoom's range, finite and
+// positive, and as many presses of the other key come back.
+TEST(Handlers, ZoomStopsAtItsRangeAndTheOtherKeyUndoesIt) {
+    struct Case {
+        const char* name;
+        unsigned char there, back;
+    };
+    const Case cases[] = {{"w then q", 'w', 'q'}, {"q then w", 'q', 'w'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startTurned();
+        int steps = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const double before = viewExtent;
+            onKey(c.there, 0, 0);
+            steps += viewExtent != before;
+        }
+        EXPECT_TRUE(std::isfinite(viewExtent));
+        EXPECT_GT(viewExtent, 0.0);
+        EXPECT_LE(viewExtent, 6.0 * zoomLimit);
+        EXPECT_GE(viewExtent, 6.0 / zoomLimit);
+        // The last step taken is the last one within the range.
+        if (c.there == 'w') {
+            EXPECT_GT(viewExtent * zoomFactor, 6.0 * zoomLimit);
+        } else {
+            EXPECT_LT(viewExtent / zoomFactor, 6.0 / zoomLimit);
+        }
+        EXPECT_EQ(steps, countCalls("glutPostRedisplay")) << "a press at the bound asks for no redraw";
+        EXPECT_GT(steps, 300);
+        EXPECT_LT(steps, 400);
+        for (int i = 0; i < steps; ++i) onKey(c.back, 0, 0);
+        EXPECT_NEAR(6.0, viewExtent, 6.0 * 1e-12);
+    }
+}
+
+// The range follows the extent computed for the molecule shown.
+TEST(Handlers, ZoomRangeIsRelativeToTheComputedExtent) {
+    startTurned();
+    computedViewExtent = 1e-20;
+    viewExtent = 1e-20;
+    for (int i = 0; i < 1000; ++i) onKey('q', 0, 0);
+    EXPECT_GE(viewExtent, 1e-50);
+    EXPECT_LT(viewExtent, 1e-49);
+    computedViewExtent = 6.0;
 }
 
 TEST(Handlers, EscEndsTheProcessAtOnceWithStatusZero) {
