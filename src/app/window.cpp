@@ -90,7 +90,18 @@ static void onMouseButtonBesideMenu(int button, int state, int x, int y) {
     }
 }
 
+// freeglut takes its own options from what it is given, and the file is none
+// of them: a file named -display or -geometry must not read as one. So it
+// gets the program's name and the arguments after the file only.
+static void dropInputPath(int* argc, char** argv) {
+    if (*argc < 2) return;
+    for (int i = 1; i + 1 < *argc; ++i) argv[i] = argv[i + 1];
+    --*argc;
+    argv[*argc] = nullptr;
+}
+
 int openViewerWindow(int argc, char** argv) {
+    dropInputPath(&argc, argv);
     glutInit(&argc, argv);
     keepMainLoopOnClose();
     glutInitDisplayMode(windowDisplayMode);

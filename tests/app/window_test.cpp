@@ -17,6 +17,7 @@
 
 // Kept by the GLUT double.
 extern std::string createdWindowTitle;
+extern std::vector<std::string> glutInitArguments;
 extern std::vector<std::string> menuEntryLabels;
 extern void (*menuCallbacks[8])(int);
 extern void (*reshapeCallback)(int, int);
@@ -84,7 +85,7 @@ TEST(OpenViewerWindow, CallsGlutInItsOrderAndReturnsZeroWhenTheLoopReturns) {
     EXPECT_LT(at("glutCreateWindow"), at("glXGetCurrentDisplay"));
     EXPECT_LT(at("glXGetCurrentDisplay"), at("glEnable"));
 
-    EXPECT_EQ(std::vector<double>{2}, argsOf("glutInit"));
+    EXPECT_EQ(std::vector<double>{1}, argsOf("glutInit"));
     EXPECT_EQ((std::vector<double>{GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS}),
               argsOf("glutSetOption"));
     EXPECT_EQ(std::vector<double>{26}, argsOf("glutInitDisplayMode"));
@@ -92,6 +93,35 @@ TEST(OpenViewerWindow, CallsGlutInItsOrderAndReturnsZeroWhenTheLoopReturns) {
     EXPECT_EQ((std::vector<double>{600, 600}), argsOf("glutInitWindowSize"));
     EXPECT_EQ((std::vector<double>{100, 50}), argsOf("glutInitWindowPosition"));
     EXPECT_EQ("Zarvex 0.2.3 beta", createdWindowTitle);
+}
+
+// The window library sees the program's name and what follows the file, so a
+// file named like one of its options is no option, and options after it work.
+TEST(OpenViewerWindow, WindowLibraryGetsTheArgumentsAfterTheFileOnly) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+        std::vector<std::string> handed;
+    };
+    const Case cases[] = {
+        {"file only", {"zarvex", "input.log"}, {"zarvex"}},
+        {"file named -display", {"zarvex", "-display"}, {"zarvex"}},
+        {"file named -geometry", {"/usr/bin/zarvex", "-geometry"}, {"/usr/bin/zarvex"}},
+        {"options after the file", {"zarvex", "run.log", "-display", ":7", "-sync"},
+         {"zarvex", "-display", ":7", "-sync"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> strings = c.argv;
+        std::vector<char*> argv;
+        for (std::string& a : strings) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        glutInitArguments.clear();
+        clearRecordedCalls();
+        EXPECT_EQ(0, openViewerWindow(int(c.argv.size()), argv.data()));
+        EXPECT_EQ(c.handed, glutInitArguments);
+        EXPECT_EQ(std::vector<double>{double(c.handed.size())}, argsOf("glutInit"));
+    }
 }
 
 TEST(OpenViewerWindow, WiresEachEventToItsHandler) {

@@ -93,9 +93,10 @@ Session::~Session() {
     }
 }
 
-bool Session::start(const std::string& path) {
+bool Session::start(const std::string& path, const std::string& workingDirectory) {
     viewerPid = fork();
     if (viewerPid == 0) {
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(127);
         int in = open("/dev/null", O_RDONLY);
         int out = open((directory + "/printed").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(in, 0);

@@ -35,8 +35,9 @@ public:
     ~Session();
     bool ready() const { return display != nullptr; }  // false: no Xvfb here, skip
 
-    // Starts the viewer on a file; false if its window does not show a picture in time.
-    bool start(const std::string& path);
+    // Starts the viewer on a file, in workingDirectory if one is given; false if
+    // its window does not show a picture in time.
+    bool start(const std::string& path, const std::string& workingDirectory = "");
     // Waits for the viewer to end: its exit status, or -1 if it still runs.
     int waitForExit(double seconds);
 

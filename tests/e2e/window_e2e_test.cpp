@@ -42,6 +42,19 @@ TEST(ViewerWindow, OpensWithItsTitleSizeAndPlace) {
     EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output());
 }
 
+// The window library sees no file name among its options.
+TEST(ViewerWindow, FilesNamedLikeWindowLibraryOptionsOpen) {
+    for (const char* name : {"-display", "-geometry"}) {
+        SCOPED_TRACE(name);
+        Session s;
+        SKIP_WITHOUT_XVFB(s);
+        writeFile(s.directory + "/" + name, gaussianText(crooked));
+        ASSERT_TRUE(s.start(name, s.directory)) << s.output();
+        EXPECT_EQ(-1, s.waitForExit(0.5));
+        EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output());
+    }
+}
+
 TEST(ViewerWindow, EscF3AndTheMenusExitEndWithStatusZero) {
     struct Case {
         const char* name;

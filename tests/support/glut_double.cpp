@@ -13,6 +13,7 @@
 
 // What the program handed to GLUT, for tests to inspect and call.
 std::string createdWindowTitle;
+std::vector<std::string> glutInitArguments;  // what glutInit was handed
 std::vector<std::string> menuEntryLabels;  // glutAddMenuEntry and glutAddSubMenu, in order
 void (*menuCallbacks[8])(int) = {};        // by menu identifier - 1; identifiers run 1 to 8 in turn
 void (*reshapeCallback)(int, int) = nullptr;
@@ -37,7 +38,10 @@ int glutGetWindow() {
     return 1;
 }
 
-void glutInit(int* argc, char**) { recordCall("glutInit", {double(*argc)}); }
+void glutInit(int* argc, char** argv) {
+    recordCall("glutInit", {double(*argc)});
+    glutInitArguments.assign(argv, argv + *argc);
+}
 void glutSetOption(GLenum option, int value) { recordCall("glutSetOption", {double(option), double(value)}); }
 void glutInitDisplayMode(unsigned int mode) { recordCall("glutInitDisplayMode", {double(mode)}); }
 void glutInitWindowSize(int width, int height) { recordCall("glutInitWindowSize", {double(width), double(height)}); }
