@@ -11,6 +11,7 @@
 
 #include "model/elements.h"
 #include "model/molecule.h"
+#include "render/overlay.h"
 #include "render/sphere.h"
 #include "view/orientation.h"
 
@@ -117,6 +118,7 @@ void displayFrame() {
         drawBond(quadric, a, b, bond.radius);
     }
     gluDeleteQuadric(quadric);
+    drawOverlays();
     glFlush();
     glutSwapBuffers();
 }

@@ -60,6 +60,7 @@ const KeyCase keyCases[] = {
     {"W", false, 'W', 0, 0, 0, 0.0, 0},
     {"space", false, ' ', 0, 0, 0, 0.0, 0},
     {"y", false, 'y', 0, 0, 0, 0.0, 0},
+    {"R", false, 'R', 0, 0, 0, 0.0, 0},
     {"code 255", false, 255, 0, 0, 0, 0.0, 0},
 };
 
@@ -225,8 +226,9 @@ TEST(Handlers, DragTurnsAboutYThenXByThePixelsMoved) {
     expectMatrix(expected);
 }
 
-TEST(Handlers, OnlyTheRightButtonDrags) {
-    const int buttons[] = {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON};
+// The middle button and the wheel drag nothing.
+TEST(Handlers, OnlyTheLeftAndRightButtonsDrag) {
+    const int buttons[] = {GLUT_MIDDLE_BUTTON, wheelAway, wheelTowards, 5, 6};
     for (int button : buttons) {
         SCOPED_TRACE(button);
         startTurned();
@@ -237,10 +239,82 @@ TEST(Handlers, OnlyTheRightButtonDrags) {
         onMouseDrag(40, 30);
         onMouseButton(button, GLUT_UP, 40, 30);
         expectMatrix(before);
-        EXPECT_EQ(0, countCalls("glutPostRedisplay"));
         EXPECT_EQ(0, dragState);
         EXPECT_EQ(0, lastPointerX);
     }
+}
+
+// A left drag runs the right drag's state machine: first motion takes the
+// position, then 1 degree per pixel, y first.
+TEST(Handlers, LeftDragTurnsAsTheRightOne) {
+    startTurned();
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
+    EXPECT_EQ(1, dragState);
+    onMouseDrag(200, 150);
+    float expected[16];
+    std::memcpy(expected, orientationMatrix, sizeof expected);
+    rotateOrientation(0, 1, 0, -10.0, expected);
+    rotateOrientation(1, 0, 0, 5.0, expected);
+    onMouseDrag(210, 155);
+    expectMatrix(expected);
+    EXPECT_EQ(1, countCalls("glutPostRedisplay"));
+    // the right button changes nothing in a left drag, and its release does not end it
+    onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 210, 155);
+    onMouseButton(GLUT_RIGHT_BUTTON, GLUT_UP, 210, 155);
+    EXPECT_EQ(2, dragState);
+    EXPECT_EQ(GLUT_LEFT_BUTTON, dragButton);
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 210, 155);
+    EXPECT_EQ(0, dragState);
+}
+
+// Press and release with no motion between is a click: it turns nothing.
+TEST(Handlers, ClickWithoutMotionTurnsNothing) {
+    for (int button : {GLUT_LEFT_BUTTON, GLUT_RIGHT_BUTTON}) {
+        SCOPED_TRACE(button);
+        startTurned();
+        float before[16];
+        std::memcpy(before, orientationMatrix, sizeof before);
+        onMouseButton(button, GLUT_DOWN, 100, 100);
+        onMouseButton(button, GLUT_UP, 100, 100);
+        EXPECT_EQ(0, dragState);
+        onMouseDrag(150, 150);
+        expectMatrix(before);
+        EXPECT_EQ(6.0, viewExtent);
+        EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+    }
+}
+
+// r puts back the start-up view exactly: the identity turn and the computed
+// extent, whatever turns and zooms came before.
+TEST(Handlers, ResetGivesBackTheStartView) {
+    startTurned();
+    computedViewExtent = 4.5;
+    for (unsigned char k : {'w', 'w', 'z', 'q', 'x', 'x'}) onKey(k, 0, 0);
+    onSpecialKey(GLUT_KEY_LEFT, 0, 0);
+    clearRecordedCalls();
+    onKey('r', 0, 0);
+    expectMatrix(identity);
+    EXPECT_EQ(4.5, viewExtent);
+    EXPECT_EQ(1, countCalls("glutPostRedisplay"));
+    // the same turns from there give what they give from the start
+    onSpecialKey(GLUT_KEY_UP, 0, 0);
+    float expected[16];
+    std::memcpy(expected, identity, sizeof expected);
+    rotateOrientation(1, 0, 0, 2.0, expected);
+    expectMatrix(expected);
+    computedViewExtent = 6.0;
+}
+
+TEST(Handlers, WheelZoomsOnItsPressOnly) {
+    startTurned();
+    onMouseButton(wheelAway, GLUT_DOWN, 0, 0);
+    EXPECT_EQ(6.0 / 1.2, viewExtent);
+    onMouseButton(wheelAway, GLUT_UP, 0, 0);
+    EXPECT_EQ(6.0 / 1.2, viewExtent);
+    onMouseButton(wheelTowards, GLUT_DOWN, 0, 0);
+    onMouseButton(wheelTowards, GLUT_UP, 0, 0);
+    EXPECT_EQ(6.0, viewExtent);
+    EXPECT_EQ(2, countCalls("glutPostRedisplay"));
 }
 
 TEST(Handlers, OtherButtonsDuringADragChangeNothingAndReleaseEndsIt) {
