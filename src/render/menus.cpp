@@ -66,7 +66,8 @@ static void drawOpenMenu(int menu) {
         const MenuRow& row = menuRow(menu, i);
         const MenuBox box = menuRowBox(menu, i);
         if (!row.text) {
-            drawOverlayBox(box.x + menuRowPadding / 2, box.y + box.height / 2, box.width - menuRowPadding, 1, menuEdgeColour);
+            drawOverlayBox(box.x + menuRowPadding / 2, box.y + box.height / 2, box.width - menuRowPadding, 1,
+                           menuEdgeColour);
             continue;
         }
         const bool lit = i == highlightedRow;
@@ -87,7 +88,8 @@ void drawMenuBar() {
         const MenuBox box = menuTitleBox(m);
         const bool open = m == openMenu;
         if (open) drawOverlayBox(box.x, box.y, box.width, box.height - 1, menuHighlightColour);
-        drawMenuText(box.x + menuTitlePadding, menuTextBaseline, menuTitle(m), open ? menuHighlightTextColour : menuTextColour);
+        const float* colour = open ? menuHighlightTextColour : menuTextColour;
+        drawMenuText(box.x + menuTitlePadding, menuTextBaseline, menuTitle(m), colour);
     }
     drawFileName();
     if (openMenu != noMenu) drawOpenMenu(openMenu);

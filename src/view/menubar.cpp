@@ -63,18 +63,20 @@ static void gatherMenus() {
     for (int i = 0; i < viewMenuItemCount; ++i) {
         const ViewMenuItem& item = viewMenu[i];
         MenuRow row{item.text, item.accelerator, {choiceNone, 0}};
-        if (item.text) row.choice = item.key ? MenuChoice{choiceKey, item.key} : MenuChoice{choiceSpecialKey, item.specialKey};
+        if (item.text)
+            row.choice = item.key ? MenuChoice{choiceKey, item.key} : MenuChoice{choiceSpecialKey, item.specialKey};
         view.rows[view.rowCount++] = row;
     }
 }
 
-// A byte the font shows as itself, or '?'. UTF-8 sequences of Latin-1 letters
-// become those letters; the font has no others.
+// Each byte the font shows stands as itself, any other as '?'; a UTF-8
+// sequence of a Latin-1 letter becomes that letter, the font has no others.
 void setMenuBarFileName(const char* path) {
     const char* name = std::strrchr(path, '/');
     name = name ? name + 1 : path;
     int n = 0;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c && n < menuFileNameSize - 1; ++c) {
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(name);
+    for (; *c && n < menuFileNameSize - 1; ++c) {
         unsigned char shown = *c;
         if ((c[0] == 0xC2 || c[0] == 0xC3) && c[1] >= 0x80 && c[1] < 0xC0) {
             shown = static_cast<unsigned char>((c[0] & 0x03) << 6 | (c[1] & 0x3F));
@@ -128,17 +130,16 @@ int menuTextWidth(const char* text) {
     return width;
 }
 
+static unsigned char lowerCase(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
 // The mnemonic letter of text, lower case; 0 if it has none.
 static unsigned char mnemonicOf(const char* text) {
     if (!text) return 0;
     const char* tilde = std::strchr(text, '~');
     if (!tilde || !tilde[1]) return 0;
-    unsigned char c = static_cast<unsigned char>(tilde[1]);
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-static unsigned char lowerCase(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+    return lowerCase(static_cast<unsigned char>(tilde[1]));
 }
 
 MenuBox menuTitleBox(int menu) {
@@ -250,7 +251,8 @@ bool menuBarKey(unsigned char key, int modifiers, MenuChoice* choice) {
     } else {
         for (int i = 0; i < menuRowCount(openMenu); ++i) {
             const MenuRow& row = menuRow(openMenu, i);
-            if (row.choice.kind != choiceNone && lowerCase(key) == mnemonicOf(row.text)) return choose(i, choice);
+            if (row.choice.kind != choiceNone && lowerCase(key) == mnemonicOf(row.text))
+                return choose(i, choice);
         }
     }
     return true;
