@@ -198,7 +198,7 @@ TEST(ViewerWindow, ReloadShowsTheFileAsItIsNow) {
     const Case cases[] = {
         {"File, Reload by clicks", {at(fileX, titleY), at(fileItemX, reloadY)}},
         {"Alt+F, then R", {{"alt+f", "r"}}},
-        {"F10 and Enter", {{"F10", "Return"}}},
+        {"F10, Down, Up and Enter", {{"F10", "Down", "Up", "Return"}}},
         {"F5", {{"F5"}}},
         {"Ctrl+R", {{"ctrl+r"}}},
     };
