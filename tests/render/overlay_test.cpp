@@ -38,7 +38,7 @@ std::vector<Text> textsDrawn() {
     for (const RecordedCall& c : recordedCalls) {
         if (c.name == "glColor3f") colour = c.args;
         if (c.name == "glRasterPos2i") texts.push_back({int(c.args[0]), int(c.args[1]), colour, ""});
-        if (c.name == "glutBitmapCharacter" && !texts.empty()) texts.back().chars += char(c.args[0]);
+        if (c.name == "glutBitmapCharacter" && !texts.empty()) texts.back().chars += char(c.args.back());
     }
     return texts;
 }
