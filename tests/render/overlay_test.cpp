@@ -79,7 +79,8 @@ TEST(Overlay, SetsAPixelProjectionAndRestoresEverything) {
     for (const RecordedCall& c : recordedCalls)
         if (c.name != "glColor3f" && c.name != "glRecti" && c.name != "glRasterPos2i" && c.name != "glutBitmapCharacter")
             frame.push_back(c.name);
-    const std::vector<std::string> want = {"glPushAttrib", "glDisable", "glDisable", "glMatrixMode", "glPushMatrix",
+    const std::vector<std::string> want = {"glPushAttrib", "glDisable", "glDisable", "glDisable", "glDisable",
+                                           "glDisable", "glMatrixMode", "glPushMatrix",
                                            "glLoadIdentity", "glOrtho", "glMatrixMode", "glPushMatrix", "glLoadIdentity",
                                            "glMatrixMode", "glPopMatrix", "glMatrixMode", "glPopMatrix", "glPopAttrib"};
     EXPECT_EQ(want, frame);
@@ -87,6 +88,9 @@ TEST(Overlay, SetsAPixelProjectionAndRestoresEverything) {
     const std::vector<RecordedCall> off = callsNamed("glDisable");
     EXPECT_EQ(GL_DEPTH_TEST, off[0].args[0]);
     EXPECT_EQ(GL_LIGHTING, off[1].args[0]);
+    EXPECT_EQ(GL_COLOR_MATERIAL, off[2].args[0]);
+    EXPECT_EQ(GL_CULL_FACE, off[3].args[0]);
+    EXPECT_EQ(GL_TEXTURE_2D, off[4].args[0]);
     // (0, 0) at the top-left corner, y growing downwards
     EXPECT_EQ((std::vector<double>{0, 800, 500, 0, -1, 1}), callsNamed("glOrtho")[0].args);
     const std::vector<RecordedCall> modes = callsNamed("glMatrixMode");
