@@ -72,6 +72,9 @@ void glutMotionFunc(void (*f)(int, int)) {
     recordCall("glutMotionFunc", {});
     motionCallback = f;
 }
+void glutTimerFunc(unsigned int milliseconds, void (*)(int), int) {
+    recordCall("glutTimerFunc", {double(milliseconds)});
+}
 int glutGetModifiers() { return glutModifierState; }
 void glutMainLoop() { recordCall("glutMainLoop", {}); }
 
