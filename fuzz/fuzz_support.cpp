@@ -48,7 +48,7 @@ void requireThat(bool condition, const char* what) {
 }
 
 void resetMolecule() {
-    std::memset(&molecule, 0, sizeof molecule);
+    molecule = Molecule{};
     viewExtent = 0.0;
 }
 
