@@ -29,6 +29,7 @@ GLuint moleculeList = 0;
 std::uint64_t listMolecule = 0;  // fingerprint of the atom and bond tables
 double listEyeDistance = -1.0;   // Å
 double listPixelsPerUnit = -1.0;
+double listCornerTangentSquared = -1.0;
 bool listBuilt = false;
 
 // The triangles of the sphere mesh of `slices` slices, three directions each:
@@ -118,7 +119,17 @@ bool bondAtoms(const Bond& bond, const Atom** a, const Atom** b) {
     return hasFinitePosition(**a) && hasFinitePosition(**b);
 }
 
-Plan planMeshes(double eyeDistance, double pixelsPerUnit) {
+// How much a sphere's image may stretch at its place: by 1 + tan^2 of its
+// angle from the view's axis, which the view's corners bound, and which for an
+// atom near the centroid stays small whatever the turn.
+double stretchAt(double fromCentre, double eyeDistance, double cornerTangentSquared) {
+    if (fromCentre >= eyeDistance) return 1.0 + cornerTangentSquared;
+    const double sine = fromCentre / eyeDistance;
+    const double tangentSquared = sine * sine / (1.0 - sine * sine);
+    return 1.0 + std::min(tangentSquared, cornerTangentSquared);
+}
+
+Plan planMeshes(double eyeDistance, double pixelsPerUnit, double cornerTangentSquared) {
     Plan plan;
     plan.sphereSlices.assign(static_cast<size_t>(molecule.atomCount), 0);
     plan.bondSlices.assign(static_cast<size_t>(molecule.bondCount), 0);
@@ -126,9 +137,10 @@ Plan planMeshes(double eyeDistance, double pixelsPerUnit) {
         const Atom& atom = molecule.atoms[i];
         if (!hasFinitePosition(atom)) continue;
         const double radius = 0.5 * elementStyle(atom.atomicNumber).radius;  // Å
-        const double depth = std::max(
-            nearestDepth, nearestEyeDistance(lengthOf(atom.x, atom.y, atom.z), eyeDistance) - radius);
-        const int slices = sphereSlicesFor(radius * pixelsPerUnit / depth);
+        const double fromCentre = lengthOf(atom.x, atom.y, atom.z);          // Å
+        const double depth = std::max(nearestDepth, nearestEyeDistance(fromCentre, eyeDistance) - radius);
+        const double stretch = stretchAt(fromCentre + radius, eyeDistance, cornerTangentSquared);
+        const int slices = sphereSlicesFor(radius * pixelsPerUnit * stretch / depth);
         plan.sphereSlices[static_cast<size_t>(i)] = static_cast<unsigned char>(slices);
         plan.vertices += sphereVertices(slices);
     }
@@ -148,7 +160,8 @@ Plan planMeshes(double eyeDistance, double pixelsPerUnit) {
                              : eyeDistance > farthest ? eyeDistance - farthest : 0.0;
         const double thickest = std::max(bond.radius * length, bond.radius);  // Å
         const double depth = std::max(nearestDepth, apart - thickest);
-        const int slices = bondSlicesFor(thickest * pixelsPerUnit / depth);
+        const double stretch = stretchAt(farthest + thickest, eyeDistance, cornerTangentSquared);
+        const int slices = bondSlicesFor(thickest * pixelsPerUnit * stretch / depth);
         plan.bondSlices[static_cast<size_t>(i)] = static_cast<unsigned char>(slices);
         plan.vertices += bondVertices(slices);
     }
@@ -232,8 +245,11 @@ void emitBonds(const Plan& plan) {
 void emitMolecule(const Plan& plan) {
     glColorMaterial(GL_FRONT, GL_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
+    // Spheres are closed, and bonds end inside their atoms: no back face shows.
+    glEnable(GL_CULL_FACE);
     emitSpheres(plan);
     emitBonds(plan);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_COLOR_MATERIAL);
 }
 
@@ -253,20 +269,20 @@ int bondSlicesFor(double pixels) {
     return finestBondSlices;
 }
 
-void drawBigMolecule(double eyeDistance, double pixelsPerUnit) {
+void drawBigMolecule(double eyeDistance, double pixelsPerUnit, double cornerTangentSquared) {
     const std::uint64_t fingerprint = moleculeFingerprint();
     if (listBuilt && fingerprint == listMolecule && eyeDistance == listEyeDistance &&
-        pixelsPerUnit == listPixelsPerUnit) {
+        pixelsPerUnit == listPixelsPerUnit && cornerTangentSquared == listCornerTangentSquared) {
         glCallList(moleculeList);
         return;
     }
     // Coarser meshes as long as the list would not fit its budget; the
     // coarsest that still does not fit is drawn without a list, frame by frame.
     double scale = pixelsPerUnit;
-    Plan plan = planMeshes(eyeDistance, scale);
+    Plan plan = planMeshes(eyeDistance, scale, cornerTangentSquared);
     while (plan.vertices > listVertexBudget && scale > 1e-6) {
         scale *= 0.5;
-        plan = planMeshes(eyeDistance, scale);
+        plan = planMeshes(eyeDistance, scale, cornerTangentSquared);
     }
     if (plan.vertices > listVertexBudget) {
         if (listBuilt) glDeleteLists(moleculeList, 1);
@@ -286,5 +302,6 @@ void drawBigMolecule(double eyeDistance, double pixelsPerUnit) {
     listMolecule = fingerprint;
     listEyeDistance = eyeDistance;
     listPixelsPerUnit = pixelsPerUnit;
+    listCornerTangentSquared = cornerTangentSquared;
     glCallList(moleculeList);
 }

@@ -20,7 +20,8 @@ int bondSlicesFor(double pixels);
 double sphereMeshSag(int slices);
 
 // Draws the atoms and bonds under the current model-view matrix; the eye stands
-// `eyeDistance` from the centroid, and a length of 1 Å at 1 Å from the eye
-// spans `pixelsPerUnit` pixels on the screen. Rebuilds its list only when the
-// molecule, the eye's distance or this scale have changed.
-void drawBigMolecule(double eyeDistance, double pixelsPerUnit);
+// `eyeDistance` from the centroid, a length of 1 Å at 1 Å in front of the eye
+// spans `pixelsPerUnit` pixels on the screen, and the view's corners lie at an
+// angle from its axis whose tangent squared is `cornerTangentSquared`. Rebuilds
+// its list only when the molecule or one of these has changed.
+void drawBigMolecule(double eyeDistance, double pixelsPerUnit, double cornerTangentSquared);

@@ -95,14 +95,17 @@ static double farPlaneFor(const double* orientation) {
     return std::isfinite(farthest + farMargin) ? farthest + farMargin : DBL_MAX;
 }
 
-// Pixels spanned by 1 Å at 1 Å from the eye, off the axis too: towards the
-// corners of the view a sphere's image stretches by up to 1 / cos^2 of its
-// angle from the axis.
+// Pixels spanned by 1 Å at 1 Å in front of the eye, on the view's axis.
 static double pixelsPerUnit() {
     const double height = windowHeight > 0 ? windowHeight : 1.0;  // pixels
+    return 0.5 * height / std::tan(0.5 * fieldOfView * pi / 180.0);
+}
+
+// Tangent squared of the angle between the view's axis and its corners.
+static double cornerTangentSquared() {
     const double halfView = std::tan(0.5 * fieldOfView * pi / 180.0);
     const double aspect = aspectRatio();
-    return 0.5 * height / halfView * (1.0 + halfView * halfView * (1.0 + aspect * aspect));
+    return halfView * halfView * (1.0 + aspect * aspect);
 }
 
 // A molecule of few atoms, sphere by sphere and bond by bond in immediate mode.
@@ -154,7 +157,7 @@ void displayFrame() {
     glMultMatrixd(orientation);
 
     if (molecule.atomCount > detailedAtoms)
-        drawBigMolecule(2.0 * viewExtent, pixelsPerUnit());
+        drawBigMolecule(2.0 * viewExtent, pixelsPerUnit(), cornerTangentSquared());
     else
         drawEachAtomAndBond();
     glFlush();
