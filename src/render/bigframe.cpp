@@ -32,10 +32,11 @@ double listPixelsPerUnit = -1.0;
 double listCornerTangentSquared = -1.0;
 bool listBuilt = false;
 
-// The triangles of the sphere mesh of `slices` slices, three directions each:
-// the rings of the immediate-mode sphere, the caps as fans of triangles and
-// the bands as pairs, all counter-clockwise seen from outside.
-std::vector<Direction> sphereTriangles(int slices) {
+// The sphere mesh of `slices` slices as pieces of triangle strip, each piece
+// running round one band between two rings, the caps as bands to a pole:
+// upper ring then lower ring at each longitude, 2 (slices + 1) directions a
+// piece, every triangle counter-clockwise seen from outside.
+std::vector<Direction> spherePieces(int slices) {
     std::vector<double> sine(static_cast<size_t>(slices) + 1), cosine(static_cast<size_t>(slices) + 1);
     for (int i = 0; i <= slices; ++i) {
         const double angle = static_cast<double>(2 * i) * pi / slices;
@@ -49,27 +50,61 @@ std::vector<Direction> sphereTriangles(int slices) {
     };
     std::vector<Direction> out;
     const Direction north = {0.0f, 0.0f, 1.0f}, south = {0.0f, 0.0f, -1.0f};
-    for (int i = 0; i < slices; ++i) out.insert(out.end(), {north, ring(i, 1), ring(i + 1, 1)});
+    for (int i = 0; i <= slices; ++i) out.insert(out.end(), {north, ring(i, 1)});
     const int h = slices / 2;
     for (int j = 1; j < h - 1; ++j)
-        for (int i = 0; i < slices; ++i) {
-            out.insert(out.end(), {ring(i, j), ring(i, j + 1), ring(i + 1, j)});
-            out.insert(out.end(), {ring(i + 1, j), ring(i, j + 1), ring(i + 1, j + 1)});
-        }
+        for (int i = 0; i <= slices; ++i) out.insert(out.end(), {ring(i, j), ring(i, j + 1)});
     const int k = slices / 2 - 1;
-    for (int i = slices; i > 0; --i) out.insert(out.end(), {south, ring(i, k), ring(i - 1, k)});
+    for (int i = 0; i <= slices; ++i) out.insert(out.end(), {ring(i, k), south});
     return out;
 }
 
 const std::vector<Direction>& sphereMesh(int slices) {
     static std::vector<Direction> meshes[finestSphereSlices + 1];
     std::vector<Direction>& mesh = meshes[slices];
-    if (mesh.empty()) mesh = sphereTriangles(slices);
+    if (mesh.empty()) mesh = spherePieces(slices);
     return mesh;
 }
 
-long sphereVertices(int slices) { return 3L * (static_cast<long>(slices) * slices - 2L * slices); }
-long bondVertices(int slices) { return 6L * slices; }
+int piecesOf(int slices) { return slices / 2; }
+int pieceLength(int slices) { return 2 * (slices + 1); }
+
+// Every piece opens with up to three repeated vertices that join it to the last.
+constexpr long joinVertices = 3;
+long sphereVertices(int slices) { return piecesOf(slices) * (pieceLength(slices) + joinVertices); }
+long bondVertices(int slices) { return pieceLength(slices) + joinVertices; }
+
+// All spheres, or all bonds, as one triangle strip, so the list holds one
+// primitive: each piece starts at an even place of the strip, as its own
+// strip would, and repeats of the last vertex and of its first join it to the
+// one before by triangles without area.
+struct Strip {
+    long sent = 0;  // vertices
+    float lastNormal[3] = {0, 0, 0}, lastVertex[3] = {0, 0, 0};
+};
+
+void sendVertex(Strip* strip, const float* normal, const float* vertex) {
+    glNormal3fv(normal);
+    glVertex3fv(vertex);
+    std::memcpy(strip->lastNormal, normal, sizeof strip->lastNormal);
+    std::memcpy(strip->lastVertex, vertex, sizeof strip->lastVertex);
+    ++strip->sent;
+}
+
+// The two halves of a join: the last vertex again, then the piece's first,
+// twice if that keeps the piece at an even place.
+void repeatLast(Strip* strip) {
+    if (strip->sent == 0) return;
+    const float normal[3] = {strip->lastNormal[0], strip->lastNormal[1], strip->lastNormal[2]};
+    const float vertex[3] = {strip->lastVertex[0], strip->lastVertex[1], strip->lastVertex[2]};
+    sendVertex(strip, normal, vertex);
+}
+
+void repeatFirst(Strip* strip, const float* normal, const float* vertex) {
+    if (strip->sent == 0) return;
+    sendVertex(strip, normal, vertex);
+    if (strip->sent % 2 != 0) sendVertex(strip, normal, vertex);
+}
 
 void mix(std::uint64_t* hash, const void* bytes, size_t size) {
     const unsigned char* p = static_cast<const unsigned char*>(bytes);
@@ -169,18 +204,28 @@ Plan planMeshes(double eyeDistance, double pixelsPerUnit, double cornerTangentSq
 }
 
 void emitSpheres(const Plan& plan) {
-    glBegin(GL_TRIANGLES);
+    Strip strip;
+    glBegin(GL_TRIANGLE_STRIP);
     for (int i = 0; i < molecule.atomCount; ++i) {
         const int slices = plan.sphereSlices[static_cast<size_t>(i)];
         if (slices == 0) continue;
         const Atom& atom = molecule.atoms[i];
         const ElementStyle style = elementStyle(atom.atomicNumber);
         const double radius = 0.5 * style.radius;  // Å
-        glColor4fv(style.colour);
-        for (const Direction& d : sphereMesh(slices)) {
-            glNormal3f(d.x, d.y, d.z);
-            glVertex3f(static_cast<float>(atom.x + radius * d.x), static_cast<float>(atom.y + radius * d.y),
-                       static_cast<float>(atom.z + radius * d.z));
+        const std::vector<Direction>& mesh = sphereMesh(slices);
+        const int length = pieceLength(slices);
+        for (size_t v = 0; v < mesh.size(); ++v) {
+            const Direction& d = mesh[v];
+            const float normal[3] = {d.x, d.y, d.z};
+            const float vertex[3] = {static_cast<float>(atom.x + radius * d.x),
+                                     static_cast<float>(atom.y + radius * d.y),
+                                     static_cast<float>(atom.z + radius * d.z)};
+            if (v % static_cast<size_t>(length) == 0) {
+                repeatLast(&strip);
+                if (v == 0) glColor4fv(style.colour);
+                repeatFirst(&strip, normal, vertex);
+            }
+            sendVertex(&strip, normal, vertex);
         }
     }
     glEnd();
@@ -190,7 +235,8 @@ void emitSpheres(const Plan& plan) {
 // around A, top around B, normals tilted by the taper as GLU tilts them.
 void emitBonds(const Plan& plan) {
     glColor4fv(bondColour);
-    glBegin(GL_TRIANGLES);
+    Strip strip;
+    glBegin(GL_TRIANGLE_STRIP);
     for (int i = 0; i < molecule.bondCount; ++i) {
         const int slices = plan.bondSlices[static_cast<size_t>(i)];
         if (slices == 0) continue;
@@ -226,17 +272,17 @@ void emitBonds(const Plan& plan) {
             vertex[1] = static_cast<float>(a->y + h * ay + r * ry);
             vertex[2] = static_cast<float>(a->z + h * az + r * rz);
         };
-        for (int s = 0; s < slices; ++s) {
-            float n[4][3], v[4][3];
-            corner(s, true, n[0], v[0]);
-            corner(s, false, n[1], v[1]);
-            corner(s + 1, true, n[2], v[2]);
-            corner(s + 1, false, n[3], v[3]);
-            const int order[6] = {0, 1, 2, 2, 1, 3};
-            for (int k : order) {
-                glNormal3fv(n[k]);
-                glVertex3fv(v[k]);
+        // Top then base at each angle: counter-clockwise seen from outside.
+        for (int s = 0; s <= slices; ++s) {
+            float normal[3], vertex[3];
+            corner(s, true, normal, vertex);
+            if (s == 0) {
+                repeatLast(&strip);
+                repeatFirst(&strip, normal, vertex);
             }
+            sendVertex(&strip, normal, vertex);
+            corner(s, false, normal, vertex);
+            sendVertex(&strip, normal, vertex);
         }
     }
     glEnd();

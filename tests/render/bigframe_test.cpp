@@ -262,9 +262,60 @@ TEST(BigFrame, MeshesFollowTheSizeOnTheScreen) {
     placeLattice(1000);
     viewExtent *= 50;
     drawnPerspective();
+    // Octahedra: two caps of 10 vertices; bonds of 3 slices: 8 vertices; and
+    // up to 3 vertices that join each piece of strip to the one before.
     const int far = countCalls("glVertex3f");
-    EXPECT_EQ(1000 * 24 + molecule.bondCount * 6 * coarsestBondSlices, far);
+    EXPECT_GE(1000 * 2 * (10 + 3) + molecule.bondCount * (8 + 3), far);
+    EXPECT_LE(1000 * 2 * 10 + molecule.bondCount * 8, far);
     viewExtent = computedViewExtent;
     drawnPerspective();
     EXPECT_GT(countCalls("glVertex3f"), 4 * far);
+}
+
+// The strips' triangles, taken as GL takes them (every other one turned), are
+// either without area, where pieces join, or face outwards as their normals
+// do: with back faces culled, a wrong turn would hide a sphere.
+TEST(BigFrame, EveryTriangleOfTheStripsFacesOutwards) {
+    placeLattice(600);
+    drawnPerspective();
+    struct Vertex {
+        double n[3], v[3];
+    };
+    std::vector<std::vector<Vertex>> strips;
+    double normal[3] = {0, 0, 0};
+    bool open = false;
+    for (const RecordedCall& c : recordedCalls) {
+        if (c.name == "glBegin") {
+            ASSERT_EQ(GL_TRIANGLE_STRIP, c.args[0]);
+            strips.push_back({});
+            open = true;
+        }
+        if (c.name == "glEnd") open = false;
+        if (c.name == "glNormal3f") std::copy(c.args.begin(), c.args.end(), normal);
+        if (c.name == "glVertex3f") {
+            ASSERT_TRUE(open);
+            Vertex v;
+            std::copy(normal, normal + 3, v.n);
+            std::copy(c.args.begin(), c.args.end(), v.v);
+            strips.back().push_back(v);
+        }
+    }
+    ASSERT_EQ(2u, strips.size());  // the spheres, then the bonds
+    int facing = 0;
+    for (const std::vector<Vertex>& strip : strips)
+        for (size_t k = 0; k + 2 < strip.size(); ++k) {
+            const Vertex& a = strip[k % 2 == 0 ? k : k + 1];
+            const Vertex& b = strip[k % 2 == 0 ? k + 1 : k];
+            const Vertex& c = strip[k + 2];
+            const double u[3] = {b.v[0] - a.v[0], b.v[1] - a.v[1], b.v[2] - a.v[2]};
+            const double w[3] = {c.v[0] - a.v[0], c.v[1] - a.v[1], c.v[2] - a.v[2]};
+            const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+            const double area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (area < 1e-10) continue;
+            double outwards = 0;
+            for (int i = 0; i < 3; ++i) outwards += n[i] * (a.n[i] + b.n[i] + c.n[i]);
+            ASSERT_GT(outwards, 0) << "triangle " << k;
+            ++facing;
+        }
+    EXPECT_GT(facing, 600 * 8);
 }
