@@ -106,27 +106,34 @@ void repeatFirst(Strip* strip, const float* normal, const float* vertex) {
     if (strip->sent % 2 != 0) sendVertex(strip, normal, vertex);
 }
 
-void mix(std::uint64_t* hash, const void* bytes, size_t size) {
-    const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < size; ++i) *hash = (*hash ^ p[i]) * 1099511628211ULL;
+void mix(std::uint64_t* hash, std::uint64_t value) {
+    *hash = (*hash ^ value) * 0x100000001B3ULL;
+    *hash ^= *hash >> 29;
+}
+
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 // Atoms and bonds field by field, padding aside.
 std::uint64_t moleculeFingerprint() {
     std::uint64_t hash = 14695981039346656037ULL;
-    mix(&hash, &molecule.atomCount, sizeof molecule.atomCount);
+    mix(&hash, static_cast<std::uint64_t>(molecule.atomCount));
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& a = molecule.atoms[i];
-        const double position[3] = {a.x, a.y, a.z};
-        mix(&hash, &a.atomicNumber, sizeof a.atomicNumber);
-        mix(&hash, position, sizeof position);
+        mix(&hash, static_cast<std::uint64_t>(static_cast<std::uint32_t>(a.atomicNumber)));
+        mix(&hash, bitsOf(a.x));
+        mix(&hash, bitsOf(a.y));
+        mix(&hash, bitsOf(a.z));
     }
-    mix(&hash, &molecule.bondCount, sizeof molecule.bondCount);
+    mix(&hash, static_cast<std::uint64_t>(molecule.bondCount));
     for (int i = 0; i < molecule.bondCount; ++i) {
         const Bond& b = molecule.bonds[i];
-        mix(&hash, &b.first, sizeof b.first);
-        mix(&hash, &b.second, sizeof b.second);
-        mix(&hash, &b.radius, sizeof b.radius);
+        mix(&hash, static_cast<std::uint64_t>(static_cast<std::uint32_t>(b.first)) << 32 |
+                       static_cast<std::uint32_t>(b.second));
+        mix(&hash, bitsOf(b.radius));
     }
     return hash;
 }
