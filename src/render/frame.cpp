@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/picture.h"
 #include "model/elements.h"
 #include "model/molecule.h"
+#include "render/marks.h"
 #include "render/sphere.h"
 #include "view/orientation.h"
 
@@ -117,6 +119,8 @@ void displayFrame() {
         drawBond(quadric, a, b, bond.radius);
     }
     gluDeleteQuadric(quadric);
+    drawMeasurementLayers();
+    capturePicture();
     glFlush();
     glutSwapBuffers();
 }

@@ -13,8 +13,11 @@
 
 #include <cstdlib>
 
+#include "app/picture.h"
 #include "model/molecule.h"
+#include "render/labels.h"
 #include "view/orientation.h"
+#include "view/selection.h"
 
 constexpr unsigned char escapeKey = 27;
 
@@ -50,6 +53,8 @@ void onKey(unsigned char key, int, int) {
             viewExtent *= zoomFactor;
             glutPostRedisplay();
             break;
+        case 'l': cycleLabels(); break;
+        case 'p': savePicture(); break;
         case escapeKey: std::exit(0);
         default: break;
     }
@@ -57,7 +62,8 @@ void onKey(unsigned char key, int, int) {
 
 // Only the right button drags; the button handler never takes a position, so
 // the first motion after a press cannot jump by the distance moved meanwhile.
-void onMouseButton(int button, int state, int, int) {
+void onMouseButton(int button, int state, int x, int y) {
+    if (button == GLUT_MIDDLE_BUTTON && state == GLUT_UP && !selectAtomAt(x, y)) clearSelection();
     if (button != GLUT_RIGHT_BUTTON) return;
     dragState = state == GLUT_DOWN ? 1 : 0;
 }

@@ -121,3 +121,9 @@ int XClearArea(Display*, Window, int, int, unsigned int, unsigned int, Bool) { r
 int XFlush(Display*) { return 0; }
 Bool XQueryExtension(Display*, const char*, int*, int*, int*) { return False; }
 }
+
+// Bitmap text: each character is recorded with 12 for HELVETICA_12, 0 for another font.
+void* glutBitmapHelvetica12 = nullptr;
+extern "C" void glutBitmapCharacter(void* font, int character) {
+    recordCall("glutBitmapCharacter", {font == GLUT_BITMAP_HELVETICA_12 ? 12.0 : 0.0, double(character)});
+}
