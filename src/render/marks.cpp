@@ -80,8 +80,11 @@ void drawSelectionMarks() {
     glPopAttrib();
 }
 
+// With nothing to show it makes no call, so the frame stays as it was.
 void drawMeasurementLayers() {
     drawAtomLabels();
+    const char* caption = measurementCaption();
+    if (selectedAtomCount == 0 && caption[0] == '\0') return;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -95,7 +98,7 @@ void drawMeasurementLayers() {
     drawSelectionMarks();
     glColor3f(1.0f, 1.0f, 1.0f);
     glRasterPos2i(measurementLineX, measurementLineY);
-    for (const char* c = measurementCaption(); *c; ++c) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_12, *c);
+    for (const char* c = caption; *c; ++c) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_12, *c);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
