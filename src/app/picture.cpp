@@ -20,7 +20,7 @@ static int firstGeometry() { return 1; }
 
 // Who says which geometry is shown, and the latest picture's notice.
 int (*shownGeometryNumber)() = firstGeometry;
-static int pictureNotice = 0;  // counts the pictures taken; the timer of an older one ends nothing
+int pictureNoticeCount = 0;  // the timer of an older picture ends nothing
 static bool pictureWanted = false;  // the frame being drawn is to be kept
 static std::vector<unsigned char> capturedPixels;  // 8-bit RGB, bottom row first
 static int pictureWidth = 0;   // pixels of the frame kept
@@ -115,7 +115,7 @@ bool writePng(std::FILE* file, const unsigned char* rows, int width, int height)
 }
 
 void onPictureNoticeExpired(int notice) {
-    if (notice != pictureNotice) return;
+    if (notice != pictureNoticeCount) return;
     endMeasurementNotice();
     glutPostRedisplay();
 }
@@ -182,6 +182,6 @@ void savePicture() {
     char notice[measurementCaptionSize];
     std::snprintf(notice, sizeof notice, "Saved %s", name);
     showMeasurementNotice(notice);
-    glutTimerFunc(pictureNoticeMilliseconds, onPictureNoticeExpired, ++pictureNotice);
+    glutTimerFunc(pictureNoticeMilliseconds, onPictureNoticeExpired, ++pictureNoticeCount);
     glutPostRedisplay();
 }

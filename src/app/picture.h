@@ -11,6 +11,7 @@ constexpr int maxPictureCopies = 100000;         // names tried before giving up
 // The number of the geometry on screen, 1-based, for the file's name; the
 // geometry stepping points it at its own count. Until then it answers 1.
 extern int (*shownGeometryNumber)();
+extern int pictureNoticeCount;  // pictures saved; each one's notice timer carries its count
 
 // The p key: writes what the window shows, overlays included, to a new file
 // named after the input file and the geometry ("opt.log-geometry-12.png",
