@@ -16,9 +16,10 @@
 #include "render/frame.h"
 #include "view/selection.h"
 
+// Until the geometry stepping says otherwise, the one geometry read.
 static int firstGeometry() { return 1; }
 
-// Who says which geometry is shown, and the latest picture's notice.
+// Who says which geometry is shown, the pictures saved, and the frame kept for the next one.
 int (*shownGeometryNumber)() = firstGeometry;
 int pictureNoticeCount = 0;  // the timer of an older picture ends nothing
 static bool pictureWanted = false;  // the frame being drawn is to be kept
@@ -49,7 +50,6 @@ void pictureBaseName(const char* path, int geometryNumber, char name[pictureName
 }
 
 int createPictureFile(const char* base, char name[pictureNameSize]) {
-    int firstError = 0;
     for (int copy = 1; copy <= maxPictureCopies; ++copy) {
         if (copy == 1)
             std::snprintf(name, pictureNameSize, "%s.png", base);
@@ -57,12 +57,10 @@ int createPictureFile(const char* base, char name[pictureNameSize]) {
             std::snprintf(name, pictureNameSize, "%s-%d.png", base, copy);
         // O_EXCL: a name that exists, a dangling link included, is never opened
         const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return fd;
-        if (copy == 1) firstError = errno;
-        if (errno != EEXIST) break;
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
     std::snprintf(name, pictureNameSize, "%s.png", base);
-    errno = firstError;
+    errno = EEXIST;
     return -1;
 }
 

@@ -1,7 +1,6 @@
 // The window's picture as a PNG file in the current directory.
 #pragma once
 
-#include <cstddef>
 #include <cstdio>
 
 constexpr int pictureNoticeMilliseconds = 4000;  // how long the measurement line names the file
@@ -29,7 +28,8 @@ void capturePicture();
 void pictureBaseName(const char* path, int geometryNumber, char name[pictureNameSize]);
 // Creates the first free name of base.png, base-2.png, ... in the current
 // directory, never opening a file that exists; its descriptor with the name
-// chosen, or -1 with errno set and the first name tried.
+// chosen, or -1 with errno set and the name that failed (the first one when
+// every name is taken).
 int createPictureFile(const char* base, char name[pictureNameSize]);
 // Writes rows of 8-bit RGB, bottom row first as GL reads them, as a PNG; false
 // with errno set where the file could not be written.
