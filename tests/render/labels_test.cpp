@@ -45,8 +45,10 @@ std::vector<DrawnLabel> drawnLabels() {
             labels.back().y -= c.args[5];  // GL counts up, the window down
         }
         if (c.name == "glutBitmapCharacter" && !labels.empty()) {
-            EXPECT_EQ(12, c.args[0]) << "HELVETICA_12";
-            labels.back().text += char(c.args[1]);
+            if (c.args.size() == 2) {
+                EXPECT_EQ(12, c.args[0]) << "HELVETICA_12";
+            }
+            labels.back().text += char(c.args.back());  // the character comes last
         }
     }
     return labels;

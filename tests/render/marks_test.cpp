@@ -137,7 +137,7 @@ TEST(DrawMeasurementLayers, NoCallWithNothingToShowElseTheLineAtItsPlace) {
     EXPECT_EQ((std::vector<double>{0, 600, 600, 0}), callsNamed("gluOrtho2D").at(0).args);
     EXPECT_EQ((std::vector<double>{measurementLineX, measurementLineY}), callsNamed("glRasterPos2i").at(0).args);
     std::string text;
-    for (const RecordedCall& c : callsNamed("glutBitmapCharacter")) text += char(c.args[1]);
+    for (const RecordedCall& c : callsNamed("glutBitmapCharacter")) text += char(c.args.back());
     EXPECT_EQ("O1-H2 1.0000 A", text);
     EXPECT_EQ(countCalls("glPushMatrix"), countCalls("glPopMatrix"));
     EXPECT_EQ(countCalls("glPushAttrib"), countCalls("glPopAttrib"));
