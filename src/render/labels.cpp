@@ -31,6 +31,7 @@ void drawAtomLabels() {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_COLOR_MATERIAL);  // the colours of the text must not become the material
     char name[atomNameSize];
     // shadow, then text: colour, and pixels right and down of the text's place
     const float colours[2][3] = {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}};

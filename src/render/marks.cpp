@@ -42,6 +42,7 @@ void drawSelectionMarks() {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_COLOR_MATERIAL);  // the colours of the text must not become the material
     WindowPoint points[maxSelectedAtoms];
     bool shown[maxSelectedAtoms];
     double radii[maxSelectedAtoms];
