@@ -3,8 +3,11 @@
 //   Up, Down arrow      turn about the x axis by +2, -2 degrees
 //   z, x                turn about the z axis by +2, -2 degrees
 //   q, w                view extent divided, multiplied by 1.2: camera nearer, farther
+//   l                   atom labels: none, symbols, symbols with numbers, none
+//   p                   save the window's picture as a PNG file
 //   Esc                 end the process at once, status 0
 //   right-button drag   1 degree per pixel: about y by the x movement, then about x by the y movement
+//   middle click        pick the atom under the pointer, or clear the picked atoms
 //   window shown        redraw
 // Every other key and button is ignored and asks for no redraw.
 #include "view/handlers.h"
