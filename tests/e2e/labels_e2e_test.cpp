@@ -192,9 +192,12 @@ TEST(Pictures, PWritesThePicturesPixelsAndSaysWhere) {
     ASSERT_TRUE(startIn(s, s.directory, writeFile(s.directory + "/water.log", gaussianText(linearWater))))
         << s.output();
     // labels and a selection: the overlays are part of the picture
+    const Picture plain = s.settledPicture();
     ASSERT_TRUE(s.pressKeys({"l", "l"}));
+    const Picture labelled = s.changedPicture(plain);
     ASSERT_TRUE(clickAt(s, hydrogenX, centre));
-    const Picture shown = s.settledPicture();
+    const Picture shown = s.changedPicture(labelled);
+    ASSERT_NE(-1, captionEnd(shown));
 
     ASSERT_TRUE(s.pressKeys({"p"}));
     const std::string file = s.directory + "/water.log-geometry-1.png";
