@@ -107,27 +107,40 @@ void clickAgainstFrame(benchmark::State& state) {
         return;
     }
     const std::vector<std::pair<int, int>> s = spots();
-    std::vector<double> frames, clicks, picks;  // seconds
+    std::vector<double> frames, clicks, picks, excess;  // seconds
     size_t next = 0;
+    auto click = [&]() {
+        const std::pair<int, int>& p = s[next++ % s.size()];
+        const auto start = std::chrono::steady_clock::now();
+        if (!selectAtomAt(p.first, p.second)) clearSelection();
+        picks.push_back(secondsSince(start));
+        frame();
+        clicks.push_back(secondsSince(start));
+    };
+    auto frameAlone = [&]() {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        frames.push_back(secondsSince(start));
+    };
     for (auto _ : state) {
+        // in turn, and each pair in the other order than the last, so a
+        // machine that speeds up or slows down weighs on both alike
         for (int i = 0; i < comparedFrames; ++i) {
-            auto start = std::chrono::steady_clock::now();
-            frame();
-            frames.push_back(secondsSince(start));
-
-            const std::pair<int, int>& p = s[next++ % s.size()];
-            start = std::chrono::steady_clock::now();
-            if (!selectAtomAt(p.first, p.second)) clearSelection();
-            picks.push_back(secondsSince(start));
-            frame();
-            clicks.push_back(secondsSince(start));
+            if (i % 2 == 0) {
+                frameAlone();
+                click();
+            } else {
+                click();
+                frameAlone();
+            }
+            excess.push_back(clicks.back() - frames.back());
         }
     }
     const double frameMedian = median(frames), clickMedian = median(clicks);
     state.counters["frame_ms"] = 1e3 * frameMedian;
     state.counters["click_to_swap_ms"] = 1e3 * clickMedian;
     state.counters["pick_ms"] = 1e3 * median(picks);
-    state.counters["excess_ms"] = 1e3 * (clickMedian - frameMedian);
+    state.counters["excess_ms"] = 1e3 * median(excess);  // of the pairs' differences
     state.counters["ratio"] = clickMedian / frameMedian;
 }
 
