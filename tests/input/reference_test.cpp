@@ -44,7 +44,7 @@ const std::string dashes69(69, '-');
 
 struct Reading {
     int atomCount;
-    Atom atoms[maxAtoms];
+    GrowingTable<Atom, maxAtoms> atoms;
     int dropped;
 };
 
@@ -161,7 +161,7 @@ void referenceRead(const char* path, int kind, Reading* shown) {
         if (rows && (!ended || !haveComplete)) {
             shown->atomCount = r->atomCount;
             shown->dropped = r->dropped;
-            std::memcpy(shown->atoms, r->atoms, sizeof(Atom) * static_cast<size_t>(r->atomCount));
+            shown->atoms = r->atoms;
             haveComplete = haveComplete || !ended;
         }
         if (ended) break;
