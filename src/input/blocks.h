@@ -39,7 +39,8 @@ struct Block {
     int header;               // the header text that opened it
     long long headerOffset;   // file offset of the header's piece (of the text, for gzip)
     long long rowsOffset;     // file offset of its first row
-    long long rowCount;       // rows: the pieces after the skipped ones, before its end
+    long long rowCount;       // rows: the pieces after the skipped ones, before its end; -1 when
+                              // the block was taken whole and not counted: all its rows are in `rows`
     const char* rows;         // the pieces of its first rows, at least the first rowLimit of them
     long rowBytes;
     bool complete;            // the piece that ends it was read; else the file ended inside it
@@ -47,6 +48,9 @@ struct Block {
     // blanks dropped, when the kind is titled; "" without one.
     char title[blockTitleSize];
 };
+
+// Whether the block has rows, counted or not.
+inline bool blockHasRows(const Block& block) { return block.rowCount > 0 || (block.rowCount < 0 && block.rowBytes > 0); }
 
 // Rows of a block that the scan keeps the bytes of, at least: the table's.
 long long blockRowLimit();

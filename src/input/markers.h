@@ -5,7 +5,7 @@
 // counts follow the tables, and the checks at the end hold every row to what
 // the searches need, as the program is compiled.
 
-#include "input/readers.h"
+constexpr double bohrInAngstrom = 0.529177249;  // Å per bohr, the unit of GAMESS's bohr blocks
 
 // Characters of a text, at compile time.
 constexpr int textLength(const char* text) {

@@ -8,6 +8,7 @@
 
 #include "input/filetype.h"
 #include "input/markers.h"
+#include "model/molecule.h"
 
 // How far into the file a banner is looked for, bytes: every program prints
 // its banner in its first hundred lines, also after an echoed input deck.

@@ -361,7 +361,7 @@ static void placeRows(LastBlockScan* scan, const Block& block) {
 static bool takeLastBlock(void* context, const Block& block) {
     LastBlockScan* scan = static_cast<LastBlockScan*>(context);
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
-    if (block.rowCount == 0 || (!block.complete && scan->haveComplete)) return true;
+    if (!blockHasRows(block) || (!block.complete && scan->haveComplete)) return true;
     // The cut block, the last of the file, is copied: the end of the file may move on.
     if (scan->rereadable && block.complete) {
         placeRows(scan, block);
@@ -374,8 +374,15 @@ static bool takeLastBlock(void* context, const Block& block) {
     return true;
 }
 
+long long countRows(int fileType, const char* rows, long rowBytes) {
+    const ReaderKind* kind = kindOf(fileType);
+    long used;
+    return kind ? countPieces(rows, rowBytes, kind->bufferSize - 1, true, &used) : 0;
+}
+
 void setReadingRows(Reading* reading, int fileType, int header, const char* rows, long rowBytes, long long rowCount,
                     bool complete) {
+    if (rowCount < 0) rowCount = countRows(fileType, rows, rowBytes);
     const long long shown = rowCount < maxAtoms ? rowCount : maxAtoms;
     reading->atoms.resize(static_cast<size_t>(shown));
     const int n = convertRows(fileType, header, rows, rowBytes, rowCount, reading->atoms.data(), static_cast<int>(shown));

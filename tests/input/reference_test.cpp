@@ -47,7 +47,7 @@ const std::string dashes58(58, '-');
 
 struct Reading {
     int atomCount;
-    Atom atoms[maxAtoms];
+    GrowingTable<Atom, maxAtoms> atoms;
     int dropped;
 };
 
@@ -172,7 +172,7 @@ void referenceRead(const char* path, int kind, Reading* shown) {
         if (rows && (!ended || !haveComplete)) {
             shown->atomCount = r->atomCount;
             shown->dropped = r->dropped;
-            std::memcpy(shown->atoms, r->atoms, sizeof(Atom) * static_cast<size_t>(r->atomCount));
+            shown->atoms = r->atoms;
             haveComplete = haveComplete || !ended;
         }
         if (ended) break;
