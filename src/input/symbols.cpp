@@ -12,8 +12,8 @@ static const char* const elementSymbols[elementCount + 1] = {
     "No", "Lr", "Rf", "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og",
 };
 
-// Centres without a nucleus, as the programs name them.
-static const char* const ghostWords[] = {"X", "XX", "BQ", "DU"};
+// Centres without a nucleus, as the programs name them (Q-Chem "Gh", Psi4 "Gh(O)", NWChem "Bq").
+static const char* const ghostWords[] = {"X", "XX", "BQ", "DU", "GH"};
 
 static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

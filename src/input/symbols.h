@@ -3,7 +3,7 @@
 
 // The atomic number of a symbol in any case (the 118 IUPAC symbols), of a
 // number written in digits, or 0 for a ghost or dummy centre ("X", "Xx",
-// "Bq", "Du", "Gh(O)"); an ORCA embedding centre ("Cl>") is its element.
+// "Bq", "Du", "Gh", "Gh(O)"); an ORCA embedding centre ("Cl>") is its element.
 // -1 when the word names no element.
 int elementOfWord(const char* word, int length);
 

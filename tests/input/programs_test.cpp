@@ -182,7 +182,7 @@ TEST(TodaysPrograms, SymbolsOfEveryElementInAnyCaseNumbersAndGhosts) {
     } cases[] = {
         {"H", 1},    {"h", 1},     {"He", 2},   {"HE", 2},  {"he", 2}, {"Og", 118}, {"og", 118}, {"Ts", 117},
         {"Cl>", 17}, {"Ca>", 20},  {"6", 6},    {"118", 118}, {"0", 0},  {"119", -1}, {"X", 0},    {"x", 0},
-        {"Xx", 0},   {"Bq", 0},    {"Du", 0},   {"Gh(O)", 0}, {"gh(h)", 0}, {"Q", -1}, {"Zz", -1}, {"C1", -1},
+        {"Xx", 0},   {"Bq", 0},    {"Du", 0},   {"Gh", 0},   {"Gh(O)", 0}, {"gh(h)", 0}, {"Q", -1}, {"Zz", -1}, {"C1", -1},
         {"", -1},    {">", -1},    {"Uuo", -1},
     };
     for (const Case& c : cases) {
