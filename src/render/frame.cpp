@@ -5,7 +5,6 @@
 #include <GL/glu.h>
 #include <GL/freeglut.h>
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/bigframe.h"
+#include "render/overlay.h"
 #include "render/sphere.h"
 #include "view/orientation.h"
 
@@ -160,6 +160,7 @@ void displayFrame() {
         drawBigMolecule(2.0 * viewExtent, pixelsPerUnit(), cornerTangentSquared());
     else
         drawEachAtomAndBond();
+    drawOverlays();
     glFlush();
     glutSwapBuffers();
 }

@@ -82,6 +82,18 @@ void gluCylinder(GLUquadric*, GLdouble base, GLdouble top, GLdouble height, GLin
                  GLint stacks) {
     recordCall("gluCylinder", {base, top, height, double(slices), double(stacks)});
 }
+
+// The overlay pass: a pixel projection, colours, boxes and text positions.
+void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
+    recordCall("glOrtho", {left, right, bottom, top, zNear, zFar});
+}
+void glColor3f(GLfloat r, GLfloat g, GLfloat b) { recordCall("glColor3f", {r, g, b}); }
+void glRecti(GLint x1, GLint y1, GLint x2, GLint y2) {
+    recordCall("glRecti", {double(x1), double(y1), double(x2), double(y2)});
+}
+void glRasterPos2i(GLint x, GLint y) { recordCall("glRasterPos2i", {double(x), double(y)}); }
+void glPushAttrib(GLbitfield mask) { recordCall("glPushAttrib", {double(mask)}); }
+void glPopAttrib() { recordCall("glPopAttrib", {}); }
 }
 
 // The display lists and colour-tracked material of big molecules.
