@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/picture.h"
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/bigframe.h"
 #include "render/overlay.h"
+#include "render/marks.h"
 #include "render/sphere.h"
 #include "view/orientation.h"
 
@@ -160,7 +162,9 @@ void displayFrame() {
         drawBigMolecule(2.0 * viewExtent, pixelsPerUnit(), cornerTangentSquared());
     else
         drawEachAtomAndBond();
+    drawMeasurementLayers();
     drawOverlays();
+    capturePicture();
     glFlush();
     glutSwapBuffers();
 }

@@ -6,6 +6,8 @@
 //                       no step past 1e30 times, or below 1e-30 times, the computed extent
 //   r                   the start-up view: no turn, the computed extent (only plain r,
 //                       without Ctrl or Alt)
+//   l                   atom labels: none, symbols, symbols with numbers, none
+//   p                   save the window's picture as a PNG file
 //   Esc                 end the process at once, status 0
 //   left or right drag  1 degree per pixel: about y by the x movement, then about x by the y movement;
 //                       the button that started it owns it, other buttons meanwhile do nothing
@@ -19,7 +21,9 @@
 
 #include <cstdlib>
 
+#include "app/picture.h"
 #include "model/molecule.h"
+#include "render/labels.h"
 #include "view/clicks.h"
 #include "view/orientation.h"
 
@@ -80,6 +84,8 @@ void runKey(unsigned char key) {
         case 'q': zoomAndRedraw(false); break;
         case 'w': zoomAndRedraw(true); break;
         case 'r': resetView(); break;
+        case 'l': cycleLabels(); break;
+        case 'p': savePicture(); break;
         case escapeKey: std::exit(0);
         default: break;
     }

@@ -116,3 +116,30 @@ void glEndList() { recordCall("glEndList", {}); }
 void glCallList(GLuint list) { recordCall("glCallList", {double(list)}); }
 void glDeleteLists(GLuint list, GLsizei range) { recordCall("glDeleteLists", {double(list), double(range)}); }
 }
+
+// The labels, marks and picture: text at raster positions, 2D lines, state
+// saved and restored, and the pixels read back, which the double fills with
+// readPixelValue so that a test can tell every pixel's place.
+extern "C" {
+void glColor3fv(const GLfloat* c) { recordCall("glColor3fv", {c[0], c[1], c[2]}); }
+void glRasterPos3d(GLdouble x, GLdouble y, GLdouble z) { recordCall("glRasterPos3d", {x, y, z}); }
+void glBitmap(GLsizei w, GLsizei h, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove, const GLubyte*) {
+    recordCall("glBitmap", {double(w), double(h), xorig, yorig, xmove, ymove});
+}
+void glLineWidth(GLfloat width) { recordCall("glLineWidth", {width}); }
+void glLineStipple(GLint factor, GLushort pattern) { recordCall("glLineStipple", {double(factor), double(pattern)}); }
+void glVertex2d(GLdouble x, GLdouble y) { recordCall("glVertex2d", {x, y}); }
+void glReadBuffer(GLenum mode) { recordCall("glReadBuffer", {double(mode)}); }
+void glPixelStorei(GLenum pname, GLint param) { recordCall("glPixelStorei", {double(pname), double(param)}); }
+void glReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, GLvoid* pixels) {
+    recordCall("glReadPixels", {double(x), double(y), double(w), double(h), double(format), double(type)});
+    if (format != GL_RGB || type != GL_UNSIGNED_BYTE) return;
+    GLubyte* p = static_cast<GLubyte*>(pixels);
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column)
+            for (int channel = 0; channel < 3; ++channel) *p++ = readPixelValue(column, row, channel);
+}
+void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) {
+    recordCall("gluOrtho2D", {left, right, bottom, top});
+}
+}
