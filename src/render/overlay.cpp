@@ -4,13 +4,14 @@
 #include <GL/gl.h>
 #include <GL/freeglut.h>
 
+#include "app/geometries.h"
 #include "render/frame.h"
 #include "render/menus.h"
 
 static const float white[3] = {1.0f, 1.0f, 1.0f};
 
 void drawOverlayTextIn(int x, int y, const char* text, const float colour[3]) {
-    if (!text) return;
+    if (!text || !*text) return;
     // the raster position takes the colour set before it
     glColor3f(colour[0], colour[1], colour[2]);
     glRasterPos2i(x, y);
@@ -46,6 +47,7 @@ void drawOverlays() {
     glLoadIdentity();
 
     // the layers, bottom to top
+    drawOverlayText(captionX, captionY, geometryCaption());
     drawMenuBar();
 
     glMatrixMode(GL_PROJECTION);
