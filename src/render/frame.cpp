@@ -5,7 +5,6 @@
 #include <GL/glu.h>
 #include <GL/freeglut.h>
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
