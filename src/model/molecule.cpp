@@ -7,6 +7,7 @@
 // The one molecule and the length that sizes the scene.
 Molecule molecule = {};
 double viewExtent = 0.0;  // Å
+double computedViewExtent = 0.0;  // Å
 
 // The atoms that may be read: a count outside the table never leads past it.
 static int validAtomCount() {
@@ -97,4 +98,5 @@ void computeViewExtent() {
         if (a.x != first.x || a.y != first.y || a.z != first.z) onePoint = false;
     }
     viewExtent = onePoint || largest == 0.0f ? pointViewExtent : 2.0 * largest;
+    computedViewExtent = viewExtent;
 }

@@ -24,6 +24,7 @@ struct Molecule {
 
 extern Molecule molecule;  // the readers fill atoms and atomCount
 extern double viewExtent;  // Å; the zoom keys scale it
+extern double computedViewExtent;  // Å; what computeViewExtent last gave for the shown geometry
 
 // Whether all three coordinates are finite: a file may hold "inf" or "nan",
 // and such an atom has no place in the centroid, the extent or the picture.

@@ -12,7 +12,7 @@
 #include "app/picture.h"
 #include "model/elements.h"
 #include "model/molecule.h"
-#include "render/marks.h"
+#include "render/overlay.h"
 #include "render/sphere.h"
 #include "view/orientation.h"
 
@@ -119,7 +119,7 @@ void displayFrame() {
         drawBond(quadric, a, b, bond.radius);
     }
     gluDeleteQuadric(quadric);
-    drawMeasurementLayers();
+    drawOverlays();
     capturePicture();
     glFlush();
     glutSwapBuffers();

@@ -175,6 +175,15 @@ bool reachedWindow(const ProgramRun& run) {
            !contains(run.err, noCoordinates) && contains(run.err, "display");
 }
 
+// "Can't find cartesian coordinates.", and after it, when the path could not
+// be opened at all, one line with the reason: "zarvex: PATH: ...".
+bool isNoCoordinates(const std::string& err) {
+    const std::string first = noCoordinates;
+    if (err.compare(0, first.size(), first) != 0) return false;
+    const std::string rest = err.substr(first.size());
+    return rest.empty() || (rest.compare(0, 8, "zarvex: ") == 0 && rest.find('\n') == rest.size() - 1);
+}
+
 void expectAnswer(const ProgramRun& run, Answer answer) {
     EXPECT_LT(run.status, 128) << "killed by signal " << run.status - 128 << " (9: hung)\n" << run.err;
     EXPECT_EQ(0u, run.out.find(banner)) << run.out;
@@ -186,19 +195,19 @@ void expectAnswer(const ProgramRun& run, Answer answer) {
             break;
         case noAtoms:
             EXPECT_EQ(1, run.status);
-            EXPECT_EQ(noCoordinates, run.err);
+            EXPECT_TRUE(isNoCoordinates(run.err)) << run.err;
             break;
         case windowOrNoAtoms:
-            EXPECT_TRUE(reachedWindow(run) || (run.status == 1 && run.err == noCoordinates))
+            EXPECT_TRUE(reachedWindow(run) || (run.status == 1 && isNoCoordinates(run.err)))
                 << "status " << run.status << ": " << run.err;
             break;
         case refused:
             EXPECT_EQ(1, run.status);
-            EXPECT_TRUE(run.err == incorrectType || run.err == noCoordinates) << run.err;
+            EXPECT_TRUE(run.err == incorrectType || isNoCoordinates(run.err)) << run.err;
             break;
         case anyAnswer:
             EXPECT_TRUE(reachedWindow(run) ||
-                        (run.status == 1 && (run.err == incorrectType || run.err == noCoordinates)))
+                        (run.status == 1 && (run.err == incorrectType || isNoCoordinates(run.err))))
                 << "status " << run.status << ": " << run.err;
             break;
     }

@@ -26,9 +26,6 @@ namespace {
 const std::vector<std::string> linearWater = {"8 0 0 0", "1 1.0 0 0", "1 -1.0 0 0"};
 constexpr int centre = 300;
 constexpr int hydrogenX = 430;
-// The button that picks: the middle one while the left one opens the pop-up
-// menu; the left one once the window has its own menu bar.
-const std::string pickButton = "2";
 
 bool isWhite(uint32_t p) { return red(p) == 255 && green(p) == 255 && blue(p) == 255; }
 
@@ -47,22 +44,6 @@ int captionEnd(const Picture& p) {
         for (int x = 0; x < 400; ++x)
             if (isWhite(p.at(x, y)) && x > end) end = x;
     return end;
-}
-
-// A click of the picking button at (x, y) in the window.
-bool clickAt(Session& s, int x, int y) {
-    int left = 0, top = 0;
-    Window child;
-    XTranslateCoordinates(s.display, s.window, DefaultRootWindow(s.display), x, y, &left, &top, &child);
-    return s.xdotool({"mousemove", std::to_string(left), std::to_string(top), "click", pickButton});
-}
-
-// Runs the viewer with this directory as its current one.
-bool startIn(Session& s, const std::string& directory, const std::string& path) {
-    char before[PATH_MAX];
-    if (!getcwd(before, sizeof before) || chdir(directory.c_str()) != 0) return false;
-    const bool started = s.start(path);
-    return chdir(before) == 0 && started;
 }
 
 bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
@@ -167,14 +148,14 @@ TEST(Picking, TwoClicksShowTheDistanceAndEmptySpaceClearsIt) {
     const Picture plain = s.settledPicture();
     EXPECT_EQ(-1, captionEnd(plain));
 
-    ASSERT_TRUE(clickAt(s, centre, centre));
+    ASSERT_TRUE(s.clickAt(centre, centre));
     const Picture one = s.changedPicture(plain);
     // the oxygen's ring, white, just outside its 42-pixel outline
     EXPECT_GT(newWhite(plain, one, centre - 50, centre - 50, centre + 50, centre + 50), 100);
     const int nameEnd = captionEnd(one);  // "O1"
     EXPECT_GT(nameEnd, 8);
 
-    ASSERT_TRUE(clickAt(s, hydrogenX, centre));
+    ASSERT_TRUE(s.clickAt(hydrogenX, centre));
     const Picture two = s.changedPicture(one);
     // "O1-H2 1.0000 A": some 80 pixels of text where "O1" took 15
     EXPECT_GT(captionEnd(two), nameEnd + 50);
@@ -182,20 +163,19 @@ TEST(Picking, TwoClicksShowTheDistanceAndEmptySpaceClearsIt) {
     // the dashed line between the two rings, over the bond
     EXPECT_GT(newWhite(one, two, centre + 50, centre - 1, hydrogenX - 35, centre + 1), 10);
 
-    ASSERT_TRUE(clickAt(s, 100, 500));
+    ASSERT_TRUE(s.clickAt(100, 500));
     EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(two), 0));
 }
 
 TEST(Pictures, PWritesThePicturesPixelsAndSaysWhere) {
     Session s;
     SKIP_WITHOUT_XVFB(s);
-    ASSERT_TRUE(startIn(s, s.directory, writeFile(s.directory + "/water.log", gaussianText(linearWater))))
-        << s.output();
+    ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)), s.directory)) << s.output();
     // labels and a selection: the overlays are part of the picture
     const Picture plain = s.settledPicture();
     ASSERT_TRUE(s.pressKeys({"l", "l"}));
     const Picture labelled = s.changedPicture(plain);
-    ASSERT_TRUE(clickAt(s, hydrogenX, centre));
+    ASSERT_TRUE(s.clickAt(hydrogenX, centre));
     const Picture shown = s.changedPicture(labelled);
     ASSERT_NE(-1, captionEnd(shown));
 
@@ -226,7 +206,7 @@ TEST(Pictures, ADirectoryThatCannotBeWrittenGetsItsMessage) {
     // gone once the viewer runs in it: nothing can be created there, whoever runs the test
     const std::string gone = s.directory + "/gone";
     ASSERT_EQ(0, mkdir(gone.c_str(), 0700));
-    ASSERT_TRUE(startIn(s, gone, writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
+    ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)), gone)) << s.output();
     ASSERT_EQ(0, rmdir(gone.c_str()));
     const Picture before = s.settledPicture();
 

@@ -82,18 +82,26 @@ void gluCylinder(GLUquadric*, GLdouble base, GLdouble top, GLdouble height, GLin
                  GLint stacks) {
     recordCall("gluCylinder", {base, top, height, double(slices), double(stacks)});
 }
-}
 
-// The labels, marks and picture: text at raster positions, 2D lines, state
-// saved and restored, and the pixels read back, which the double fills with
-// readPixelValue so that a test can tell every pixel's place.
-extern "C" {
+// The overlay pass: a pixel projection, colours, boxes and text positions.
+void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
+    recordCall("glOrtho", {left, right, bottom, top, zNear, zFar});
+}
+void glColor3f(GLfloat r, GLfloat g, GLfloat b) { recordCall("glColor3f", {r, g, b}); }
+void glRecti(GLint x1, GLint y1, GLint x2, GLint y2) {
+    recordCall("glRecti", {double(x1), double(y1), double(x2), double(y2)});
+}
+void glRasterPos2i(GLint x, GLint y) { recordCall("glRasterPos2i", {double(x), double(y)}); }
 void glPushAttrib(GLbitfield mask) { recordCall("glPushAttrib", {double(mask)}); }
 void glPopAttrib() { recordCall("glPopAttrib", {}); }
-void glColor3f(GLfloat r, GLfloat g, GLfloat b) { recordCall("glColor3f", {r, g, b}); }
+}
+
+// The labels, marks and picture: text at raster positions, 2D lines, and the
+// pixels read back, which the double fills with readPixelValue so that a test
+// can tell every pixel's place.
+extern "C" {
 void glColor3fv(const GLfloat* c) { recordCall("glColor3fv", {c[0], c[1], c[2]}); }
 void glRasterPos3d(GLdouble x, GLdouble y, GLdouble z) { recordCall("glRasterPos3d", {x, y, z}); }
-void glRasterPos2i(GLint x, GLint y) { recordCall("glRasterPos2i", {double(x), double(y)}); }
 void glBitmap(GLsizei w, GLsizei h, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove, const GLubyte*) {
     recordCall("glBitmap", {double(w), double(h), xorig, yorig, xmove, ymove});
 }
@@ -109,8 +117,5 @@ void glReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum 
     for (int row = 0; row < h; ++row)
         for (int column = 0; column < w; ++column)
             for (int channel = 0; channel < 3; ++channel) *p++ = readPixelValue(column, row, channel);
-}
-void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) {
-    recordCall("gluOrtho2D", {left, right, bottom, top});
 }
 }
