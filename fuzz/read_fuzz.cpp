@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieceChunkLimit = pieceChunkSize;
     readCoordinates(path);
     const int firstDropped = droppedAtomCount;
-    std::memcpy(&firstReading, &molecule, sizeof molecule);
+    firstReading = molecule;
 
     resetMolecule();
     pieceChunkLimit = shortReadLength(data, size);

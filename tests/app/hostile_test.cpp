@@ -153,7 +153,6 @@ const char* const banner = "Starting Zarvex 0.2.3 beta\n";
 const char* const incorrectType =
     "Incorrect file type.\nSupported types are: YRMA, Gaussian, (PC) GAMESS, Priroda\n";
 const char* const noCoordinates = "Can't find cartesian coordinates.\n";
-const char* const firstAtomsOnly = "Only the first 512 atoms are shown.\n";
 
 enum Answer {
     window,         // read and prepared: the run reaches the window, which needs a display
@@ -290,7 +289,7 @@ struct Watchdog {
 };
 
 void emptyModel() {
-    std::memset(&molecule, 0, sizeof molecule);
+    molecule = Molecule{};
     viewExtent = 0.0;
 }
 
@@ -382,7 +381,7 @@ TEST(HostileInput, EveryFileEndsInTheMoleculeOrAClearMessage) {
         {"a 50 MB line without a newline", std::string(50u << 20, 'x'), refusedKind, nullptr},
         {"a 50 MB line, then a Gaussian block", std::string(50u << 20, ' ') + "\n" + water, window, nullptr},
         {"two kinds completed in one line across the first megabyte", acrossBlocks, window, nullptr},
-        {"a block of 100,000 rows", fileText(gaussian, gridRows(100000)), window, firstAtomsOnly},
+        {"a block of 100,000 rows", fileText(gaussian, gridRows(100000)), window, nullptr},
         {"atomic numbers beyond the table and the 32-bit range",
          fileText(gaussian, {{"105", "0", "0", "0"},
                              {"2147483647", "1", "0", "0"},
@@ -692,8 +691,8 @@ TEST(HostileInput, ReloadAfterTheFileChangedShowsWhatItNowHoldsOrKeepsTheMolecul
          5, 5, false},
         {"rewritten with a shorter block",
          [](const std::string& p) { writeFile(p, fileText(gaussian, gridRows(2))); }, 2, 2, false},
-        {"grown past the atom table",
-         [](const std::string& p) { writeFile(p, fileText(gaussian, gridRows(3000))); }, 512, 512, false},
+        {"grown to thousands of atoms",
+         [](const std::string& p) { writeFile(p, fileText(gaussian, gridRows(3000))); }, 3000, 3000, false},
         {"cut in the middle of its second row",
          [](const std::string& p) {
              const std::string t = fileText(gaussian, gridRows(3));
@@ -803,7 +802,13 @@ TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
                 emptyModel();
                 readCoordinates(path.c_str());
                 ASSERT_EQ(whole.atomCount, molecule.atomCount) << "in reads of " << reads << " bytes";
-                EXPECT_EQ(0, std::memcmp(whole.atoms, molecule.atoms, sizeof(Atom) * whole.atomCount));
+                for (int i = 0; i < whole.atomCount; ++i) {
+                    const Atom& w = whole.atoms[i];
+                    const Atom& m = molecule.atoms[i];
+                    EXPECT_TRUE(w.atomicNumber == m.atomicNumber && std::memcmp(&w.x, &m.x, sizeof w.x) == 0 &&
+                                std::memcmp(&w.y, &m.y, sizeof w.y) == 0 && std::memcmp(&w.z, &m.z, sizeof w.z) == 0)
+                        << "atom " << i;
+                }
             }
             pieceChunkLimit = pieceChunkSize;
             prepareMolecule();

@@ -43,7 +43,7 @@ const std::string dashes69(69, '-');
 
 struct Reading {
     int atomCount;
-    Atom atoms[maxAtoms];
+    GrowingTable<Atom, maxAtoms> atoms;
     int dropped;
 };
 

@@ -96,6 +96,27 @@ void glPushAttrib(GLbitfield mask) { recordCall("glPushAttrib", {double(mask)});
 void glPopAttrib() { recordCall("glPopAttrib", {}); }
 }
 
+// The display lists and colour-tracked material of big molecules.
+extern "C" {
+void glColor4fv(const GLfloat* v) { recordCall("glColor4fv", {v[0], v[1], v[2], v[3]}); }
+void glColorMaterial(GLenum face, GLenum mode) { recordCall("glColorMaterial", {double(face), double(mode)}); }
+void glNormal3f(GLfloat x, GLfloat y, GLfloat z) { recordCall("glNormal3f", {x, y, z}); }
+void glNormal3fv(const GLfloat* v) { recordCall("glNormal3f", {v[0], v[1], v[2]}); }
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { recordCall("glVertex3f", {x, y, z}); }
+void glVertex3fv(const GLfloat* v) { recordCall("glVertex3f", {v[0], v[1], v[2]}); }
+GLuint glGenLists(GLsizei range) {
+    static GLuint next = 1;
+    recordCall("glGenLists", {double(range)});
+    const GLuint first = next;
+    next += static_cast<GLuint>(range);
+    return first;
+}
+void glNewList(GLuint list, GLenum mode) { recordCall("glNewList", {double(list), double(mode)}); }
+void glEndList() { recordCall("glEndList", {}); }
+void glCallList(GLuint list) { recordCall("glCallList", {double(list)}); }
+void glDeleteLists(GLuint list, GLsizei range) { recordCall("glDeleteLists", {double(list), double(range)}); }
+}
+
 // The labels, marks and picture: text at raster positions, 2D lines, and the
 // pixels read back, which the double fills with readPixelValue so that a test
 // can tell every pixel's place.
