@@ -7,7 +7,6 @@
 //   the energy plot, when shown;
 //   an atom under the pointer, which joins or leaves the selection;
 //   empty space, which clears the selection.
-// The energy plot is not shown yet.
 void onSceneClick(int x, int y) {
     if (!selectAtomAt(x, y)) clearSelection();
 }

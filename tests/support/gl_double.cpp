@@ -117,9 +117,9 @@ void glCallList(GLuint list) { recordCall("glCallList", {double(list)}); }
 void glDeleteLists(GLuint list, GLsizei range) { recordCall("glDeleteLists", {double(list), double(range)}); }
 }
 
-// The labels, marks and picture: text at raster positions, 2D lines, and the
-// pixels read back, which the double fills with readPixelValue so that a test
-// can tell every pixel's place.
+// The labels, marks and picture: text at raster positions, 2D lines, state
+// saved and restored, and the pixels read back, which the double fills with
+// readPixelValue so that a test can tell every pixel's place.
 extern "C" {
 void glColor3fv(const GLfloat* c) { recordCall("glColor3fv", {c[0], c[1], c[2]}); }
 void glRasterPos3d(GLdouble x, GLdouble y, GLdouble z) { recordCall("glRasterPos3d", {x, y, z}); }
@@ -138,5 +138,8 @@ void glReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum 
     for (int row = 0; row < h; ++row)
         for (int column = 0; column < w; ++column)
             for (int channel = 0; channel < 3; ++channel) *p++ = readPixelValue(column, row, channel);
+}
+void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) {
+    recordCall("gluOrtho2D", {left, right, bottom, top});
 }
 }

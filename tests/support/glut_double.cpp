@@ -90,11 +90,15 @@ Atom XInternAtom(Display*, const char*, Bool) { return 0; }
 int XChangeProperty(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) { return 0; }
 
 // The bitmap font: every character 7 pixels wide, so that text widths are easy to state.
-void* glutBitmapHelvetica12 = nullptr;
-void glutBitmapCharacter(void*, int character) { recordCall("glutBitmapCharacter", {double(character)}); }
 int glutBitmapWidth(void*, int) { return 7; }
 void glutPassiveMotionFunc(void (*f)(int, int)) {
     recordCall("glutPassiveMotionFunc", {});
     passiveMotionCallback = f;
 }
+}
+
+// Bitmap text: each character is recorded with 12 for HELVETICA_12, 0 for another font.
+void* glutBitmapHelvetica12 = nullptr;
+extern "C" void glutBitmapCharacter(void* font, int character) {
+    recordCall("glutBitmapCharacter", {font == GLUT_BITMAP_HELVETICA_12 ? 12.0 : 0.0, double(character)});
 }
