@@ -8,7 +8,7 @@ set -eu
 build=${1:-build}
 [ $# -gt 0 ] && shift
 bench="$build/bench/bigframe_bench"
-for program in "$bench" "$build/bench/bonds_bench" "$build/bench/startup_bench"; do
+for program in "$bench" "$build/bench/bonds_bench" "$build/bench/big_startup_bench"; do
     if [ ! -x "$program" ]; then
         echo "no $program; build the project first" >&2
         exit 1
@@ -38,4 +38,4 @@ DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 "$bench" "$@"
 echo "== bond finding"
 "$build/bench/bonds_bench"
 echo "== start to the first picture (all cores)"
-DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 "$build/bench/startup_bench"
+DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 "$build/bench/big_startup_bench"

@@ -8,19 +8,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
 
+#include "app/geometries.h"
 #include "app/startup.h"
 #include "render/frame.h"
 #include "view/selection.h"
 
-// Until the geometry stepping says otherwise, the one geometry read.
-static int firstGeometry() { return 1; }
+// The geometry on screen, as the stepping counts it.
+static int geometryOnScreen() {
+    const long long number = geometryNumberShown();
+    return number < 1 ? 1 : number > INT_MAX ? INT_MAX : static_cast<int>(number);
+}
 
 // Who says which geometry is shown, the pictures saved, and the frame kept for the next one.
-int (*shownGeometryNumber)() = firstGeometry;
+int (*shownGeometryNumber)() = geometryOnScreen;
 int pictureNoticeCount = 0;  // the timer of an older picture ends nothing
 static bool pictureWanted = false;  // the frame being drawn is to be kept
 static std::vector<unsigned char> capturedPixels;  // 8-bit RGB, bottom row first

@@ -49,8 +49,10 @@ constexpr GaussianLayout gaussianLayouts[] = {
      "Number     Number       Type             X           Y           Z"},  // Gaussian 09, 16
 };
 constexpr int gaussianLayoutCount = sizeof gaussianLayouts / sizeof gaussianLayouts[0];
-// What every header, and every column line, above holds: one search finds them all.
-constexpr const char* gaussianHeaderAnchor = "Coordinates (Angstroms)";
+// What every header, and every column line, above holds: one search finds
+// them all. The headers' start is rarer in a log than their
+// "Coordinates (Angstroms)", which other tables print too.
+constexpr const char* gaussianHeaderAnchor = "Center     Atomic     ";
 constexpr const char* gaussianColumnsAnchor = "             X           Y           Z";
 
 // GAMESS: per unit, the coordinate header and its column line. A piece
@@ -70,8 +72,8 @@ constexpr int gamessUnitCount = sizeof gamessUnits / sizeof gamessUnits[0];
 constexpr const char* gamessHeaderAnchor = "COORDINATES ";
 constexpr const char* gamessColumnsAnchor = "CHARGE";
 
-// Priroda: a program line anywhere, or the banner its outputs open with:
-// after at most one leading blank, "Priroda " and a digit.
+// Priroda: a program line anywhere, or the banner its outputs open with: the
+// file's first line piece, after at most one leading blank, "Priroda " and a digit.
 constexpr const char* prirodaPrograms[] = {
     "program  Priroda",
 };

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/freeglut.h>
 
+#include "app/geometries.h"
 #include "render/frame.h"
 #include "render/labels.h"
 #include "render/marks.h"
@@ -13,7 +14,7 @@
 static const float white[3] = {1.0f, 1.0f, 1.0f};
 
 void drawOverlayTextIn(int x, int y, const char* text, const float colour[3]) {
-    if (!text) return;
+    if (!text || !*text) return;
     // the raster position takes the colour set before it
     glColor3f(colour[0], colour[1], colour[2]);
     glRasterPos2i(x, y);
@@ -52,8 +53,8 @@ void drawOverlays() {
 
     // the layers, bottom to top
     drawSelectionMarks();
-    const char* measurement = measurementCaption();
-    if (measurement[0] != '\0') drawOverlayText(measurementLineX, measurementLineY, measurement);
+    drawOverlayText(captionX, captionY, geometryCaption());
+    drawOverlayText(measurementLineX, measurementLineY, measurementCaption());
     drawMenuBar();
 
     glMatrixMode(GL_PROJECTION);

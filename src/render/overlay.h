@@ -1,6 +1,9 @@
 // The 2D layers drawn over the molecule at the end of each frame: the menu bar on top.
 #pragma once
 
+constexpr int captionX = 8;   // pixels from the left: the geometry caption's start
+constexpr int captionY = 36;  // pixels from the top: its baseline, below the menu bar
+
 // The pass: saves the matrices and the state it changes, sets a pixel
 // projection with (0, 0) at the window's top-left corner, depth test and
 // lighting off, draws the layers from the bottom up, and restores it all.

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 
+#include "app/geometries.h"
 #include "app/picture.h"
 #include "model/molecule.h"
 #include "render/labels.h"
@@ -57,6 +58,7 @@ static void resetView() {
 }
 
 void onSpecialKey(int key, int, int) {
+    if (onGeometryKey(key)) return;
     switch (key) {
         case GLUT_KEY_LEFT: turnAndRedraw(0, 1, 0, keyTurnStep); break;
         case GLUT_KEY_RIGHT: turnAndRedraw(0, 1, 0, -keyTurnStep); break;

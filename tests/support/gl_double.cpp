@@ -143,3 +143,4 @@ void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) {
     recordCall("gluOrtho2D", {left, right, bottom, top});
 }
 }
+
