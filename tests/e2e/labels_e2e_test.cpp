@@ -167,6 +167,43 @@ TEST(Picking, TwoClicksShowTheDistanceAndEmptySpaceClearsIt) {
     EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(two), 0));
 }
 
+// The white pixels of the measurement line's band.
+std::vector<uint32_t> captionBand(const Picture& p) {
+    std::vector<uint32_t> band;
+    for (int y = 40; y <= 58; ++y)
+        for (int x = 0; x < 400; ++x) band.push_back(isWhite(p.at(x, y)));
+    return band;
+}
+
+// An optimisation of two steps: the O-H bonds 1.5 Å long in the last, the one
+// shown at start, and 1.0 Å in the first.
+TEST(Picking, TheSelectionStaysThroughTheGeometriesAndShowsTheirValues) {
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    const std::string text = gaussianText(linearWater) + gaussianText({"8 0 0 0", "1 1.5 0 0", "1 -1.5 0 0"});
+    ASSERT_TRUE(s.start(writeFile(s.directory + "/opt.log", text))) << s.output();
+    const Picture plain = s.settledPicture();
+    // extent 3 Å: the hydrogen 1.5 Å out lands 130 pixels from the centre, as in the 1 Å view
+    ASSERT_TRUE(s.clickAt(centre, centre));
+    const Picture one = s.changedPicture(plain);
+    ASSERT_TRUE(s.clickAt(hydrogenX, centre));
+    const Picture last = s.changedPicture(one);
+    const int end = captionEnd(last);  // "O1-H2 1.5000 A"
+    ASSERT_GT(end, 60);
+
+    ASSERT_TRUE(s.pressKeys({"Home"}));
+    const Picture first = s.changedPicture(last);
+    // "O1-H2 1.0000 A": as long, other digits
+    EXPECT_NEAR(end, captionEnd(first), 3);
+    EXPECT_NE(captionBand(last), captionBand(first));
+    // the hydrogen's ring has come in with it, to 1.0 Å of 1.5 Å from the centre
+    const int nearX = centre + 130 * 2 / 3;
+    EXPECT_GT(newWhite(last, first, nearX - 35, centre - 35, nearX + 35, centre + 35), 50);
+
+    ASSERT_TRUE(s.pressKeys({"End"}));
+    EXPECT_EQ(captionBand(last), captionBand(s.changedPicture(first)));
+}
+
 TEST(Pictures, PWritesThePicturesPixelsAndSaysWhere) {
     Session s;
     SKIP_WITHOUT_XVFB(s);
