@@ -15,7 +15,6 @@
 #include "model/molecule.h"
 #include "render/bigframe.h"
 #include "render/overlay.h"
-#include "render/marks.h"
 #include "render/sphere.h"
 #include "view/orientation.h"
 
@@ -162,7 +161,6 @@ void displayFrame() {
         drawBigMolecule(2.0 * viewExtent, pixelsPerUnit(), cornerTangentSquared());
     else
         drawEachAtomAndBond();
-    drawMeasurementLayers();
     drawOverlays();
     capturePicture();
     glFlush();
