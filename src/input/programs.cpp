@@ -352,7 +352,8 @@ RowMasks rowMasks(const char* p) {
     return m;
 }
 
-// The row test on a text of at most 64 bytes with 64 readable bytes at it,
+// The row test on a text with 64 readable bytes at it (a longer one is settled
+// only where the fields the pattern needs end within them),
 // field by field from masks of the whole row. The pattern names the fields:
 // E an element, I an integer, W any word, N a number. 1 a row, 0 none, -1
 // not settled here (a field that is no plain number, such as one with an exponent).
@@ -363,10 +364,11 @@ int rowAtOnce(const char* p, int length, const char* pattern) {
     const unsigned long long words = ~stops;
     unsigned long long starts = words & ~(words << 1);
     for (const char* f = pattern; *f; ++f) {
-        if (!starts) return 0;  // too few fields
+        if (!starts) return length > 64 ? -1 : 0;  // too few fields, or more beyond the bytes looked at
         const int start = __builtin_ctzll(starts);
         starts &= starts - 1;
         const unsigned long long after = stops >> start;
+        if (!after && length > 64) return -1;  // the field may run on
         const int end = after ? start + __builtin_ctzll(after) : 64;
         const unsigned long long field = (end >= 64 ? ~0ULL : (1ULL << end) - 1ULL) & ~((1ULL << start) - 1ULL);
         switch (*f) {
@@ -395,7 +397,7 @@ int rowAtOnce(const char* p, int length, const char* pattern) {
 // block at, as the row-by-row reading would meet it, with no call per row
 // outside the test; -1 when the window does not show it. Where 64 bytes of
 // the window stand at a short row, the row is read from masks of them all.
-template <bool (*endsRow)(const char*, int), const char* pattern>
+template <bool (*endsRow)(const char*, int), const char* pattern, bool longRows = false>
 long findEndByRows(const PieceSource* source, long from) {
     const char* bytes = source->bytes;
     const long count = source->count;
@@ -415,7 +417,8 @@ long findEndByRows(const PieceSource* source, long from) {
         const long text = nul >= at && nul < at + taken ? nul - at : taken;
         int row = -1;
 #ifdef __SSE2__
-        if (pattern[0] && text <= 64 && at + 64 <= count) row = rowAtOnce(bytes + at, static_cast<int>(text), pattern);
+        if (pattern[0] && (text <= 64 || longRows) && at + 64 <= count)
+            row = rowAtOnce(bytes + at, static_cast<int>(text), pattern);
 #endif
         if (row < 0) row = endsRow(bytes + at, static_cast<int>(text)) ? 0 : 1;
         if (row == 0) return at;
@@ -440,6 +443,7 @@ long findNumberedEnd(const PieceSource* source, long from) {
     return findEndByRows<endsNumberedBlock, numberedPattern>(source, from);
 }
 long findNwchemEnd(const PieceSource* source, long from) {
-    return findEndByRows<endsNwchemBlock, labelPattern>(source, from);
+    // NWChem's rows run past 64 bytes, but the fields the test needs end within them.
+    return findEndByRows<endsNwchemBlock, labelPattern, true>(source, from);
 }
 long findMolproEnd(const PieceSource* source, long from) { return findEndByRows<endsMolproBlock, noPattern>(source, from); }
