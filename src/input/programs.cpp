@@ -397,7 +397,7 @@ int rowAtOnce(const char* p, int length, const char* pattern) {
 // block at, as the row-by-row reading would meet it, with no call per row
 // outside the test; -1 when the window does not show it. Where 64 bytes of
 // the window stand at a short row, the row is read from masks of them all.
-template <bool (*endsRow)(const char*, int), const char* pattern, bool longRows = false>
+template <bool (*endsRow)(const char*, int), const char* pattern, bool longRows = true>
 long findEndByRows(const PieceSource* source, long from) {
     const char* bytes = source->bytes;
     const long count = source->count;
@@ -417,8 +417,11 @@ long findEndByRows(const PieceSource* source, long from) {
         const long text = nul >= at && nul < at + taken ? nul - at : taken;
         int row = -1;
 #ifdef __SSE2__
-        if (pattern[0] && (text <= 64 || longRows) && at + 64 <= count)
-            row = rowAtOnce(bytes + at, static_cast<int>(text), pattern);
+        if (pattern[0] && (text <= 64 || longRows)) {
+            // From the row's first field on, so that indented columns fit the 64 bytes.
+            const long lead = skipBlanks(bytes + at, 0, static_cast<int>(text));
+            if (at + lead + 64 <= count) row = rowAtOnce(bytes + at + lead, static_cast<int>(text - lead), pattern);
+        }
 #endif
         if (row < 0) row = endsRow(bytes + at, static_cast<int>(text)) ? 0 : 1;
         if (row == 0) return at;
@@ -443,7 +446,6 @@ long findNumberedEnd(const PieceSource* source, long from) {
     return findEndByRows<endsNumberedBlock, numberedPattern>(source, from);
 }
 long findNwchemEnd(const PieceSource* source, long from) {
-    // NWChem's rows run past 64 bytes, but the fields the test needs end within them.
-    return findEndByRows<endsNwchemBlock, labelPattern, true>(source, from);
+    return findEndByRows<endsNwchemBlock, labelPattern>(source, from);
 }
 long findMolproEnd(const PieceSource* source, long from) { return findEndByRows<endsMolproBlock, noPattern>(source, from); }
