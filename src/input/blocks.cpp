@@ -121,7 +121,8 @@ struct BlockScan {
     void* context;
     BlockSink sink;
     RowCopy copy;
-    bool going;  // false once the sink ended the scan
+    bool going;       // false once the sink ended the scan
+    bool rowsWanted;  // rows the window moves past are copied for the sink
 };
 
 // The block's rows at once, when the piece that ends it is in the window and
@@ -181,16 +182,19 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
     long rowStart = source->cursor;
     long rowsEnd = -1;  // window index after the last row the table can hold
     bool copying = false;
+    long long kept = 0;  // bytes of the rows the table can hold, once the window moved
     scan->copy.count = 0;
     for (;;) {
         if (!copying && !source->ended && source->count - source->cursor <= source->pieceLength + 1) {
             long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
-            appendRows(&scan->copy, source->bytes + rowStart, upTo - rowStart);
+            if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, upTo - rowStart);
+            kept = upTo - rowStart;
             copying = true;
         }
         if (block->rowCount >= rowLimit && scan->rules.findEnd) {
             if (!copying) {
-                appendRows(&scan->copy, source->bytes + rowStart, rowsEnd - rowStart);
+                if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, rowsEnd - rowStart);
+                kept = rowsEnd - rowStart;
                 copying = true;
             }
             countRestOfBlock(scan, block, ended);
@@ -207,20 +211,26 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
             block->complete = true;
             break;
         }
-        if (copying && block->rowCount < rowLimit) appendRows(&scan->copy, piece, length);
+        if (copying && block->rowCount < rowLimit) {
+            if (scan->rowsWanted) appendRows(&scan->copy, piece, length);
+            kept += length;
+        }
         ++block->rowCount;
         if (!copying && block->rowCount == rowLimit) rowsEnd = source->cursor;
     }
-    if (copying) {
+    if (copying && scan->rowsWanted) {
         scan->going = report(scan->context, scan->sink, block, scan->copy.bytes, scan->copy.count);
+    } else if (copying) {
+        const long bound = maxRowCopyBytes();
+        scan->going = report(scan->context, scan->sink, block, nullptr, kept < bound ? static_cast<long>(kept) : bound);
     } else {
         long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
         scan->going = report(scan->context, scan->sink, block, source->bytes + rowStart, upTo - rowStart);
     }
 }
 
-bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink) {
-    BlockScan scan = {source, rules, context, sink, {}, true};
+bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted) {
+    BlockScan scan = {source, rules, context, sink, {}, true, rowsWanted};
     int anchorLength = static_cast<int>(std::strlen(rules.anchor));
     const char* piece;
     int length;
