@@ -121,7 +121,8 @@ struct BlockScan {
     void* context;
     BlockSink sink;
     RowCopy copy;
-    bool going;  // false once the sink ended the scan
+    bool going;       // false once the sink ended the scan
+    bool rowsWanted;  // rows the window moves past are copied for the sink
     // The block's own end tests: the kind's, or its header's.
     bool (*endsBlock)(const char* text, int length);
     long (*findEnd)(const PieceSource* source, long from);
@@ -184,16 +185,19 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
     long rowStart = source->cursor;
     long rowsEnd = -1;  // window index after the last row the table can hold
     bool copying = false;
+    long long kept = 0;  // bytes of the rows the table can hold, once the window moved
     scan->copy.count = 0;
     for (;;) {
         if (!copying && !source->ended && source->count - source->cursor <= source->pieceLength + 1) {
             long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
-            appendRows(&scan->copy, source->bytes + rowStart, upTo - rowStart);
+            if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, upTo - rowStart);
+            kept = upTo - rowStart;
             copying = true;
         }
         if (block->rowCount >= rowLimit && scan->findEnd) {
             if (!copying) {
-                appendRows(&scan->copy, source->bytes + rowStart, rowsEnd - rowStart);
+                if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, rowsEnd - rowStart);
+                kept = rowsEnd - rowStart;
                 copying = true;
             }
             countRestOfBlock(scan, block, ended);
@@ -210,21 +214,28 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
             block->complete = true;
             break;
         }
-        if (copying && block->rowCount < rowLimit) appendRows(&scan->copy, piece, length);
+        if (copying && block->rowCount < rowLimit) {
+            if (scan->rowsWanted) appendRows(&scan->copy, piece, length);
+            kept += length;
+        }
         ++block->rowCount;
         if (!copying && block->rowCount == rowLimit) rowsEnd = source->cursor;
     }
-    if (copying) {
+    if (copying && scan->rowsWanted) {
         scan->going = report(scan->context, scan->sink, block, scan->copy.bytes, scan->copy.count);
+    } else if (copying) {
+        const long bound = maxRowCopyBytes();
+        scan->going = report(scan->context, scan->sink, block, nullptr, kept < bound ? static_cast<long>(kept) : bound);
     } else {
         long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
         scan->going = report(scan->context, scan->sink, block, source->bytes + rowStart, upTo - rowStart);
     }
 }
 
-bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink) {
+bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted) {
+    // A kind of its own scan gives every block's rows.
     if (rules.scan) return rules.scan(source, rules, context, sink);
-    BlockScan scan = {source, rules, context, sink, {}, true, rules.endsBlock, rules.findEnd};
+    BlockScan scan = {source, rules, context, sink, {}, true, rowsWanted, rules.endsBlock, rules.findEnd};
     int textLength;
     int anchorLength = static_cast<int>(std::strlen(rules.anchor));
     const char* piece;

@@ -41,8 +41,9 @@ struct Block {
     long long rowsOffset;     // file offset of its first row
     long long rowCount;       // rows: the pieces after the skipped ones, before its end; -1 when
                               // the block was taken whole and not counted: all its rows are in `rows`
-    const char* rows;         // the pieces of its first rows, at least the first rowLimit of them
-    long rowBytes;
+    const char* rows;         // the pieces of its first rows, at least the first rowLimit of them;
+                              // nullptr when the scan was asked for none and the window moved past them
+    long rowBytes;            // bytes of those pieces, from rowsOffset on
     bool complete;            // the piece that ends it was read; else the file ended inside it
     // The last non-blank line above the dashed rule above the header, trailing
     // blanks dropped, when the kind is titled; "" without one.
@@ -64,8 +65,10 @@ void addHeaderText(BlockRules* rules, const char* text, int skippedPieces);
 
 // Scans the source from its cursor to its end; every header starts a block,
 // and the pieces inside a block are never tested for one. False when the
-// sink ended the scan.
-bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink);
+// sink ended the scan. Without `rowsWanted` a block whose rows the window
+// moved past comes with no row bytes (nullptr), only where they are and
+// how many: for a reading that reads them again from the file.
+bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted = true);
 
 // The index of the header text that the piece holds, as the scan chooses it
 // (the first in precedence, else the last); -1 when it holds none.

@@ -362,8 +362,7 @@ static bool takeLastBlock(void* context, const Block& block) {
     LastBlockScan* scan = static_cast<LastBlockScan*>(context);
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
     if (!blockHasRows(block) || (!block.complete && scan->haveComplete)) return true;
-    // The cut block, the last of the file, is copied: the end of the file may move on.
-    if (scan->rereadable && block.complete) {
+    if (scan->rereadable) {
         placeRows(scan, block);
     } else {
         keepRows(scan, block);
@@ -422,8 +421,12 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
     scan.observer = observer;
     scan.rereadable = source->seekable && !source->compressed && source->descriptor >= 0;
     scan.rowsOffset = -1;
-    scanBlocks(source, rules, &scan, takeLastBlock);
-    if (scan.haveComplete && scan.rowsOffset >= 0 && !readRowsAgain(source, &scan)) scan.haveComplete = false;
+    // A file read again needs no copies of the rows on the way; an observer sees them all.
+    scanBlocks(source, rules, &scan, takeLastBlock, !scan.rereadable || observer != nullptr);
+    if ((scan.haveComplete || scan.haveCut) && scan.rowsOffset >= 0 && !readRowsAgain(source, &scan)) {
+        scan.haveComplete = false;
+        scan.haveCut = false;
+    }
     if (scan.haveComplete || scan.haveCut)
         setReadingRows(reading, fileType, scan.header, scan.rows, scan.rowBytes, scan.rowCount, scan.haveComplete);
     std::free(scan.rows);
