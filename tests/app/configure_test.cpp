@@ -45,6 +45,13 @@ TEST(Configure, TestLibrariesAreOptional) {
         << c.output;
 }
 
+// The test command's build: a missing test library fails it, so it never passes by running no test.
+TEST(Configure, TestCommandRequiresTestLibraries) {
+    Configured c = configure("-DZARVEX_REQUIRE_TEST_LIBRARIES=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON");
+    EXPECT_NE(0, c.status);
+    EXPECT_NE(std::string::npos, c.output.find("GoogleTest not found")) << c.output;
+}
+
 // A header taken as missing, as the check of a machine without its package finds it.
 TEST(Configure, MissingHeaderNamesItsPackage) {
     struct Case {
