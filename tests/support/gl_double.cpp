@@ -82,4 +82,14 @@ void gluCylinder(GLUquadric*, GLdouble base, GLdouble top, GLdouble height, GLin
                  GLint stacks) {
     recordCall("gluCylinder", {base, top, height, double(slices), double(stacks)});
 }
+
+// The refusal dialog's flat 2D drawing.
+void glColor3f(GLfloat r, GLfloat g, GLfloat b) { recordCall("glColor3f", {r, g, b}); }
+void glRasterPos2i(GLint x, GLint y) { recordCall("glRasterPos2i", {double(x), double(y)}); }
+void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
+    recordCall("glOrtho", {left, right, bottom, top, zNear, zFar});
+}
+void glRecti(GLint x1, GLint y1, GLint x2, GLint y2) {
+    recordCall("glRecti", {double(x1), double(y1), double(x2), double(y2)});
+}
 }

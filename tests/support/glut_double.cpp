@@ -120,4 +120,15 @@ Bool (*XESetWireToEventCookie(Display*, int, Bool (*)(Display*, XGenericEventCoo
 int XClearArea(Display*, Window, int, int, unsigned int, unsigned int, Bool) { return 0; }
 int XFlush(Display*) { return 0; }
 Bool XQueryExtension(Display*, const char*, int*, int*, int*) { return False; }
+
+// Bitmap text, as the refusal dialog draws it: 7 pixels a character.
+void* glutBitmapHelvetica12 = nullptr;  // the font GLUT_BITMAP_HELVETICA_12 points at
+static double bitmapTextLength(const unsigned char* text) {
+    double length = 0;
+    while (text[static_cast<int>(length)]) ++length;
+    return length;
+}
+void glutBitmapString(void*, const unsigned char* text) { recordCall("glutBitmapString", {bitmapTextLength(text)}); }
+int glutBitmapLength(void*, const unsigned char* text) { return 7 * static_cast<int>(bitmapTextLength(text)); }
+int glutGet(GLenum) { return 0; }  // no screen, no window: nothing to tell
 }
