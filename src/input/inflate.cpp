@@ -21,7 +21,7 @@ constexpr int gzipWindowBits = 15 + 16;  // zlib's largest window, gzip members 
 // Where igzip meets a corrupt byte it may decode on a little, by how much
 // depending on how the input came: so it takes the file in reads of one size
 // whatever the reader's reads are, and a file gives the same text every time.
-constexpr long igzipReadSize = 1L << 17;  // bytes
+constexpr long igzipReadSize = inflateInputSize;  // bytes, and the first read filled up to it
 
 enum InflateEngine {
     engineIgzip,  // igzip, while every member so far ended whole
