@@ -91,10 +91,10 @@ long programInflate(const std::string& path) {
     int descriptor = open(path.c_str(), O_RDONLY);
     char first[2];
     long count = read(descriptor, first, sizeof first);
-    openInflate(descriptor, first, count);
+    GzipInflater* inflater = openInflate(descriptor, first, count);
     long total = 0;
-    for (bool finished = false; !finished;) total += inflateInto(output, chunk, chunk, &finished);
-    closeInflate();
+    for (bool finished = false; !finished;) total += inflateInto(inflater, output, chunk, chunk, &finished);
+    closeInflate(inflater);
     close(descriptor);
     return total;
 }

@@ -9,6 +9,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/support.h"
@@ -94,14 +95,14 @@ std::string isalStream(const std::string& file, long readSize, long outputSize) 
     int descriptor = open(path.c_str(), O_RDONLY);
     std::vector<char> first(static_cast<size_t>(readSize));
     long count = read(descriptor, first.data(), first.size());
-    openInflate(descriptor, first.data(), count);
+    GzipInflater* inflater = openInflate(descriptor, first.data(), count);
     std::string text;
     std::vector<char> out(static_cast<size_t>(outputSize));
     for (bool finished = false; !finished;) {
-        long made = inflateInto(out.data(), outputSize, readSize, &finished);
+        long made = inflateInto(inflater, out.data(), outputSize, readSize, &finished);
         text.append(out.data(), static_cast<size_t>(made));
     }
-    closeInflate();
+    closeInflate(inflater);
     close(descriptor);
     return text;
 }
@@ -235,6 +236,37 @@ TEST(Inflate, CorruptAnywhere) {
                 ASSERT_TRUE(got == again);
             }
         }
+    }
+}
+
+// A pipe, which cannot be read again, gives what the file gives: joined members, a cut end.
+TEST(Inflate, PipeReadsAsTheFile) {
+    std::string joined = gzipped(logText(18, 40000), 6) + gzipped(logText(19, 9000), 1);
+    for (const std::string& file : {joined, joined.substr(0, joined.size() - 3000), joined + "tail"}) {
+        int ends[2];
+        ASSERT_EQ(0, pipe(ends));
+        std::thread writer([&] {
+            // in small writes, as a process writes its output
+            for (size_t at = 0; at < file.size(); at += 777) {
+                size_t n = std::min<size_t>(777, file.size() - at);
+                if (write(ends[1], file.data() + at, n) != static_cast<ssize_t>(n)) break;
+            }
+            close(ends[1]);
+        });
+        char first[2];
+        long count = read(ends[0], first, sizeof first);
+        GzipInflater* inflater = openInflate(ends[0], first, count);
+        ASSERT_NE(nullptr, inflater);
+        std::string text;
+        std::vector<char> out(4096);
+        for (bool finished = false; !finished;) {
+            long made = inflateInto(inflater, out.data(), static_cast<long>(out.size()), 1000, &finished);
+            text.append(out.data(), static_cast<size_t>(made));
+        }
+        closeInflate(inflater);
+        writer.join();
+        close(ends[0]);
+        EXPECT_TRUE(zlibStream(file, 1 << 17, 1 << 20) == text);
     }
 }
 
