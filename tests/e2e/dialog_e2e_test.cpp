@@ -95,6 +95,23 @@ Window shownWindow(Display* display, const char* title, double seconds) {
     return 0;
 }
 
+// The window's picture once its first frame is drawn: `drawn` holds for it, or the time is up.
+template <typename Drawn>
+Picture firstFrame(Session& s, Drawn drawn, double seconds = 15) {
+    const Clock::time_point begin = Clock::now();
+    Picture p = s.settledPicture();
+    while (!(p.width > 0 && drawn(p)) && std::chrono::duration<double>(Clock::now() - begin).count() < seconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        p = s.settledPicture();
+    }
+    return p;
+}
+
+// The dialog's light face in its top left corner.
+Picture dialogPicture(Session& s) {
+    return firstFrame(s, [](const Picture& p) { return red(p.at(1, 1)) > 200; });
+}
+
 bool isInk(uint32_t pixel) { return red(pixel) < 100 && green(pixel) < 100 && blue(pixel) < 100; }
 
 // Bands of rows holding dark text, from the top down to the given row.
@@ -157,7 +174,7 @@ TEST(DesktopDialog, ShowsEveryLineOfTheRefusalUntilOk) {
         s.window = shownWindow(s.display, "Zarvex", 15);
         ASSERT_NE(0u, s.window) << s.output();
         EXPECT_EQ(-1, run.waitForExit(0.3)) << "the dialog waits for its OK";
-        Picture p = s.settledPicture();
+        Picture p = dialogPicture(s);
         ASSERT_GT(p.width, 0);
         EXPECT_LT(p.width, 600);
         EXPECT_LT(p.height, 300);
@@ -181,7 +198,7 @@ TEST(DesktopDialog, IsAsWideAsItsLongestLine) {
     start(run, s, {"--from-desktop", plain});
     s.window = shownWindow(s.display, "Zarvex", 15);
     ASSERT_NE(0u, s.window) << s.output();
-    Picture p = s.settledPicture();
+    Picture p = dialogPicture(s);
     // ZARVEX_DIALOG_PICTURE=path.png keeps the picture, to look at
     if (const char* keep = std::getenv("ZARVEX_DIALOG_PICTURE")) {
         EXPECT_TRUE(writePng(p, keep));
@@ -207,7 +224,7 @@ TEST(DesktopDialog, KeysAndClosingEndItWithTheRefusalsStatus) {
         start(run, s, {"--from-desktop", plain});
         s.window = shownWindow(s.display, "Zarvex", 15);
         ASSERT_NE(0u, s.window) << s.output();
-        s.settledPicture();
+        dialogPicture(s);
         if (std::strcmp(way, "close") == 0) {
             XEvent close{};
             close.xclient.type = ClientMessage;
@@ -235,7 +252,7 @@ TEST(DesktopDialog, PressOnOkReleasedElsewhereKeepsIt) {
     start(run, s, {"--from-desktop", plain});
     s.window = shownWindow(s.display, "Zarvex", 15);
     ASSERT_NE(0u, s.window) << s.output();
-    s.settledPicture();
+    dialogPicture(s);
     ASSERT_TRUE(pointAtOk(s));
     ASSERT_TRUE(s.xdotool({"mousedown", "1"}));
     ASSERT_TRUE(pointAt(s, 10, 10));
@@ -270,7 +287,7 @@ TEST(DesktopDialog, AReadFileOpensTheViewer) {
     start(run, s, {"--from-desktop", std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log"});
     s.window = shownWindow(s.display, "Zarvex 0.2.3 beta", 15);
     ASSERT_NE(0u, s.window) << s.output();
-    EXPECT_GT(litPixels(s.settledPicture()), 1000);
+    EXPECT_GT(litPixels(firstFrame(s, [](const Picture& p) { return litPixels(p) > 1000; })), 1000);
     EXPECT_EQ(0u, shownWindow(s.display, "Zarvex", 0));
     ASSERT_TRUE(pointAt(s, 300, 300));
     ASSERT_TRUE(s.xdotool({"key", "Escape"}));
