@@ -10,9 +10,9 @@ set(zarvexRequiredHeaders
     GL/glu.h                libglu1-mesa-dev
     GL/freeglut.h           freeglut3-dev
     X11/Xlib.h              libx11-dev
-    X11/Xlibint.h           libx11-dev
     X11/Xatom.h             libx11-dev
     zlib.h                  zlib1g-dev
+    png.h                   libpng-dev
     isa-l/igzip_lib.h       libisal-dev
 )
 
@@ -36,6 +36,7 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(GLUT REQUIRED)
 find_package(X11 REQUIRED)
 find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
 # ISA-L ships no CMake package: its library is taken as it is found.
 find_library(ISAL_LIBRARY isal)
 if(NOT ISAL_LIBRARY)

@@ -37,7 +37,15 @@ void keepDialogLine(const char* text) {
 }
 
 static int textWidth(const char* text) {
-    return glutBitmapLength(dialogFont, reinterpret_cast<const unsigned char*>(text));
+    int width = 0;
+    for (const char* c = text; *c; ++c) width += glutBitmapWidth(dialogFont, static_cast<unsigned char>(*c));
+    return width;
+}
+
+// The text with its first character's baseline at (x, y).
+static void drawText(int x, int y, const char* text) {
+    glRasterPos2i(x, y);
+    for (const char* c = text; *c; ++c) glutBitmapCharacter(dialogFont, static_cast<unsigned char>(*c));
 }
 
 static int buttonLeft() { return (dialogWidth - dialogButtonWidth) / 2; }
@@ -61,8 +69,7 @@ static void onDialogDisplay() {
 
     glColor3f(0.0f, 0.0f, 0.0f);
     for (int i = 0; i < dialogLineCount; ++i) {
-        glRasterPos2i(dialogMargin, dialogMargin + i * dialogLineHeight + dialogTextAscent);
-        glutBitmapString(dialogFont, reinterpret_cast<const unsigned char*>(dialogLines[i]));
+        drawText(dialogMargin, dialogMargin + i * dialogLineHeight + dialogTextAscent, dialogLines[i]);
     }
 
     // The button: a dark frame, a lighter face, "OK" in its middle.
@@ -75,9 +82,8 @@ static void onDialogDisplay() {
     glRecti(left + 1, top + 1, left + dialogButtonWidth - 1, top + dialogButtonHeight - 1);
     glColor3f(0.0f, 0.0f, 0.0f);
     const char* label = "OK";
-    glRasterPos2i(left + (dialogButtonWidth - textWidth(label)) / 2,
-                  top + (dialogButtonHeight + dialogTextAscent) / 2 - 1);
-    glutBitmapString(dialogFont, reinterpret_cast<const unsigned char*>(label));
+    drawText(left + (dialogButtonWidth - textWidth(label)) / 2, top + (dialogButtonHeight + dialogTextAscent) / 2 - 1,
+             label);
     glutSwapBuffers();
 }
 

@@ -1,6 +1,11 @@
 // Start-up: the window-system step, the argument, detection, reading, preparation.
 #include "app/startup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +17,6 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 
-// The kept command-line path, read by Reload.
-char inputPath[inputPathSize] = "";
 // Started by the desktop entry: no one reads standard error, so a refusal shows in a window too.
 static bool fromDesktop = false;
 
@@ -43,6 +46,23 @@ static int refused(int argc, char** argv) {
     return 1;
 }
 
+// Why a path could not be opened at all, after "Can't find cartesian
+// coordinates.": the system's words, or that a device is no file to read. A
+// file that opens but holds no coordinates needs no second line.
+static void reportUnopenedFile(const char* path) {
+    struct stat status;
+    if (stat(path, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+        reportRefusal("zarvex: %s: not a regular file or pipe\n", path);
+        return;
+    }
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) {
+        reportRefusal("zarvex: %s: %s\n", path, std::strerror(errno));
+        return;
+    }
+    close(descriptor);
+}
+
 int runViewer(int argc, char** argv) {
     // The desktop entry names itself before the path; the rest sees the command line without it.
     fromDesktop = argc > 1 && std::strcmp(argv[1], "--from-desktop") == 0;
@@ -67,6 +87,7 @@ int runViewer(int argc, char** argv) {
     readCoordinates(path);
     if (molecule.atomCount == 0) {
         reportRefusal("Can't find cartesian coordinates.\n");
+        reportUnopenedFile(path);
         return refused(argc, argv);
     }
     if (droppedAtomCount > 0) std::fprintf(stderr, "Only the first %d atoms are shown.\n", maxAtoms);

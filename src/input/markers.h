@@ -5,7 +5,7 @@
 // counts follow the tables, and the checks at the end hold every row to what
 // the searches need, as the program is compiled.
 
-#include "input/readers.h"
+constexpr double bohrInAngstrom = 0.529177249;  // Å per bohr, the unit of GAMESS's bohr blocks
 
 // Characters of a text, at compile time.
 constexpr int textLength(const char* text) {
@@ -70,8 +70,8 @@ constexpr int gamessUnitCount = sizeof gamessUnits / sizeof gamessUnits[0];
 constexpr const char* gamessHeaderAnchor = "COORDINATES ";
 constexpr const char* gamessColumnsAnchor = "CHARGE";
 
-// Priroda: a program line anywhere, or the banner its outputs open with:
-// after at most one leading blank, "Priroda " and a digit.
+// Priroda: a program line anywhere, or the banner its outputs open with: the
+// file's first line piece, after at most one leading blank, "Priroda " and a digit.
 constexpr const char* prirodaPrograms[] = {
     "program  Priroda",
 };

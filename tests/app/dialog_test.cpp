@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/recorder.h"
 
@@ -13,8 +14,17 @@ extern std::string createdWindowTitle;
 
 namespace {
 
-// Each line as one bitmap string after the other, then the button's label; the double counts
-// 7 pixels a character. One test: the kept lines are the module's for the whole run.
+// The characters drawn from each raster position on: the lines, then the button's label.
+std::vector<int> drawnTexts() {
+    std::vector<int> lengths;
+    for (const RecordedCall& call : recordedCalls) {
+        if (call.name == "glRasterPos2i") lengths.push_back(0);
+        if (call.name == "glutBitmapCharacter" && !lengths.empty()) ++lengths.back();
+    }
+    return lengths;
+}
+
+// The double gives 7 pixels a character. One test: the kept lines are the module's for the whole run.
 TEST(RefusalDialog, KeepsLinesUpToItsCapacityAndFitsTheWindowToThem) {
     const std::string longLine(300, 'x');
     keepDialogLine("Incorrect file type.\n");
@@ -36,13 +46,13 @@ TEST(RefusalDialog, KeepsLinesUpToItsCapacityAndFitsTheWindowToThem) {
     clearRecordedCalls();
     ASSERT_NE(nullptr, displayCallback);
     displayCallback();
-    std::vector<RecordedCall> strings = callsNamed("glutBitmapString");
-    ASSERT_EQ(size_t(dialogLineCapacity + 1), strings.size());
-    EXPECT_EQ(20, strings[0].args[0]);  // its line end left out
-    EXPECT_EQ(dialogLineSize - 1, strings[1].args[0]);
-    EXPECT_EQ(11, strings[2].args[0]);
-    EXPECT_EQ(4, strings[dialogLineCapacity - 1].args[0]);
-    EXPECT_EQ(2, strings[dialogLineCapacity].args[0]);  // OK
+    std::vector<int> texts = drawnTexts();
+    ASSERT_EQ(size_t(dialogLineCapacity + 1), texts.size());
+    EXPECT_EQ(20, texts[0]);  // its line end left out
+    EXPECT_EQ(dialogLineSize - 1, texts[1]);
+    EXPECT_EQ(11, texts[2]);
+    EXPECT_EQ(4, texts[dialogLineCapacity - 1]);
+    EXPECT_EQ(2, texts[dialogLineCapacity]);  // OK
     EXPECT_EQ(1, countCalls("glutSwapBuffers"));
 }
 

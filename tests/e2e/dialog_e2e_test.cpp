@@ -155,7 +155,8 @@ std::vector<Refusal> refusals(Session& s) {
     std::string plain = writeFile(s.directory + "/notes.log", "nothing of any kind here\n");
     return {
         {"file of no kind", {plain}, incorrectType, 2},
-        {"no such file", {s.directory + "/gone.log"}, "Can't find cartesian coordinates.\n", 1},
+        {"no such file", {s.directory + "/gone.log"},
+         "Can't find cartesian coordinates.\nzarvex: " + s.directory + "/gone.log: No such file or directory\n", 2},
         {"no file at all", {}, std::string("Usage: ") + ZARVEX_BINARY + " <inputfile> \n", 1},
     };
 }
