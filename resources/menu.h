@@ -49,6 +49,7 @@ inline constexpr const char* viewMenuTitle = "~View";
 inline constexpr ViewMenuItem viewMenu[] = {
 //   text            accelerator  key  special key
     {"~Reset view",  "r",         'r', 0},  // no turn and no zoom, as at start
+    {"~Follow",      "f",         'f', 0},  // show each new geometry as the file grows
 };
 constexpr int viewMenuItemCount = sizeof viewMenu / sizeof viewMenu[0];
 

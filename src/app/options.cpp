@@ -20,6 +20,7 @@ static const char* const helpText =
     "  q, w                move the camera nearer, farther (by 1.2)\n"
     "  wheel               away from you as q, towards you as w\n"
     "  r                   reset the view: no turn, no zoom\n"
+    "  f                   follow the file as it grows: on, off\n"
     "  left or right drag  turn by 1 degree per pixel\n"
     "  left click          on the menu bar: open a menu\n"
     "  F10, Alt+F, Alt+V   open the File menu, the View menu\n"
