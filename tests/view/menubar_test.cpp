@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "render/frame.h"
+#include "resources/menu.h"
 #include "support/recorder.h"
 
 namespace {
@@ -108,11 +109,19 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_EQ(choiceNone, menuRow(menuFile, 1).choice.kind);
     EXPECT_EQ(258, menuRow(menuFile, 2).choice.value);
     EXPECT_STREQ("F3", menuRow(menuFile, 2).accelerator);
-    ASSERT_EQ(1, menuRowCount(menuView));
+    ASSERT_EQ(viewMenuItemCount, menuRowCount(menuView));
     EXPECT_STREQ("~Reset view", menuRow(menuView, 0).text);
     EXPECT_STREQ("r", menuRow(menuView, 0).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, 0).choice.kind);
     EXPECT_EQ('r', menuRow(menuView, 0).choice.value);
+    for (int i = 0; i < viewMenuItemCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(viewMenu[i].text, menuRow(menuView, i).text);
+        EXPECT_STREQ(viewMenu[i].accelerator, menuRow(menuView, i).accelerator);
+        if (viewMenu[i].key) {
+            EXPECT_EQ(viewMenu[i].key, menuRow(menuView, i).choice.value);
+        }
+    }
 }
 
 // The item under the pointer is highlighted, the separator never; over the
@@ -168,7 +177,7 @@ TEST(MenuBar, ArrowKeysStepOverTheSeparator) {
     const Step steps[] = {
         {GLUT_KEY_DOWN, menuFile, 2}, {GLUT_KEY_DOWN, menuFile, 0}, {GLUT_KEY_UP, menuFile, 2},
         {GLUT_KEY_HOME, menuFile, 0}, {GLUT_KEY_END, menuFile, 2},  {GLUT_KEY_RIGHT, menuView, 0},
-        {GLUT_KEY_DOWN, menuView, 0}, {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
+        {GLUT_KEY_DOWN, menuView, viewMenuItemCount > 1 ? 1 : 0}, {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
         {GLUT_KEY_F10, noMenu, -1},
     };
     for (const Step& s : steps) {
