@@ -132,16 +132,22 @@ bool addBlock(void* context, const Block& block) {
 // after it, so that a title above a header just after `offset` is seen; -1
 // when none is near.
 long long historyStart(const char* path, long long offset) {
+    constexpr long step = 1L << 12;
     constexpr long span = 1L << 16;
     if (offset <= pieceHistory) return 0;
     const long long top = offset - pieceHistory;
-    const long long bottom = top > span ? top - span : 0;
-    std::string bytes(static_cast<size_t>(top - bottom), '\0');
-    long got = readAt(path, bottom, &bytes[0], static_cast<long>(bytes.size()));
-    if (got != static_cast<long>(bytes.size())) return -1;
-    const void* newline = memrchr(bytes.data(), '\n', bytes.size());
-    if (newline) return bottom + (static_cast<const char*>(newline) - bytes.data()) + 1;
-    return bottom == 0 ? 0 : -1;
+    // Back a little at a time: a line is seldom long.
+    char bytes[step];
+    for (long long end = top; end > 0 && top - end < span;) {
+        const long long begin = end > step ? end - step : 0;
+        const long want = static_cast<long>(end - begin);
+        if (readAt(path, begin, bytes, want) != want) return -1;
+        const void* newline = memrchr(bytes, '\n', static_cast<size_t>(want));
+        if (newline) return begin + (static_cast<const char*>(newline) - bytes) + 1;
+        end = begin;
+        if (begin == 0) return 0;
+    }
+    return -1;
 }
 
 }  // namespace
