@@ -48,6 +48,9 @@ int fileWatch = -1;
 ino_t fileWatchInode = 0;
 std::string watchedName;     // the path's last component, as the directory's notices name it
 std::chrono::steady_clock::time_point lastLook;
+// The list as following left it: a Reload meanwhile lists the file afresh.
+size_t listedCount = 0;
+long long lastRowsOffset = -1;
 
 bool markOf(const char* path, FileMark* mark) {
     *mark = FileMark();
@@ -135,6 +138,21 @@ void readWhole(const FileMark& mark, bool grown) {
     listOwned = true;
 }
 
+void noteList() {
+    const GeometryIndex& listed = listedGeometries();
+    listedCount = listed.geometries.size();
+    lastRowsOffset = listed.geometries.empty() ? -1 : listed.geometries.back().rowsOffset;
+}
+
+// A Reload listed the file again: reading on starts after its last geometry.
+void catchUpWithReload(const FileMark& mark) {
+    const GeometryIndex& listed = listedGeometries();
+    const long long last = listed.geometries.empty() ? -1 : listed.geometries.back().rowsOffset;
+    if (listed.geometries.size() == listedCount && last == lastRowsOffset) return;
+    listOwned = growthPointAfterLast(inputPath, listed, mark.size, &point);
+    noteList();
+}
+
 void setGone(bool now) {
     if (gone == now) return;
     gone = now;
@@ -157,6 +175,7 @@ void lookAtFollowedFile() {
         setGone(false);
         return;
     }
+    catchUpWithReload(mark);
     const bool wasGone = gone;
     gone = false;
     const bool same = seen.present && mark.device == seen.device && mark.inode == seen.inode;
@@ -177,6 +196,7 @@ void lookAtFollowedFile() {
         readWhole(mark, false);
     }
     seen = mark;
+    noteList();
     if (wasGone) refreshGeometryCaption();
 }
 
@@ -203,6 +223,7 @@ void toggleFollowing() {
     ++generation;
     gone = !markOf(inputPath, &seen);
     listOwned = !gone && !seen.pipe && growthPointAfterLast(inputPath, listedGeometries(), seen.size, &point);
+    noteList();
     startNotices();
     lastLook = std::chrono::steady_clock::now();
     refreshGeometryCaption();

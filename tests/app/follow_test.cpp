@@ -4,12 +4,14 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/geometries.h"
 #include "app/startup.h"
 #include "input/filetype.h"
@@ -201,5 +203,46 @@ TEST(Follow, ShrinkReplaceGoneAndAnotherKind) {
         EXPECT_EQ(readAgain ? 0 : 1, selectedAtomCount);
     }
     selectedAtomCount = 0;
+    stopFollowing();
+}
+
+// Reload while following reads as before (the zoom undone); following then
+// reads on after what the Reload listed, counting nothing twice.
+TEST(Follow, ReloadWhileFollowingCountsNothingTwice) {
+    const std::string path = writeFixture(opening + step(0.01), "reload.log");
+    followOn(path);
+    write(path, step(0.02) + step(0.03), "ab");
+    onCommand(0, IDM_RELOAD, 0);
+    EXPECT_STREQ("Geometry 3 of 3, following", geometryCaption());
+    EXPECT_EQ(computedViewExtent, viewExtent) << "Reload undoes the zoom, as always";
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 3 of 3, following", geometryCaption());
+    write(path, step(0.04) + step(0.05), "ab");
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 5 of 5, following", geometryCaption());
+    EXPECT_NEAR(0.05, oxygenShift(), 1e-9);
+    stopFollowing();
+}
+
+// A growing gzip file is read again from its start as it grows, the
+// stepped-back geometry kept.
+TEST(Follow, AGrowingGzipFileIsReadAgainFromItsStart) {
+    const std::string path = freshDirectory() + "/job.log.gz";
+    auto writeGzip = [&](const std::string& text) {
+        gzFile f = gzopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        gzwrite(f, text.data(), static_cast<unsigned>(text.size()));
+        gzclose(f);
+    };
+    writeGzip(opening + step(0.01) + step(0.02));
+    followOn(path);
+    EXPECT_STREQ("Geometry 2 of 2, following", geometryCaption());
+    onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
+    const std::string more = opening + step(0.01) + step(0.02) + step(0.03);
+    // Written again whole, the same file grown: the place stays, N grows.
+    writeGzip(more);
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 1 of 3, following", geometryCaption());
+    EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
     stopFollowing();
 }
