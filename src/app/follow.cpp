@@ -52,14 +52,20 @@ std::chrono::steady_clock::time_point lastLook;
 size_t listedCount = 0;
 long long lastRowsOffset = -1;
 
+// A regular file is opened again, which makes a network file system look
+// at the server (close-to-open); a pipe is never opened, since a writer
+// waiting for a reader would be let in and then broken.
 bool markOf(const char* path, FileMark* mark) {
     *mark = FileMark();
-    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return false;
     struct stat status;
-    const bool ok = fstat(descriptor, &status) == 0;
-    close(descriptor);
-    if (!ok) return false;
+    if (stat(path, &status) != 0) return false;
+    if (S_ISREG(status.st_mode)) {
+        int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0) return false;
+        const bool ok = fstat(descriptor, &status) == 0;
+        close(descriptor);
+        if (!ok) return false;
+    }
     mark->present = true;
     mark->device = status.st_dev;
     mark->inode = status.st_ino;
@@ -112,7 +118,11 @@ bool drainNotices() {
         for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= n;) {
             const struct inotify_event* event = reinterpret_cast<const struct inotify_event*>(events + at);
             if (event->wd == directoryWatch) {
-                if (event->len > 0 && watchedName == event->name) concerned = true;
+                if (event->len > 0 && watchedName == event->name) {
+                    concerned = true;
+                    // Made anew under the name: read whole, whatever its inode number.
+                    if (event->mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) seen.present = false;
+                }
                 if (event->mask & IN_IGNORED) directoryWatch = -1;
             } else {
                 concerned = true;
@@ -165,7 +175,9 @@ void lookAtFollowedFile() {
     lastLook = std::chrono::steady_clock::now();
     FileMark mark;
     if (!markOf(inputPath, &mark)) {
-        // Gone: the molecule stays; the file is picked up when it returns.
+        // Gone: the molecule stays; the file is picked up when it returns,
+        // read whole even where it comes back under the inode number it had.
+        seen.present = false;
         setGone(true);
         return;
     }
