@@ -6,12 +6,15 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "model/molecule.h"
 #include "render/frame.h"
 #include "render/menus.h"
+#include "resources/menu.h"
 #include "support/recorder.h"
 #include "view/menubar.h"
 #include "view/orientation.h"
@@ -231,6 +234,14 @@ TEST(MenuBarDrawing, OpenViewMenuListsTheViewerKeys) {
     EXPECT_TRUE(hasText(texts, 57, 37, "Reset view", menuHighlightTextColour));
     EXPECT_TRUE(hasText(texts, 44 + 126 - 12 - 7, 37, "r", menuHighlightTextColour));
     EXPECT_TRUE(hasBox(boxesDrawn(), 44, 0, 88, 19, menuHighlightColour));
+    // The rows below, one per item of the table, 20 pixels apart.
+    for (int i = 1; i < viewMenuItemCount; ++i) {
+        SCOPED_TRACE(i);
+        std::string text = viewMenu[i].text;
+        text.erase(std::remove(text.begin(), text.end(), '~'), text.end());
+        EXPECT_TRUE(hasText(texts, 57, 37 + 20 * i, text, menuTextColour));
+        EXPECT_TRUE(hasText(texts, 44 + 126 - 12 - 7, 37 + 20 * i, viewMenu[i].accelerator, menuTextColour));
+    }
     closeMenu();
 }
 

@@ -34,6 +34,7 @@ TEST(MenuBar, LaysOutTitlesAndListsFromTheirTexts) {
     EXPECT_EQ(104, exit.width);
     EXPECT_EQ(20, exit.height);
     EXPECT_EQ(127, menuListBox(menuView).width);
+    EXPECT_EQ(2 * 3 + 20 * viewMenuItemCount, menuListBox(menuView).height) << "a row per item of the table";
 }
 
 TEST(MenuBar, HitTestingAcrossWindowSizes) {
