@@ -42,6 +42,7 @@ bool gone = false;           // the path names no file now
 FileMark seen;
 bool listOwned = false;      // the list is the file's as seen, and `point` holds
 GrowthPoint point;
+bool replacementPending = false;  // the file was replaced by one that showed nothing yet
 int notices = -1;            // the inotify descriptor, non-blocking; -1 none
 int directoryWatch = -1;
 int fileWatch = -1;
@@ -140,10 +141,14 @@ void readWhole(const FileMark& mark, bool grown) {
     GeometryIndex listed;
     GrowthPoint fresh;
     listOwned = false;
+    // A new job that starts empty and grows is still a replacement.
+    if (replacementPending) grown = false;
+    if (!grown) replacementPending = true;
     if (!buildGrowingIndex(inputPath, currentFileType, mark.size, &listed, &fresh)) return;
     if (listed.geometries.empty() || !listed.geometries.back().complete) return;
     if (!replaceGeometries(std::move(listed), grown)) return;
     if (!grown) clearSelection();
+    replacementPending = false;
     point = fresh;
     listOwned = true;
 }
@@ -233,6 +238,7 @@ void toggleFollowing() {
     if (!steppingGeometries()) onGeometryKey(GLUT_KEY_END);
     following = true;
     ++generation;
+    replacementPending = false;
     gone = !markOf(inputPath, &seen);
     listOwned = !gone && !seen.pipe && growthPointAfterLast(inputPath, listedGeometries(), seen.size, &point);
     noteList();

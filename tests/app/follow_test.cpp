@@ -176,12 +176,18 @@ TEST(Follow, ShrinkReplaceGoneAndAnotherKind) {
         {"gone", "", false, "Geometry 2 of 2, following, file gone", 0.12},
         {"back", opening + step(0.21) + step(0.22) + step(0.23), false, "Geometry 3 of 3, following", 0.23},
         {"another kind", "yrma", true, "Geometry 3 of 3, following", 0.23},
+        {"a new job, empty", "empty", true, "Geometry 3 of 3, following", 0.23},
+        {"its first geometry", step(0.31), false, "Geometry 1 of 1, following", 0.31},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         selectedAtoms[0] = 1;
         selectedAtomCount = 1;
-        if (c.text.empty()) {
+        if (c.text == "empty") {
+            const std::string moved = path + ".new";
+            write(moved, "", "wb");
+            ASSERT_EQ(0, rename(moved.c_str(), path.c_str()));
+        } else if (c.text.empty()) {
             unlink(path.c_str());
         } else if (c.text == "yrma") {
             const std::string moved = path + ".new";
@@ -192,14 +198,15 @@ TEST(Follow, ShrinkReplaceGoneAndAnotherKind) {
             write(moved, c.text, "wb");
             ASSERT_EQ(0, rename(moved.c_str(), path.c_str()));
         } else {
-            write(path, c.text, std::string(c.name) == "grown after" ? "ab" : "wb");
+            const bool appended = std::string(c.name) == "grown after" || std::string(c.name) == "its first geometry";
+            write(path, (std::string(c.name) == "its first geometry" ? opening : "") + c.text, appended ? "ab" : "wb");
         }
         lookAtFollowedFile();
         EXPECT_STREQ(c.caption, geometryCaption());
         EXPECT_NEAR(c.shift, oxygenShift(), 1e-9);
         EXPECT_TRUE(turnAndZoomKept(extent));
         const bool readAgain = std::string(c.name) == "shrunk" || std::string(c.name) == "replaced" ||
-                               std::string(c.name) == "back";
+                               std::string(c.name) == "back" || std::string(c.name) == "its first geometry";
         EXPECT_EQ(readAgain ? 0 : 1, selectedAtomCount);
     }
     selectedAtomCount = 0;
