@@ -32,7 +32,19 @@ struct GrowthScan {
     std::string lastRows;
     long long lastRowCount = 0;
     std::vector<GeometryEntry>* added = nullptr;
+    bool otherGroupLast = false;
+    // For buildGrowingIndex: the first complete block with rows of each title or unit.
+    struct FirstOfGroup {
+        std::string key;
+        long long rowsOffset;
+    };
+    std::vector<FirstOfGroup> firsts;
 };
+
+// What tells a block's geometries from others: its title, or its unit (header).
+std::string groupKey(const Block& block, bool headerGroups) {
+    return headerGroups ? std::to_string(block.header) : std::string(block.title);
+}
 
 // The bytes at `offset` of the file; how many could be had.
 long readAt(const char* path, long long offset, char* into, long bytes) {
@@ -82,6 +94,12 @@ void notePlace(GrowthScan* scan, const Block& block, const char* path) {
 bool observeBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
     notePlace(scan, block, scan->path);
+    if (block.complete && block.rowCount != 0 && scan->firsts.size() < 16) {
+        const std::string key = groupKey(block, scan->headerGroups);
+        bool known = false;
+        for (const GrowthScan::FirstOfGroup& first : scan->firsts) known = known || first.key == key;
+        if (!known) scan->firsts.push_back({key, block.rowsOffset});
+    }
     return true;
 }
 
@@ -108,7 +126,9 @@ bool inIndexGroup(const GrowthScan& scan, const Block& block) {
 bool addBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
     notePlace(scan, block, scan->path);
-    if (!block.complete || block.rowCount == 0 || !inIndexGroup(*scan, block)) return true;
+    if (!block.complete || block.rowCount == 0) return true;
+    scan->otherGroupLast = !inIndexGroup(*scan, block);
+    if (scan->otherGroupLast) return true;
     const int fileType = scan->index->fileType;
     // A reprint of the last geometry is that geometry again.
     if (sameBlockAtoms(fileType, scan->lastHeader, scan->lastRows.data(), static_cast<long>(scan->lastRows.size()),
@@ -165,13 +185,23 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     scan.pieceLength = rules.bufferSize - 1;
     scan.size = size;
     scan.path = path;
+    scan.titled = rules.titled;
+    scan.headerGroups = rules.headerGroups;
     GeometryIndex listed;
     const bool found = buildGeometryIndexFrom(&source, fileType, &listed, &scan, observeBlock);
     if (found) moveResumeToLastLine(&scan, 0);
     closePieces(&source);
     if (!found) return false;
-    *index = std::move(listed);
     point->resume = plain ? scan.resume : -1;
+    point->otherGroupLast = false;
+    point->otherGroupBefore = false;
+    if ((rules.titled || rules.headerGroups) && !listed.geometries.empty()) {
+        const std::string own = rules.headerGroups ? std::to_string(listed.geometries.back().header) : listed.title;
+        for (const GrowthScan::FirstOfGroup& first : scan.firsts)
+            point->otherGroupBefore = point->otherGroupBefore ||
+                                      (first.key != own && first.rowsOffset < listed.geometries.front().rowsOffset);
+    }
+    *index = std::move(listed);
     return true;
 }
 
@@ -186,6 +216,8 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
     const long long after = afterEndPiece(scan, path, last.rowsOffset + last.rowBytes);
     if (after < 0) return false;
     point->resume = after;
+    point->otherGroupLast = false;
+    point->otherGroupBefore = true;  // not known here
     return true;
 }
 
@@ -200,6 +232,7 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     scan.pieceLength = rules.bufferSize - 1;
     scan.size = size;
     scan.path = path;
+    scan.otherGroupLast = point->otherGroupLast;
     scan.index = &index;
     scan.titled = rules.titled;
     scan.headerGroups = rules.headerGroups;
@@ -229,5 +262,6 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     moveResumeToLastLine(&scan, point->resume);
     closePieces(&source);
     point->resume = scan.resume;
+    point->otherGroupLast = scan.otherGroupLast;
     return true;
 }

@@ -11,6 +11,14 @@
 // that reading on from there lists what reading the whole file would.
 struct GrowthPoint {
     long long resume = -1;  // file offset; -1: the file can only be read again from its start (gzip)
+    // The last complete block with rows read is of other geometries than the
+    // index's (another title or unit): reading the whole file would now list those.
+    bool otherGroupLast = false;
+    // Known from buildGrowingIndex: a complete block with rows of other
+    // geometries comes before the index's first (as a Gaussian step's input
+    // orientation before its standard one), so such a block is no sign that
+    // the file's geometries are now those.
+    bool otherGroupBefore = true;
 };
 
 // Lists the geometries of the file's first `size` bytes as buildGeometryIndex

@@ -28,9 +28,9 @@ namespace {
 const std::string rule = " ---------------------------------------------------------------------\n";
 
 // One step of a Gaussian optimisation of water, its oxygen at x = shift.
-std::string step(double shift) {
+std::string step(double shift, const char* title = "Standard orientation:") {
     char line[160];
-    std::string text = "                          Standard orientation:\n" + rule;
+    std::string text = std::string("                          ") + title + "\n" + rule;
     text += " Center     Atomic     Atomic              Coordinates (Angstroms)\n";
     text += " Number     Number      Type              X           Y           Z\n" + rule;
     const double xyz[3][3] = {{shift, 0.0, 0.1173}, {0.0, 0.7572, -0.4692}, {0.0, -0.7572, -0.4692}};
@@ -250,6 +250,41 @@ TEST(Follow, AGrowingGzipFileIsReadAgainFromItsStart) {
     writeGzip(more);
     lookAtFollowedFile();
     EXPECT_STREQ("Geometry 1 of 3, following", geometryCaption());
+    EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
+    stopFollowing();
+}
+
+// Following from a job's first block, of other geometries than its steps
+// (here an input orientation): once the steps' block has stayed last, the
+// list is theirs, as reading the file whole lists it.
+TEST(Follow, TheStepsGeometriesBecomeTheListOnceTheirBlockStaysLast) {
+    const std::string path = writeFixture(opening + step(0.01, "Input orientation:"), "first.log");
+    followOn(path);
+    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    write(path, step(0.02), "ab");
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    EXPECT_NEAR(0.01, oxygenShift(), 1e-9) << "not yet";
+    settleFollowedGeometries();
+    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
+    write(path, step(0.03, "Input orientation:") + step(0.03), "ab");
+    lookAtFollowedFile();
+    settleFollowedGeometries();
+    EXPECT_STREQ("Geometry 2 of 2, following", geometryCaption()) << "the standard ones";
+    EXPECT_NEAR(0.03, oxygenShift(), 1e-9);
+    stopFollowing();
+
+    // A step's input orientation written before its standard one, and left
+    // last a while, changes nothing: the first step had one before it too.
+    const std::string stepped =
+        writeFixture(opening + step(0.01, "Input orientation:") + step(0.01), "stepped.log");
+    followOn(stepped);
+    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    write(stepped, step(0.05, "Input orientation:"), "ab");
+    lookAtFollowedFile();
+    settleFollowedGeometries();
+    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
     EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
     stopFollowing();
 }
