@@ -148,7 +148,7 @@ void readWhole(const FileMark& mark, bool grown) {
     // A new job that starts empty and grows is still a replacement.
     if (replacementPending) grown = false;
     if (!grown) replacementPending = true;
-    if (!buildGrowingIndex(inputPath, currentFileType, mark.size, &listed, &fresh)) return;
+    if (!buildGrowingIndex(inputPath, currentFileType, mark.size, &listed, &fresh) || fresh.lastOpen) return;
     if (listed.geometries.empty() || !listed.geometries.back().complete) return;
     if (!replaceGeometries(std::move(listed), grown)) return;
     if (!grown) clearSelection();
@@ -235,7 +235,9 @@ void settleFollowedGeometries() {
     // last of them shown, the selection kept (the atoms are the same).
     GeometryIndex listed;
     GrowthPoint fresh;
-    if (!seen.present || !buildGrowingIndex(inputPath, currentFileType, seen.size, &listed, &fresh)) return;
+    if (!seen.present || !buildGrowingIndex(inputPath, currentFileType, seen.size, &listed, &fresh) ||
+        fresh.lastOpen)
+        return;
     if (listed.geometries.empty() || !listed.geometries.back().complete) return;
     if (!replaceGeometries(std::move(listed), false)) return;
     point = fresh;

@@ -3,7 +3,6 @@
 #include "input/growth.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +32,8 @@ struct GrowthScan {
     long long lastRowCount = 0;
     std::vector<GeometryEntry>* added = nullptr;
     bool otherGroupLast = false;
+    bool lastOpen = false;        // the last block met ends in a line still being written
+    bool plain = true;            // a plain file, whose bytes can be read at any offset
     // For buildGrowingIndex: the first complete block with rows of each title or unit.
     struct FirstOfGroup {
         std::string key;
@@ -62,38 +63,54 @@ long readAt(const char* path, long long offset, char* into, long bytes) {
 }
 
 // Where the piece that ends a block (starting at `endPiece`) ends: the
-// forward reading looks for a header from there on; -1 when unknown.
-long long afterEndPiece(const GrowthScan& scan, const char* path, long long endPiece) {
+// forward reading looks for a header from there on; -1 when unknown. A
+// piece that the end of the bytes read cuts before its newline may still be
+// a row being written (a GAMESS block ends at a line that is no row), so
+// the block is not yet known to be complete: *open tells.
+long long afterEndPiece(const GrowthScan& scan, const char* path, long long endPiece, bool* open) {
     char bytes[longestPieceBuffer + 2];
     long most = scan.pieceLength;
     long want = most + 1;
+    *open = false;
     if (scan.size - endPiece < want) want = static_cast<long>(scan.size - endPiece);
-    if (want <= 0) return -1;
+    if (want <= 0) {
+        *open = true;
+        return -1;
+    }
     long got = readAt(path, endPiece, bytes, want);
     if (got != want) return -1;
     long taken = pieceBytes(bytes, got, most, endPiece + got >= scan.size);
-    return taken > 0 ? endPiece + taken : -1;
+    if (taken <= 0) return -1;
+    *open = endPiece + taken >= scan.size && bytes[taken - 1] != '\n' && taken < most;
+    return endPiece + taken;
 }
 
-// Notes a block's place for the next reading's start.
-void notePlace(GrowthScan* scan, const Block& block, const char* path) {
+// Notes a block's place for the next reading's start; false when the block
+// is not yet known to be complete, and is read again next time.
+bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
     scan->anyBlock = true;
-    if (!block.complete) {
-        scan->cutLast = true;
-        scan->resume = block.headerOffset;
-        return;
+    scan->cutLast = true;
+    scan->resume = block.headerOffset;
+    if (!block.complete) return false;
+    if (!scan->plain) {
+        // gzip is read again from its start: no place to note
+        scan->cutLast = false;
+        return true;
     }
-    scan->cutLast = false;
     // The rows are all there below the table's limit: the end piece follows them.
     long long after = -1;
-    if (block.rowCount < blockRowLimit()) after = afterEndPiece(*scan, path, block.rowsOffset + block.rowBytes);
+    bool open = false;
+    if (block.rowCount < blockRowLimit()) after = afterEndPiece(*scan, path, block.rowsOffset + block.rowBytes, &open);
+    if (open) return false;
+    scan->cutLast = false;
     // Else read the block again next time: it is then the same geometry, not a new one.
     scan->resume = after >= 0 ? after : block.headerOffset;
+    return true;
 }
 
 bool observeBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
-    notePlace(scan, block, scan->path);
+    scan->lastOpen = !notePlace(scan, block, scan->path) && block.complete;
     if (block.complete && block.rowCount != 0 && scan->firsts.size() < 16) {
         const std::string key = groupKey(block, scan->headerGroups);
         bool known = false;
@@ -125,8 +142,7 @@ bool inIndexGroup(const GrowthScan& scan, const Block& block) {
 
 bool addBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
-    notePlace(scan, block, scan->path);
-    if (!block.complete || block.rowCount == 0) return true;
+    if (!notePlace(scan, block, scan->path) || block.rowCount == 0) return true;
     scan->otherGroupLast = !inIndexGroup(*scan, block);
     if (scan->otherGroupLast) return true;
     const int fileType = scan->index->fileType;
@@ -185,6 +201,7 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     scan.pieceLength = rules.bufferSize - 1;
     scan.size = size;
     scan.path = path;
+    scan.plain = plain;
     scan.titled = rules.titled;
     scan.headerGroups = rules.headerGroups;
     GeometryIndex listed;
@@ -195,6 +212,7 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     point->resume = plain ? scan.resume : -1;
     point->otherGroupLast = false;
     point->otherGroupBefore = false;
+    point->lastOpen = scan.lastOpen;
     if ((rules.titled || rules.headerGroups) && !listed.geometries.empty()) {
         const std::string own = rules.headerGroups ? std::to_string(listed.geometries.back().header) : listed.title;
         for (const GrowthScan::FirstOfGroup& first : scan.firsts)
@@ -213,8 +231,9 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
     GrowthScan scan;
     scan.pieceLength = rules.bufferSize - 1;
     scan.size = size;
-    const long long after = afterEndPiece(scan, path, last.rowsOffset + last.rowBytes);
-    if (after < 0) return false;
+    bool open = false;
+    const long long after = afterEndPiece(scan, path, last.rowsOffset + last.rowBytes, &open);
+    if (after < 0 || open) return false;
     point->resume = after;
     point->otherGroupLast = false;
     point->otherGroupBefore = true;  // not known here

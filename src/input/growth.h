@@ -19,6 +19,9 @@ struct GrowthPoint {
     // orientation before its standard one), so such a block is no sign that
     // the file's geometries are now those.
     bool otherGroupBefore = true;
+    // From buildGrowingIndex: the file's last complete block ends in a line
+    // cut by its end, which may yet be a row: not to be shown as complete.
+    bool lastOpen = false;
 };
 
 // Lists the geometries of the file's first `size` bytes as buildGeometryIndex
