@@ -17,6 +17,7 @@
 constexpr long windowSlack = 4096;  // bytes kept from the last window: a piece and a text
 constexpr long nulSearchSpan = 4096;  // bytes looked through for a NUL at once
 constexpr int shortText = 8;  // characters: texts shorter than this are found by byte keys
+constexpr long localStretch = 4096;  // bytes searched with a skip table after a false hit
 constexpr long compressedChunk = 1L << 17;  // bytes of a gzip file read at once
 constexpr int gzipWindowBits = 15 + 16;    // zlib's largest window, gzip members only
 
@@ -31,20 +32,25 @@ static long windowEnd(const PieceSource* source) { return source->bytes - source
 
 // The window memory of the last source closed on this thread, kept for the
 // next one: readings follow one another, and each would map a mebibyte afresh.
-static thread_local char* spareWindow = nullptr;
+// It goes with its thread.
+struct SpareWindow {
+    char* window = nullptr;
+    ~SpareWindow() { std::free(window); }
+};
+static thread_local SpareWindow spareWindow;
 
 static char* takeWindow() {
-    char* window = spareWindow;
-    spareWindow = nullptr;
+    char* window = spareWindow.window;
+    spareWindow.window = nullptr;
     return window ? window : static_cast<char*>(std::aligned_alloc(4096, windowBufferSize));
 }
 
 static void releaseWindow(char* window) {
     if (!window) return;
-    if (spareWindow) {
+    if (spareWindow.window) {
         std::free(window);
     } else {
-        spareWindow = window;
+        spareWindow.window = window;
     }
 }
 
@@ -473,15 +479,25 @@ long long countPieces(const char* start, long length, long most, bool complete, 
     long at = 0;  // where the next piece starts
     for (;;) {
 #ifdef __SSE2__
-        // Sixteen bytes at a time while every line that ends in them is
-        // shorter than a piece: each newline then ends one piece.
+        // Sixteen bytes at a time: each newline less than a piece's length
+        // after the piece's start ends that piece; anything else is cut below.
         const __m128i newline = _mm_set1_epi8('\n');
-        for (long block = at; block + 16 <= length && block + 15 - at < most; block += 16) {
+        for (long block = at; block + 16 <= length;) {
             unsigned ends = static_cast<unsigned>(
                 _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + block)), newline)));
-            if (ends == 0) continue;
-            pieces += __builtin_popcount(ends);
-            at = block + (31 - __builtin_clz(ends)) + 1;
+            bool longer = false;
+            for (; ends; ends &= ends - 1) {
+                const long end = block + __builtin_ctz(ends);
+                if (end < at) continue;
+                if (end - at >= most) {
+                    longer = true;
+                    break;
+                }
+                ++pieces;
+                at = end + 1;
+            }
+            block += 16;
+            if (longer || block - at >= most) break;
         }
 #endif
         if (at >= length) break;
@@ -507,8 +523,41 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
     long count = source->count;
     long base = from;
     long at = from;
+    // After an anchor that stands in no text, the next stretch is searched
+    // with a skip table made once here: a search call per anchor costs more
+    // than the search itself where every line holds one.
+    unsigned char skip[256];
+    bool skipMade = false;
+    long localEnd = -1;  // the stretch searched so ends here; -1 while memmem searches
     while (at + anchorLength <= count) {
-        const char* hit = findText(bytes + at, count - at, anchor, anchorLength);
+        const char* hit;
+        if (localEnd < 0) {
+            hit = findText(bytes + at, count - at, anchor, anchorLength);
+        } else {
+            if (!skipMade) {
+                std::memset(skip, static_cast<unsigned char>(anchorLength), sizeof skip);
+                for (int i = 0; i + 1 < anchorLength; ++i) skip[static_cast<unsigned char>(anchor[i])] = static_cast<unsigned char>(anchorLength - 1 - i);
+                skipMade = true;
+            }
+            hit = nullptr;
+            const char last = anchor[anchorLength - 1];
+            const long end = localEnd < count ? localEnd : count;
+            for (long p = at; p + anchorLength <= end;) {
+                const char c = bytes[p + anchorLength - 1];
+                if (c == last && std::memcmp(bytes + p, anchor, static_cast<size_t>(anchorLength - 1)) == 0) {
+                    hit = bytes + p;
+                    break;
+                }
+                p += skip[static_cast<unsigned char>(c)];
+            }
+            if (!hit) {
+                // None near: the rest by memmem again.
+                at = end - anchorLength + 1 > at ? end - anchorLength + 1 : at;
+                localEnd = -1;
+                if (end >= count) return -1;
+                continue;
+            }
+        }
         if (!hit) return -1;
         long position = hit - bytes;
         // The texts first: where none stands, the piece's start is not needed.
@@ -529,12 +578,13 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
             return pieceStart;
         }
         at = position + 1;
+        if (anchorLength < 256 && anchorLength >= shortText) localEnd = at + localStretch;
     }
     return -1;
 }
 
 bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength, const SearchText* texts,
-                   int textCount, void (*leaving)(const PieceSource* source)) {
+                   int textCount) {
     int longest = anchorLength;
     for (int i = 0; i < textCount; ++i) {
         if (texts[i].length > longest) longest = texts[i].length;
@@ -545,7 +595,6 @@ bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength, co
             source->cursor = found;
             return true;
         }
-        if (leaving) leaving(source);
         if (source->ended) {
             source->cursor = source->count;
             return false;

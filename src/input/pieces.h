@@ -148,7 +148,5 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
 
 // Moves the cursor to the first piece holding one of the texts, reading on
 // through the file as needed. False, with the cursor at the end, when none.
-// `leaving`, when given, is told each time before the window moves on or the
-// search gives up, while the bytes before the cursor are still there.
 bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength, const SearchText* texts,
-                   int textCount, void (*leaving)(const PieceSource* source) = nullptr);
+                   int textCount);
