@@ -111,7 +111,7 @@ bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
 bool observeBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
     scan->lastOpen = !notePlace(scan, block, scan->path) && block.complete;
-    if (block.complete && block.rowCount != 0 && scan->firsts.size() < 16) {
+    if (block.complete && blockHasRows(block) && scan->firsts.size() < 16) {
         const std::string key = groupKey(block, scan->headerGroups);
         bool known = false;
         for (const GrowthScan::FirstOfGroup& first : scan->firsts) known = known || first.key == key;
@@ -142,25 +142,27 @@ bool inIndexGroup(const GrowthScan& scan, const Block& block) {
 
 bool addBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
-    if (!notePlace(scan, block, scan->path) || block.rowCount == 0) return true;
+    if (!notePlace(scan, block, scan->path) || !blockHasRows(block)) return true;
     scan->otherGroupLast = !inIndexGroup(*scan, block);
     if (scan->otherGroupLast) return true;
     const int fileType = scan->index->fileType;
+    // A block taken whole holds all its rows, uncounted.
+    const long long rows = block.rowCount >= 0 ? block.rowCount : countRows(fileType, block.rows, block.rowBytes);
     // A reprint of the last geometry is that geometry again.
     if (sameBlockAtoms(fileType, scan->lastHeader, scan->lastRows.data(), static_cast<long>(scan->lastRows.size()),
-                       scan->lastRowCount, block.header, block.rows, block.rowBytes, block.rowCount))
+                       scan->lastRowCount, block.header, block.rows, block.rowBytes, rows))
         return true;
     GeometryEntry entry;
     entry.header = block.header;
     entry.group = scan->index->geometries.back().group;
     entry.rowsOffset = block.rowsOffset;
     entry.rowBytes = block.rowBytes;
-    entry.rowCount = block.rowCount;
+    entry.rowCount = rows;
     entry.complete = true;
     scan->added->push_back(std::move(entry));
     scan->lastHeader = block.header;
     scan->lastRows.assign(block.rows, static_cast<size_t>(block.rowBytes));
-    scan->lastRowCount = block.rowCount;
+    scan->lastRowCount = rows;
     return true;
 }
 
