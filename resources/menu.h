@@ -54,6 +54,7 @@ inline constexpr ViewMenuItem viewMenu[] = {
     {"~Previous geometry", "Page Up",    0,   GLUT_KEY_PAGE_UP},
     {"~First geometry",    "Home",       0,   GLUT_KEY_HOME},
     {"~Last geometry",     "End",        0,   GLUT_KEY_END},
+    {"F~ollow",            "f",          'f', 0},                   // each new geometry as the file grows
     {nullptr,              nullptr,      0,   0},
     {"La~bels",            "l",          'l', 0},                   // none, symbols, numbered symbols
     {"~Save picture",      "p",          'p', 0},                   // a PNG file of the window

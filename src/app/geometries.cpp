@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/follow.h"
 #include "app/startup.h"
 #include "input/filetype.h"
 #include "input/index.h"
@@ -27,12 +28,16 @@ static void writeCaption() {
     }
     const long long dropped = geometries.droppedGeometries;
     const long long count = static_cast<long long>(geometries.geometries.size()) + dropped;
+    int written;
     if (dropped > 0) {
-        std::snprintf(caption, sizeof caption, "Geometry %lld of %lld (the first %lld not kept)",
-                      dropped + shownGeometry + 1, count, dropped);
+        written = std::snprintf(caption, sizeof caption, "Geometry %lld of %lld (the first %lld not kept)",
+                                dropped + shownGeometry + 1, count, dropped);
     } else {
-        std::snprintf(caption, sizeof caption, "Geometry %lld of %lld", dropped + shownGeometry + 1, count);
+        written = std::snprintf(caption, sizeof caption, "Geometry %lld of %lld", dropped + shownGeometry + 1, count);
     }
+    // The shown geometry's energy, once geometries carry one, goes here as ", E = ... Eh".
+    if (written >= 0 && written < captionSize)
+        std::snprintf(caption + written, sizeof caption - static_cast<size_t>(written), "%s", followingCaption());
 }
 
 // The index's geometry into the table, prepared as at start-up; the view
@@ -124,4 +129,39 @@ long long geometryNumberShown() {
         count = static_cast<long long>(listed.geometries.size()) + listed.droppedGeometries;
     }
     return count;
+}
+
+const GeometryIndex& listedGeometries() { return geometries; }
+
+void appendGeometries(std::vector<GeometryEntry>&& added) {
+    if (!stepping || added.empty()) return;
+    const bool atLast = shownGeometry == static_cast<long>(geometries.geometries.size()) - 1;
+    for (GeometryEntry& entry : added) geometries.geometries.push_back(std::move(entry));
+    if (atLast) showGeometry(static_cast<long>(geometries.geometries.size()) - 1, true);
+    writeCaption();
+    glutPostRedisplay();
+}
+
+bool replaceGeometries(GeometryIndex&& listed, bool keepPlace) {
+    if (listed.geometries.empty()) return false;
+    const bool atLast = !stepping || shownGeometry == static_cast<long>(geometries.geometries.size()) - 1;
+    const long place = shownGeometry;
+    GeometryIndex previous = std::move(geometries);
+    geometries = std::move(listed);
+    const long last = static_cast<long>(geometries.geometries.size()) - 1;
+    if (keepPlace && !atLast && place <= last) {
+        shownGeometry = place;
+    } else if (!showGeometry(last, true)) {
+        geometries = std::move(previous);
+        return false;
+    }
+    stepping = true;
+    writeCaption();
+    glutPostRedisplay();
+    return true;
+}
+
+void refreshGeometryCaption() {
+    writeCaption();
+    glutPostRedisplay();
 }

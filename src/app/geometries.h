@@ -1,6 +1,8 @@
 // Stepping through the geometries of the file: Page Down and Up, Home, End, and the caption.
 #pragma once
 
+#include <vector>
+
 #include "input/index.h"
 
 // Page Down, Page Up, Home or End: shows the next, the previous, the first
@@ -32,3 +34,15 @@ void stopSteppingGeometries();
 // The 1-based number in the file of the geometry on screen: K from the first
 // step key on; before it, N, the last, which start-up and Reload show.
 long long geometryNumberShown();
+
+// Following a growing file (app/follow): the list as it stands.
+const GeometryIndex& listedGeometries();
+// Geometries the file added at its end: N grows; when the last was shown,
+// the new last is, keeping the turn and the zoom; a redisplay is requested.
+void appendGeometries(std::vector<GeometryEntry>&& added);
+// The file read again from its start: its geometries replace the list, the
+// last shown (with keepPlace, a geometry stepped back to stays), turn and
+// zoom kept. False, with everything as it was, when none can be shown.
+bool replaceGeometries(GeometryIndex&& listed, bool keepPlace);
+// The caption written again after a change of what follows "Geometry K of N".
+void refreshGeometryCaption();

@@ -22,6 +22,7 @@ static const char* const helpText =
     "  r                   reset the view: no turn, no zoom\n"
     "  Page Down, Page Up  the next, the previous geometry of the file\n"
     "  Home, End           the first, the last geometry\n"
+    "  f                   follow the file as it grows: on, off\n"
     "  l                   atom labels: symbols, numbered symbols, none\n"
     "  p                   save the window's picture as a PNG file\n"
     "  left or right drag  turn by 1 degree per pixel\n"

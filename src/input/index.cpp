@@ -162,6 +162,7 @@ bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* in
             if (entry.group == scan.shownGroup) built.geometries.push_back(std::move(entry));
         }
         built.droppedGeometries = scan.groups[static_cast<size_t>(scan.shownGroup)].dropped;
+        if (scan.titled) built.title = scan.titles[static_cast<size_t>(scan.shownGroup)];
     } else {
         built.geometries.push_back(std::move(scan.cut));
     }

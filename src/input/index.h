@@ -29,6 +29,7 @@ struct GeometryIndex {
     bool rereadable = false;  // rows are read again from the file at rowsOffset
     std::vector<GeometryEntry> geometries;  // the ones the keys step through, in file order; the last is shown
     long long droppedGeometries = 0;        // of them, the oldest not kept beyond keptRowsBudget
+    std::string title;                      // their title above the header (Gaussian), else ""
 };
 
 // Reads the whole file once and lists its geometries: the blocks whose title

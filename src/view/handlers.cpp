@@ -8,6 +8,7 @@
 //                       without Ctrl or Alt)
 //   l                   atom labels: none, symbols, symbols with numbers, none
 //   p                   save the window's picture as a PNG file
+//   f                   follow the file as it grows: on, off
 //   Esc                 end the process at once, status 0
 //   left or right drag  1 degree per pixel: about y by the x movement, then about x by the y movement;
 //                       the button that started it owns it, other buttons meanwhile do nothing
@@ -21,6 +22,7 @@
 
 #include <cstdlib>
 
+#include "app/follow.h"
 #include "app/geometries.h"
 #include "app/picture.h"
 #include "model/molecule.h"
@@ -88,6 +90,7 @@ void runKey(unsigned char key) {
         case 'r': resetView(); break;
         case 'l': cycleLabels(); break;
         case 'p': savePicture(); break;
+        case 'f': toggleFollowing(); break;
         case escapeKey: std::exit(0);
         default: break;
     }

@@ -6,12 +6,15 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "model/molecule.h"
 #include "render/frame.h"
 #include "render/menus.h"
+#include "resources/menu.h"
 #include "support/recorder.h"
 #include "view/menubar.h"
 #include "view/orientation.h"
@@ -233,8 +236,23 @@ TEST(MenuBarDrawing, OpenViewMenuListsTheViewerKeys) {
     EXPECT_TRUE(hasText(texts, 45 + 216 - 12 - 7, 37, "r", menuHighlightTextColour));
     EXPECT_TRUE(hasText(texts, 57, 65, "Next geometry", menuTextColour));
     EXPECT_TRUE(hasText(texts, 45 + 216 - 12 - 63, 65, "Page Down", menuTextColour));
-    EXPECT_TRUE(hasText(texts, 57, 173, "Save picture", menuTextColour));
     EXPECT_TRUE(hasBox(boxesDrawn(), 44, 0, 88, 19, menuHighlightColour));
+    // The rows below, one per item of the table: 20 pixels each, a separator 8.
+    int baseline = 37 + 20;
+    for (int i = 1; i < viewMenuItemCount; ++i) {
+        if (!viewMenu[i].text) {
+            baseline += 8;
+            continue;
+        }
+        SCOPED_TRACE(viewMenu[i].text);
+        std::string text = viewMenu[i].text;
+        text.erase(std::remove(text.begin(), text.end(), '~'), text.end());
+        const int acceleratorWidth = 7 * static_cast<int>(std::string(viewMenu[i].accelerator).size());
+        EXPECT_TRUE(hasText(texts, 57, baseline, text, menuTextColour));
+        EXPECT_TRUE(hasText(texts, 45 + 216 - 12 - acceleratorWidth, baseline, viewMenu[i].accelerator, menuTextColour));
+        baseline += 20;
+    }
+    EXPECT_EQ(37 + 20 * 8 + 8 * 2, baseline) << "Save picture the last";
     closeMenu();
 }
 

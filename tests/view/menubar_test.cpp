@@ -10,6 +10,7 @@
 #include <string>
 
 #include "render/frame.h"
+#include "resources/menu.h"
 #include "support/recorder.h"
 
 namespace {
@@ -38,7 +39,10 @@ TEST(MenuBar, LaysOutTitlesAndListsFromTheirTexts) {
     EXPECT_EQ(104, exit.width);
     EXPECT_EQ(20, exit.height);
     EXPECT_EQ(218, menuListBox(menuView).width);
-    EXPECT_EQ(2 * 3 + 7 * 20 + 2 * 8, menuListBox(menuView).height);
+    // a row of 20 pixels per item of the table, 8 per separator
+    int viewHeight = 2 * 3;
+    for (const ViewMenuItem& item : viewMenu) viewHeight += item.text ? 20 : 8;
+    EXPECT_EQ(viewHeight, menuListBox(menuView).height);
 }
 
 TEST(MenuBar, HitTestingAcrossWindowSizes) {
@@ -75,8 +79,9 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"View's right frame", 600, menuView, 261, 30, noMenu, -1, false},
         {"View's separator", 600, menuView, 100, 47, noMenu, -1, false},
         {"Next geometry", 600, menuView, 100, 51, noMenu, 2, false},
-        {"Save picture", 600, menuView, 100, 170, noMenu, 8, false},
-        {"below Save picture", 600, menuView, 100, 179, noMenu, -1, false},
+        {"Follow", 600, menuView, 100, 140, noMenu, 6, false},
+        {"Save picture", 600, menuView, 100, 190, noMenu, 9, false},
+        {"below Save picture", 600, menuView, 100, 199, noMenu, -1, false},
         // a window narrower than the list's reach moves it left to end at the window's edge
         {"narrow: View's list moved left", 250, menuView, 33, 30, noMenu, 0, false},
         {"narrow: left of the moved list", 250, menuView, 31, 30, noMenu, -1, false},
@@ -119,18 +124,27 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_EQ(choiceNone, menuRow(menuFile, 1).choice.kind);
     EXPECT_EQ(258, menuRow(menuFile, 2).choice.value);
     EXPECT_STREQ("F3", menuRow(menuFile, 2).accelerator);
-    ASSERT_EQ(9, menuRowCount(menuView));
+    ASSERT_EQ(viewMenuItemCount, menuRowCount(menuView));
     EXPECT_STREQ("~Reset view", menuRow(menuView, 0).text);
     EXPECT_STREQ("r", menuRow(menuView, 0).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, 0).choice.kind);
     EXPECT_EQ('r', menuRow(menuView, 0).choice.value);
+    for (int i = 0; i < viewMenuItemCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(viewMenu[i].text, menuRow(menuView, i).text);
+        EXPECT_STREQ(viewMenu[i].accelerator, menuRow(menuView, i).accelerator);
+        if (viewMenu[i].key) {
+            EXPECT_EQ(viewMenu[i].key, menuRow(menuView, i).choice.value);
+        }
+    }
     EXPECT_EQ(nullptr, menuRow(menuView, 1).text) << "a separator";
     EXPECT_EQ(choiceSpecialKey, menuRow(menuView, 2).choice.kind);
     EXPECT_EQ(GLUT_KEY_PAGE_DOWN, menuRow(menuView, 2).choice.value);
     EXPECT_STREQ("Page Down", menuRow(menuView, 2).accelerator);
     EXPECT_EQ(GLUT_KEY_END, menuRow(menuView, 5).choice.value);
-    EXPECT_EQ('l', menuRow(menuView, 7).choice.value);
-    EXPECT_EQ('p', menuRow(menuView, 8).choice.value);
+    EXPECT_EQ('f', menuRow(menuView, 6).choice.value);
+    EXPECT_EQ('l', menuRow(menuView, 8).choice.value);
+    EXPECT_EQ('p', menuRow(menuView, 9).choice.value);
     // each item of a menu answers to a letter of its own
     auto letter = [](const char* text) { return std::tolower(static_cast<unsigned char>(std::strchr(text, '~')[1])); };
     for (int m = 0; m < menuCount; ++m)
@@ -197,8 +211,8 @@ TEST(MenuBar, ArrowKeysStepOverTheSeparator) {
     const Step steps[] = {
         {GLUT_KEY_DOWN, menuFile, 2}, {GLUT_KEY_DOWN, menuFile, 0}, {GLUT_KEY_UP, menuFile, 2},
         {GLUT_KEY_HOME, menuFile, 0}, {GLUT_KEY_END, menuFile, 2},  {GLUT_KEY_RIGHT, menuView, 0},
-        {GLUT_KEY_DOWN, menuView, 2}, {GLUT_KEY_END, menuView, 8},  {GLUT_KEY_DOWN, menuView, 0},
-        {GLUT_KEY_UP, menuView, 8},   {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
+        {GLUT_KEY_DOWN, menuView, 2}, {GLUT_KEY_END, menuView, viewMenuItemCount - 1},  {GLUT_KEY_DOWN, menuView, 0},
+        {GLUT_KEY_UP, menuView, viewMenuItemCount - 1},   {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
         {GLUT_KEY_F10, noMenu, -1},
     };
     for (const Step& s : steps) {

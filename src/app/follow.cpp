@@ -1,0 +1,294 @@
+// Following the input file: a timer that runs only while following looks at
+// inotify's notices four times a second and at the file itself once a
+// second (a network file system sends no notices), and reads only what the
+// file gained. Nothing is drawn unless something changed.
+#include "app/follow.h"
+
+#include <GL/freeglut.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/geometries.h"
+#include "app/startup.h"
+#include "input/filetype.h"
+#include "input/growth.h"
+#include "input/index.h"
+#include "view/selection.h"
+
+namespace {
+
+// The file as last seen: what the list was read from.
+struct FileMark {
+    bool present = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    long long size = 0;
+    long long modified = 0;  // ns
+    bool pipe = false;
+};
+
+bool following = false;
+int generation = 0;          // the running timer's; a stale one stops
+bool gone = false;           // the path names no file now
+FileMark seen;
+bool listOwned = false;      // the list is the file's as seen, and `point` holds
+GrowthPoint point;
+bool replacementPending = false;  // the file was replaced by one that showed nothing yet
+// Since when the file's last complete block has been of other geometries
+// than the list's (a GAMESS job's steps after its bohr input block).
+bool otherGroupPending = false;
+std::chrono::steady_clock::time_point otherGroupSince;
+int notices = -1;            // the inotify descriptor, non-blocking; -1 none
+int directoryWatch = -1;
+int fileWatch = -1;
+ino_t fileWatchInode = 0;
+std::string watchedName;     // the path's last component, as the directory's notices name it
+std::chrono::steady_clock::time_point lastLook;
+// The list as following left it: a Reload meanwhile lists the file afresh.
+size_t listedCount = 0;
+long long lastRowsOffset = -1;
+
+// A regular file is opened again, which makes a network file system look
+// at the server (close-to-open); a pipe is never opened, since a writer
+// waiting for a reader would be let in and then broken.
+bool markOf(const char* path, FileMark* mark) {
+    *mark = FileMark();
+    struct stat status;
+    if (stat(path, &status) != 0) return false;
+    if (S_ISREG(status.st_mode)) {
+        int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0) return false;
+        const bool ok = fstat(descriptor, &status) == 0;
+        close(descriptor);
+        if (!ok) return false;
+    }
+    mark->present = true;
+    mark->device = status.st_dev;
+    mark->inode = status.st_ino;
+    mark->size = static_cast<long long>(status.st_size);
+    mark->modified = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    mark->pipe = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+    return true;
+}
+
+// The directory sees the file come, go and be replaced; the file's own
+// watch sees it written through a link too.
+void watchFile() {
+    if (notices < 0) return;
+    if (directoryWatch < 0) {
+        std::string path = inputPath;
+        const size_t slash = path.rfind('/');
+        const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        watchedName = slash == std::string::npos ? path : path.substr(slash + 1);
+        directoryWatch = inotify_add_watch(notices, directory.c_str(),
+                                           IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE |
+                                               IN_MOVED_FROM | IN_MOVED_TO);
+    }
+    if (seen.present && (fileWatch < 0 || fileWatchInode != seen.inode)) {
+        fileWatch = inotify_add_watch(notices, inputPath, IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+        fileWatchInode = fileWatch >= 0 ? seen.inode : 0;
+    }
+}
+
+void startNotices() {
+    notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    directoryWatch = fileWatch = -1;
+    fileWatchInode = 0;
+    watchFile();
+}
+
+void stopNotices() {
+    if (notices >= 0) close(notices);
+    notices = directoryWatch = fileWatch = -1;
+}
+
+// Reads every notice waiting; true when one may concern the file.
+bool drainNotices() {
+    if (notices < 0) return false;
+    alignas(struct inotify_event) char events[4096];
+    bool concerned = false;
+    for (;;) {
+        ssize_t n = read(notices, events, sizeof events);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= n;) {
+            const struct inotify_event* event = reinterpret_cast<const struct inotify_event*>(events + at);
+            if (event->wd == directoryWatch) {
+                if (event->len > 0 && watchedName == event->name) {
+                    concerned = true;
+                    // Made anew under the name: read whole, whatever its inode number.
+                    if (event->mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) seen.present = false;
+                }
+                if (event->mask & IN_IGNORED) directoryWatch = -1;
+            } else {
+                concerned = true;
+                if (event->wd == fileWatch && (event->mask & IN_IGNORED)) fileWatch = -1;
+            }
+            at += static_cast<ssize_t>(sizeof(struct inotify_event)) + event->len;
+        }
+    }
+    return concerned;
+}
+
+// The file read again from its start as the kind found at start-up; a file
+// of another kind, or without a complete geometry, changes nothing shown.
+void readWhole(const FileMark& mark, bool grown) {
+    GeometryIndex listed;
+    GrowthPoint fresh;
+    listOwned = false;
+    // A new job that starts empty and grows is still a replacement.
+    if (replacementPending) grown = false;
+    if (!grown) replacementPending = true;
+    if (!buildGrowingIndex(inputPath, currentFileType, mark.size, &listed, &fresh) || fresh.lastOpen) return;
+    if (listed.geometries.empty() || !listed.geometries.back().complete) return;
+    if (!replaceGeometries(std::move(listed), grown)) return;
+    if (!grown) clearSelection();
+    replacementPending = false;
+    otherGroupPending = false;
+    point = fresh;
+    listOwned = true;
+}
+
+void noteList() {
+    const GeometryIndex& listed = listedGeometries();
+    listedCount = listed.geometries.size();
+    lastRowsOffset = listed.geometries.empty() ? -1 : listed.geometries.back().rowsOffset;
+}
+
+// A Reload listed the file again: reading on starts after its last geometry.
+void catchUpWithReload(const FileMark& mark) {
+    const GeometryIndex& listed = listedGeometries();
+    const long long last = listed.geometries.empty() ? -1 : listed.geometries.back().rowsOffset;
+    if (listed.geometries.size() == listedCount && last == lastRowsOffset) return;
+    listOwned = growthPointAfterLast(inputPath, listed, mark.size, &point);
+    noteList();
+}
+
+void setGone(bool now) {
+    if (gone == now) return;
+    gone = now;
+    refreshGeometryCaption();
+}
+
+}  // namespace
+
+void lookAtFollowedFile() {
+    lastLook = std::chrono::steady_clock::now();
+    FileMark mark;
+    if (!markOf(inputPath, &mark)) {
+        // Gone: the molecule stays; the file is picked up when it returns,
+        // read whole even where it comes back under the inode number it had.
+        seen.present = false;
+        setGone(true);
+        return;
+    }
+    watchFile();
+    // A pipe is read as it comes by Reload's own reading, not from here.
+    if (mark.pipe) {
+        setGone(false);
+        return;
+    }
+    catchUpWithReload(mark);
+    const bool wasGone = gone;
+    gone = false;
+    const bool same = seen.present && mark.device == seen.device && mark.inode == seen.inode;
+    if (same && mark.size == seen.size && mark.modified == seen.modified) {
+        if (wasGone) refreshGeometryCaption();
+        return;
+    }
+    if (same && mark.size > seen.size) {
+        // Grown: only what came after the last complete block is read.
+        std::vector<GeometryEntry> added;
+        if (listOwned && continueGrowingIndex(inputPath, listedGeometries(), mark.size, &point, &added)) {
+            appendGeometries(std::move(added));
+            // Other geometries after a job's first block, and none before it:
+            // the steps' (a GAMESS job's after its bohr input block).
+            const bool switching = point.otherGroupLast && !point.otherGroupBefore &&
+                                   listedGeometries().geometries.size() == 1;
+            if (switching && !otherGroupPending) otherGroupSince = std::chrono::steady_clock::now();
+            otherGroupPending = switching;
+        } else {
+            readWhole(mark, true);  // gzip, or a list not read from this file's end
+        }
+    } else {
+        // Shrunk, rewritten, replaced or back: read again from its start.
+        readWhole(mark, false);
+    }
+    seen = mark;
+    noteList();
+    if (wasGone) refreshGeometryCaption();
+}
+
+void settleFollowedGeometries() {
+    if (!otherGroupPending) return;
+    otherGroupPending = false;
+    // The file now lists those geometries, as reading it whole does: the
+    // last of them shown, the selection kept (the atoms are the same).
+    GeometryIndex listed;
+    GrowthPoint fresh;
+    if (!seen.present || !buildGrowingIndex(inputPath, currentFileType, seen.size, &listed, &fresh) ||
+        fresh.lastOpen)
+        return;
+    if (listed.geometries.empty() || !listed.geometries.back().complete) return;
+    if (!replaceGeometries(std::move(listed), false)) return;
+    point = fresh;
+    listOwned = true;
+    noteList();
+}
+
+void onFollowTimer(int timer) {
+    if (!following || timer != generation) return;
+    const bool noticed = drainNotices();
+    const auto now = std::chrono::steady_clock::now();
+    if (noticed || now - lastLook >= std::chrono::milliseconds(followStatPeriod)) lookAtFollowedFile();
+    // Printed once and left last for a while, the other geometries are the file's own.
+    if (otherGroupPending && now - otherGroupSince >= std::chrono::milliseconds(followSettlePeriod))
+        settleFollowedGeometries();
+    glutTimerFunc(followTimerPeriod, onFollowTimer, generation);
+}
+
+void toggleFollowing() {
+    if (following) {
+        following = false;
+        ++generation;
+        stopNotices();
+        gone = false;
+        refreshGeometryCaption();
+        return;
+    }
+    // The first f is a step key: the list and the caption, the last shown.
+    if (!steppingGeometries()) onGeometryKey(GLUT_KEY_END);
+    following = true;
+    ++generation;
+    replacementPending = false;
+    otherGroupPending = false;
+    gone = !markOf(inputPath, &seen);
+    listOwned = !gone && !seen.pipe && growthPointAfterLast(inputPath, listedGeometries(), seen.size, &point);
+    // A job followed from its first geometry: whether its steps' geometries may be others.
+    if (listOwned && listedGeometries().geometries.size() == 1) {
+        GeometryIndex listed;
+        GrowthPoint fresh;
+        if (buildGrowingIndex(inputPath, currentFileType, seen.size, &listed, &fresh)) point.otherGroupBefore = fresh.otherGroupBefore;
+    }
+    noteList();
+    startNotices();
+    lastLook = std::chrono::steady_clock::now();
+    refreshGeometryCaption();
+    glutTimerFunc(followTimerPeriod, onFollowTimer, generation);
+}
+
+bool followingFile() { return following; }
+
+const char* followingCaption() {
+    if (!following) return "";
+    return gone ? ", following, file gone" : ", following";
+}

@@ -1,0 +1,288 @@
+// A growing file's geometries: each reading stops where the next can start
+// without looking back, so an appended geometry costs what was appended.
+#include "input/growth.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "input/blocks.h"
+#include "input/pieces.h"
+#include "input/readers.h"
+
+namespace {
+
+// What the scan met that tells where the next reading starts.
+struct GrowthScan {
+    const PieceSource* source;
+    int pieceLength;
+    long long size;               // bytes of the file read
+    long long resume = -1;        // after the last block's end, or at a cut block's header
+    bool cutLast = false;         // the last block met was cut by the end
+    bool anyBlock = false;
+    // For continueGrowingIndex: the index's group, the geometries found.
+    const GeometryIndex* index = nullptr;
+    const char* path = nullptr;
+    bool titled = false;
+    bool headerGroups = false;
+    int lastHeader = -1;          // the last counted geometry's, to tell a reprint
+    std::string lastRows;
+    long long lastRowCount = 0;
+    std::vector<GeometryEntry>* added = nullptr;
+    bool otherGroupLast = false;
+    bool lastOpen = false;        // the last block met ends in a line still being written
+    bool plain = true;            // a plain file, whose bytes can be read at any offset
+    // For buildGrowingIndex: the first complete block with rows of each title or unit.
+    struct FirstOfGroup {
+        std::string key;
+        long long rowsOffset;
+    };
+    std::vector<FirstOfGroup> firsts;
+};
+
+// What tells a block's geometries from others: its title, or its unit (header).
+std::string groupKey(const Block& block, bool headerGroups) {
+    return headerGroups ? std::to_string(block.header) : std::string(block.title);
+}
+
+// The bytes at `offset` of the file; how many could be had.
+long readAt(const char* path, long long offset, char* into, long bytes) {
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return -1;
+    long got = 0;
+    while (got < bytes) {
+        ssize_t n = pread(descriptor, into + got, static_cast<size_t>(bytes - got), static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += n;
+    }
+    close(descriptor);
+    return got;
+}
+
+// Where the piece that ends a block (starting at `endPiece`) ends: the
+// forward reading looks for a header from there on; -1 when unknown. A
+// piece that the end of the bytes read cuts before its newline may still be
+// a row being written (a GAMESS block ends at a line that is no row), so
+// the block is not yet known to be complete: *open tells.
+long long afterEndPiece(const GrowthScan& scan, const char* path, long long endPiece, bool* open) {
+    char bytes[longestPieceBuffer + 2];
+    long most = scan.pieceLength;
+    long want = most + 1;
+    *open = false;
+    if (scan.size - endPiece < want) want = static_cast<long>(scan.size - endPiece);
+    if (want <= 0) {
+        *open = true;
+        return -1;
+    }
+    long got = readAt(path, endPiece, bytes, want);
+    if (got != want) return -1;
+    long taken = pieceBytes(bytes, got, most, endPiece + got >= scan.size);
+    if (taken <= 0) return -1;
+    *open = endPiece + taken >= scan.size && bytes[taken - 1] != '\n' && taken < most;
+    return endPiece + taken;
+}
+
+// Notes a block's place for the next reading's start; false when the block
+// is not yet known to be complete, and is read again next time.
+bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
+    scan->anyBlock = true;
+    scan->cutLast = true;
+    scan->resume = block.headerOffset;
+    if (!block.complete) return false;
+    if (!scan->plain) {
+        // gzip is read again from its start: no place to note
+        scan->cutLast = false;
+        return true;
+    }
+    // The rows are all there below the table's limit: the end piece follows them.
+    long long after = -1;
+    bool open = false;
+    if (block.rowCount < blockRowLimit()) after = afterEndPiece(*scan, path, block.rowsOffset + block.rowBytes, &open);
+    if (open) return false;
+    scan->cutLast = false;
+    // Else read the block again next time: it is then the same geometry, not a new one.
+    scan->resume = after >= 0 ? after : block.headerOffset;
+    return true;
+}
+
+bool observeBlock(void* context, const Block& block) {
+    GrowthScan* scan = static_cast<GrowthScan*>(context);
+    scan->lastOpen = !notePlace(scan, block, scan->path) && block.complete;
+    if (block.complete && blockHasRows(block) && scan->firsts.size() < 16) {
+        const std::string key = groupKey(block, scan->headerGroups);
+        bool known = false;
+        for (const GrowthScan::FirstOfGroup& first : scan->firsts) known = known || first.key == key;
+        if (!known) scan->firsts.push_back({key, block.rowsOffset});
+    }
+    return true;
+}
+
+// Past the last block nothing holds a header: the reading looks for one from
+// the last line start on, unless a block was cut (it is read again whole).
+void moveResumeToLastLine(GrowthScan* scan, long long from) {
+    if (scan->cutLast) return;
+    const PieceSource* source = scan->source;
+    if (!source->bytes || source->count <= 0) return;
+    const void* newline = memrchr(source->bytes, '\n', static_cast<size_t>(source->count));
+    if (!newline) return;
+    long long at = source->offset + (static_cast<const char*>(newline) - source->bytes) + 1;
+    long long floor = scan->anyBlock ? scan->resume : from;
+    if (at > floor && at <= scan->size) scan->resume = at;
+}
+
+bool inIndexGroup(const GrowthScan& scan, const Block& block) {
+    const GeometryEntry& last = scan.index->geometries.back();
+    if (scan.headerGroups) return block.header == last.header;
+    if (scan.titled) return scan.index->title == block.title;
+    return true;
+}
+
+bool addBlock(void* context, const Block& block) {
+    GrowthScan* scan = static_cast<GrowthScan*>(context);
+    if (!notePlace(scan, block, scan->path) || !blockHasRows(block)) return true;
+    scan->otherGroupLast = !inIndexGroup(*scan, block);
+    if (scan->otherGroupLast) return true;
+    const int fileType = scan->index->fileType;
+    // A block taken whole holds all its rows, uncounted.
+    const long long rows = block.rowCount >= 0 ? block.rowCount : countRows(fileType, block.rows, block.rowBytes);
+    // A reprint of the last geometry is that geometry again.
+    if (sameBlockAtoms(fileType, scan->lastHeader, scan->lastRows.data(), static_cast<long>(scan->lastRows.size()),
+                       scan->lastRowCount, block.header, block.rows, block.rowBytes, rows))
+        return true;
+    GeometryEntry entry;
+    entry.header = block.header;
+    entry.group = scan->index->geometries.back().group;
+    entry.rowsOffset = block.rowsOffset;
+    entry.rowBytes = block.rowBytes;
+    entry.rowCount = rows;
+    entry.complete = true;
+    scan->added->push_back(std::move(entry));
+    scan->lastHeader = block.header;
+    scan->lastRows.assign(block.rows, static_cast<size_t>(block.rowBytes));
+    scan->lastRowCount = rows;
+    return true;
+}
+
+// A piece start at or before `offset` with pieceHistory bytes before `offset`
+// after it, so that a title above a header just after `offset` is seen; -1
+// when none is near.
+long long historyStart(const char* path, long long offset) {
+    constexpr long step = 1L << 12;
+    constexpr long span = 1L << 16;
+    if (offset <= pieceHistory) return 0;
+    const long long top = offset - pieceHistory;
+    // Back a little at a time: a line is seldom long.
+    char bytes[step];
+    for (long long end = top; end > 0 && top - end < span;) {
+        const long long begin = end > step ? end - step : 0;
+        const long want = static_cast<long>(end - begin);
+        if (readAt(path, begin, bytes, want) != want) return -1;
+        const void* newline = memrchr(bytes, '\n', static_cast<size_t>(want));
+        if (newline) return begin + (static_cast<const char*>(newline) - bytes) + 1;
+        end = begin;
+        if (begin == 0) return 0;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryIndex* index, GrowthPoint* point) {
+    BlockRules rules;
+    if (!readerRules(fileType, &rules)) return false;
+    PieceSource source;
+    // A plain file is read up to the size seen, so that what it holds and
+    // where the next reading starts agree; gzip only from its start.
+    const bool plain = openPiecesAt(&source, path, rules.bufferSize, 0, size);
+    if (!plain && !openPieces(&source, path, rules.bufferSize)) return false;
+    GrowthScan scan;
+    scan.source = &source;
+    scan.pieceLength = rules.bufferSize - 1;
+    scan.size = size;
+    scan.path = path;
+    scan.plain = plain;
+    scan.titled = rules.titled;
+    scan.headerGroups = rules.headerGroups;
+    GeometryIndex listed;
+    const bool found = buildGeometryIndexFrom(&source, fileType, &listed, &scan, observeBlock);
+    if (found) moveResumeToLastLine(&scan, 0);
+    closePieces(&source);
+    if (!found) return false;
+    point->resume = plain ? scan.resume : -1;
+    point->otherGroupLast = false;
+    point->otherGroupBefore = false;
+    point->lastOpen = scan.lastOpen;
+    if ((rules.titled || rules.headerGroups) && !listed.geometries.empty()) {
+        const std::string own = rules.headerGroups ? std::to_string(listed.geometries.back().header) : listed.title;
+        for (const GrowthScan::FirstOfGroup& first : scan.firsts)
+            point->otherGroupBefore = point->otherGroupBefore ||
+                                      (first.key != own && first.rowsOffset < listed.geometries.front().rowsOffset);
+    }
+    *index = std::move(listed);
+    return true;
+}
+
+bool growthPointAfterLast(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point) {
+    BlockRules rules;
+    if (index.geometries.empty() || !index.rereadable || !readerRules(index.fileType, &rules)) return false;
+    const GeometryEntry& last = index.geometries.back();
+    if (!last.complete || last.rowCount >= blockRowLimit()) return false;
+    GrowthScan scan;
+    scan.pieceLength = rules.bufferSize - 1;
+    scan.size = size;
+    bool open = false;
+    const long long after = afterEndPiece(scan, path, last.rowsOffset + last.rowBytes, &open);
+    if (after < 0 || open) return false;
+    point->resume = after;
+    point->otherGroupLast = false;
+    point->otherGroupBefore = true;  // not known here
+    return true;
+}
+
+bool continueGrowingIndex(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point,
+                          std::vector<GeometryEntry>* added) {
+    if (point->resume < 0 || index.geometries.empty() || !index.geometries.back().complete || !index.rereadable ||
+        size < point->resume)
+        return false;
+    BlockRules rules;
+    if (!readerRules(index.fileType, &rules)) return false;
+    GrowthScan scan;
+    scan.pieceLength = rules.bufferSize - 1;
+    scan.size = size;
+    scan.path = path;
+    scan.otherGroupLast = point->otherGroupLast;
+    scan.index = &index;
+    scan.titled = rules.titled;
+    scan.headerGroups = rules.headerGroups;
+    scan.added = added;
+    // The last geometry's rows, to tell a reprint of it.
+    const GeometryEntry& last = index.geometries.back();
+    scan.lastHeader = last.header;
+    scan.lastRowCount = last.rowCount;
+    scan.lastRows.resize(static_cast<size_t>(last.rowBytes));
+    if (last.rowBytes > 0 && readAt(path, last.rowsOffset, &scan.lastRows[0], last.rowBytes) != last.rowBytes) return false;
+    // From a piece start far enough back for a title, cut into the same pieces.
+    const long long start = rules.titled ? historyStart(path, point->resume) : point->resume;
+    if (start < 0) return false;
+    PieceSource source;
+    if (!openPiecesAt(&source, path, rules.bufferSize, start, size)) return false;
+    scan.source = &source;
+    const char* piece;
+    int length;
+    while (source.offset + source.cursor < point->resume && nextPiece(&source, &piece, &length)) {
+    }
+    if (source.offset + source.cursor != point->resume) {
+        closePieces(&source);
+        return false;
+    }
+    scanBlocks(&source, rules, &scan, addBlock);
+    if (!scan.anyBlock) scan.resume = point->resume;
+    moveResumeToLastLine(&scan, point->resume);
+    closePieces(&source);
+    point->resume = scan.resume;
+    point->otherGroupLast = scan.otherGroupLast;
+    return true;
+}

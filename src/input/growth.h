@@ -1,0 +1,45 @@
+// The geometries of a growing file: the index read on from where its last reading stopped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "input/index.h"
+
+// Where the next reading of a growing file starts: a piece start at which
+// the forward reading is looking for a header whatever came before, so
+// that reading on from there lists what reading the whole file would.
+struct GrowthPoint {
+    long long resume = -1;  // file offset; -1: the file can only be read again from its start (gzip)
+    // The last complete block with rows read is of other geometries than the
+    // index's (another title or unit): reading the whole file would now list those.
+    bool otherGroupLast = false;
+    // Known from buildGrowingIndex: a complete block with rows of other
+    // geometries comes before the index's first (as a Gaussian step's input
+    // orientation before its standard one), so such a block is no sign that
+    // the file's geometries are now those.
+    bool otherGroupBefore = true;
+    // From buildGrowingIndex: the file's last complete block ends in a line
+    // cut by its end, which may yet be a row: not to be shown as complete.
+    bool lastOpen = false;
+};
+
+// Lists the geometries of the file's first `size` bytes as buildGeometryIndex
+// lists them, and where a reading on starts. False when the file cannot be
+// opened or holds no geometry; then neither record changes.
+bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryIndex* index, GrowthPoint* point);
+
+// The point just after the index's last geometry, for an index listed by
+// buildGeometryIndex from the first `size` bytes: what lies after it is read
+// again once. False when there is none (a file read only from its start, a
+// cut last block, a block longer than the table).
+bool growthPointAfterLast(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point);
+
+// Reads the file on from point->resume up to `size` bytes: each complete
+// block with rows of the index's geometries (their title or unit) that does
+// not repeat the last one's coordinates is appended to `added`, and the
+// point moves past what needs no reading again; a block cut by `size` is
+// read again next time. False, with nothing changed, when the file cannot
+// be read there (no plain file, or gone).
+bool continueGrowingIndex(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point,
+                          std::vector<GeometryEntry>* added);

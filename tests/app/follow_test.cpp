@@ -1,0 +1,290 @@
+// Following the file as it grows: what each look at it shows, without a display.
+#include "app/follow.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/geometries.h"
+#include "app/startup.h"
+#include "input/filetype.h"
+#include "input/readers.h"
+#include "model/molecule.h"
+#include "support/recorder.h"
+#include "support/support.h"
+#include "view/handlers.h"
+#include "view/orientation.h"
+#include "view/selection.h"
+
+namespace {
+
+const std::string rule = " ---------------------------------------------------------------------\n";
+
+// One step of a Gaussian optimisation of water, its oxygen at x = shift.
+std::string step(double shift, const char* title = "Standard orientation:") {
+    char line[160];
+    std::string text = std::string("                          ") + title + "\n" + rule;
+    text += " Center     Atomic     Atomic              Coordinates (Angstroms)\n";
+    text += " Number     Number      Type              X           Y           Z\n" + rule;
+    const double xyz[3][3] = {{shift, 0.0, 0.1173}, {0.0, 0.7572, -0.4692}, {0.0, -0.7572, -0.4692}};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(line, sizeof line, " %6d %10d %11d %14.6f %11.6f %11.6f\n", i + 1, i ? 1 : 8, 0, xyz[i][0],
+                      xyz[i][1], xyz[i][2]);
+        text += line;
+    }
+    return text + rule + " SCF Done:  E(RB3LYP) =  -76.4089    A.U. after   9 cycles\n";
+}
+
+const std::string opening = " Entering Gaussian System, Link 0=g16\n\n";
+
+void write(const std::string& path, const std::string& text, const char* mode) {
+    std::FILE* f = std::fopen(path.c_str(), mode);
+    ASSERT_NE(nullptr, f);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+// The oxygen's x before centring: its offset from the hydrogens' x (0).
+double oxygenShift() {
+    return molecule.atoms[0].x - molecule.atoms[1].x;
+}
+
+const float turned[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Start-up on the file, a turn and a zoom, then f.
+void followOn(const std::string& path) {
+    stopSteppingGeometries();
+    molecule = Molecule{};
+    ASSERT_EQ(fileTypeGaussian, detectFileType(path.c_str()));
+    std::snprintf(inputPath, sizeof inputPath, "%s", path.c_str());
+    readCoordinates(inputPath);
+    prepareMolecule();
+    computeViewExtent();
+    viewExtent *= 1.44;
+    std::memcpy(orientationMatrix, turned, sizeof turned);
+    clearRecordedCalls();
+    runKey('f');
+}
+
+::testing::AssertionResult turnAndZoomKept(double extent) {
+    if (std::memcmp(orientationMatrix, turned, sizeof turned) != 0) return ::testing::AssertionFailure() << "turn lost";
+    if (viewExtent != extent) return ::testing::AssertionFailure() << "zoom lost";
+    return ::testing::AssertionSuccess();
+}
+
+void stopFollowing() {
+    if (followingFile()) toggleFollowing();
+    stopSteppingGeometries();
+}
+
+}  // namespace
+
+// f is a step key that starts a timer; each look shows a new last geometry,
+// keeps the turn and the zoom, and draws only when something changed.
+TEST(Follow, EachNewGeometryReplacesTheLastKeepingTurnAndZoom) {
+    const std::string path = writeFixture(opening + step(0.01) + step(0.02), "job.log");
+    followOn(path);
+    EXPECT_TRUE(followingFile());
+    EXPECT_STREQ("Geometry 2 of 2, following", geometryCaption());
+    EXPECT_GE(countCalls("glutPostRedisplay"), 1);
+    ASSERT_EQ(1, countCalls("glutTimerFunc"));
+    for (const RecordedCall& c : recordedCalls) {
+        if (c.name == "glutTimerFunc") {
+            EXPECT_EQ(double(followTimerPeriod), c.args[0]);
+        }
+    }
+    const double extent = viewExtent;
+
+    clearRecordedCalls();
+    lookAtFollowedFile();
+    EXPECT_EQ(0, countCalls("glutPostRedisplay")) << "no change, no redraw";
+
+    write(path, step(0.03), "ab");
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 3 of 3, following", geometryCaption());
+    EXPECT_NEAR(0.03, oxygenShift(), 1e-9);
+    EXPECT_TRUE(turnAndZoomKept(extent));
+    EXPECT_GE(countCalls("glutPostRedisplay"), 1);
+
+    // Half a block is not shown; its end is.
+    const std::string next = step(0.04);
+    const size_t half = next.find(" Number") + 40;
+    write(path, next.substr(0, half), "ab");
+    clearRecordedCalls();
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 3 of 3, following", geometryCaption());
+    EXPECT_NEAR(0.03, oxygenShift(), 1e-9);
+    EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+    write(path, next.substr(half), "ab");
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 4 of 4, following", geometryCaption());
+    EXPECT_NEAR(0.04, oxygenShift(), 1e-9);
+
+    // f again: the caption loses its mark and a waiting timer stops.
+    toggleFollowing();
+    EXPECT_FALSE(followingFile());
+    EXPECT_STREQ("Geometry 4 of 4", geometryCaption());
+    clearRecordedCalls();
+    onFollowTimer(0);
+    onFollowTimer(1);
+    EXPECT_EQ(0, countCalls("glutTimerFunc"));
+    stopFollowing();
+}
+
+// Stepped back, the shown geometry stays and only N grows; End shows the newest.
+TEST(Follow, SteppedBackTheShownGeometryStays) {
+    const std::string path = writeFixture(opening + step(0.01) + step(0.02), "back.log");
+    followOn(path);
+    onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
+    EXPECT_STREQ("Geometry 1 of 2, following", geometryCaption());
+    write(path, step(0.03) + step(0.05), "ab");
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 1 of 4, following", geometryCaption());
+    EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
+    onSpecialKey(GLUT_KEY_END, 0, 0);
+    EXPECT_STREQ("Geometry 4 of 4, following", geometryCaption());
+    EXPECT_NEAR(0.05, oxygenShift(), 1e-9);
+    stopFollowing();
+}
+
+// Shrunk or replaced: read again from the start, the last shown, the turn
+// and the zoom kept, the selection cleared. Gone: the molecule stays and the
+// caption says so, until the file comes back. Another kind: nothing new.
+TEST(Follow, ShrinkReplaceGoneAndAnotherKind) {
+    const std::string path = writeFixture(opening + step(0.01) + step(0.02) + step(0.03), "new.log");
+    followOn(path);
+    const double extent = viewExtent;
+    struct Case {
+        const char* name;
+        std::string text;  // what the path names next; empty: nothing
+        bool rename;       // a new file moved over the path, else written in place
+        const char* caption;
+        double shift;      // the oxygen's shown
+    };
+    const std::string other = std::string(ZARVEX_SOURCE_DIR) + "/examples/water.yrma.out";
+    const std::vector<Case> cases = {
+        {"shrunk", opening + step(0.07), false, "Geometry 1 of 1, following", 0.07},
+        {"grown after", step(0.08), false, "Geometry 2 of 2, following", 0.08},
+        {"replaced", opening + step(0.11) + step(0.12), true, "Geometry 2 of 2, following", 0.12},
+        {"gone", "", false, "Geometry 2 of 2, following, file gone", 0.12},
+        {"back", opening + step(0.21) + step(0.22) + step(0.23), false, "Geometry 3 of 3, following", 0.23},
+        {"another kind", "yrma", true, "Geometry 3 of 3, following", 0.23},
+        {"a new job, empty", "empty", true, "Geometry 3 of 3, following", 0.23},
+        {"its first geometry", step(0.31), false, "Geometry 1 of 1, following", 0.31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selectedAtoms[0] = 1;
+        selectedAtomCount = 1;
+        if (c.text == "empty") {
+            const std::string moved = path + ".new";
+            write(moved, "", "wb");
+            ASSERT_EQ(0, rename(moved.c_str(), path.c_str()));
+        } else if (c.text.empty()) {
+            unlink(path.c_str());
+        } else if (c.text == "yrma") {
+            const std::string moved = path + ".new";
+            write(moved, readWholeFile(other), "wb");
+            ASSERT_EQ(0, rename(moved.c_str(), path.c_str()));
+        } else if (c.rename) {
+            const std::string moved = path + ".new";
+            write(moved, c.text, "wb");
+            ASSERT_EQ(0, rename(moved.c_str(), path.c_str()));
+        } else {
+            const bool appended = std::string(c.name) == "grown after" || std::string(c.name) == "its first geometry";
+            write(path, (std::string(c.name) == "its first geometry" ? opening : "") + c.text, appended ? "ab" : "wb");
+        }
+        lookAtFollowedFile();
+        EXPECT_STREQ(c.caption, geometryCaption());
+        EXPECT_NEAR(c.shift, oxygenShift(), 1e-9);
+        EXPECT_TRUE(turnAndZoomKept(extent));
+        const bool readAgain = std::string(c.name) == "shrunk" || std::string(c.name) == "replaced" ||
+                               std::string(c.name) == "back" || std::string(c.name) == "its first geometry";
+        EXPECT_EQ(readAgain ? 0 : 1, selectedAtomCount);
+    }
+    selectedAtomCount = 0;
+    stopFollowing();
+}
+
+// Reload while following reads as before (the zoom undone); following then
+// reads on after what the Reload listed, counting nothing twice.
+TEST(Follow, ReloadWhileFollowingCountsNothingTwice) {
+    const std::string path = writeFixture(opening + step(0.01), "reload.log");
+    followOn(path);
+    write(path, step(0.02) + step(0.03), "ab");
+    onCommand(0, IDM_RELOAD, 0);
+    EXPECT_STREQ("Geometry 3 of 3, following", geometryCaption());
+    EXPECT_EQ(computedViewExtent, viewExtent) << "Reload undoes the zoom, as always";
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 3 of 3, following", geometryCaption());
+    write(path, step(0.04) + step(0.05), "ab");
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 5 of 5, following", geometryCaption());
+    EXPECT_NEAR(0.05, oxygenShift(), 1e-9);
+    stopFollowing();
+}
+
+// A growing gzip file is read again from its start as it grows, the
+// stepped-back geometry kept.
+TEST(Follow, AGrowingGzipFileIsReadAgainFromItsStart) {
+    const std::string path = freshDirectory() + "/job.log.gz";
+    auto writeGzip = [&](const std::string& text) {
+        gzFile f = gzopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        gzwrite(f, text.data(), static_cast<unsigned>(text.size()));
+        gzclose(f);
+    };
+    writeGzip(opening + step(0.01) + step(0.02));
+    followOn(path);
+    EXPECT_STREQ("Geometry 2 of 2, following", geometryCaption());
+    onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
+    const std::string more = opening + step(0.01) + step(0.02) + step(0.03);
+    // Written again whole, the same file grown: the place stays, N grows.
+    writeGzip(more);
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 1 of 3, following", geometryCaption());
+    EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
+    stopFollowing();
+}
+
+// Following from a job's first block, of other geometries than its steps
+// (here an input orientation): once the steps' block has stayed last, the
+// list is theirs, as reading the file whole lists it.
+TEST(Follow, TheStepsGeometriesBecomeTheListOnceTheirBlockStaysLast) {
+    const std::string path = writeFixture(opening + step(0.01, "Input orientation:"), "first.log");
+    followOn(path);
+    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    write(path, step(0.02), "ab");
+    lookAtFollowedFile();
+    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    EXPECT_NEAR(0.01, oxygenShift(), 1e-9) << "not yet";
+    settleFollowedGeometries();
+    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
+    write(path, step(0.03, "Input orientation:") + step(0.03), "ab");
+    lookAtFollowedFile();
+    settleFollowedGeometries();
+    EXPECT_STREQ("Geometry 2 of 2, following", geometryCaption()) << "the standard ones";
+    EXPECT_NEAR(0.03, oxygenShift(), 1e-9);
+    stopFollowing();
+
+    // A step's input orientation written before its standard one, and left
+    // last a while, changes nothing: the first step had one before it too.
+    const std::string stepped =
+        writeFixture(opening + step(0.01, "Input orientation:") + step(0.01), "stepped.log");
+    followOn(stepped);
+    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    write(stepped, step(0.05, "Input orientation:"), "ab");
+    lookAtFollowedFile();
+    settleFollowedGeometries();
+    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
+    stopFollowing();
+}

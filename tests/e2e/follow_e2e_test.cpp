@@ -1,0 +1,169 @@
+// Following a file under Xvfb: a writer process appends geometries while f
+// is on; each complete one appears, a half-written one does not, and the
+// turn and the zoom stay.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace {
+
+const std::string rule = " ---------------------------------------------------------------------\n";
+
+// One Standard orientation block of these rows ("Z x y z"), and a run's line after it.
+std::string block(const std::vector<std::string>& rows) {
+    std::string text = "                         Standard orientation:\n" + rule;
+    text += " Center     Atomic     Atomic              Coordinates (Angstroms)\n";
+    text += " Number     Number      Type              X           Y           Z\n" + rule;
+    int n = 0;
+    for (const std::string& r : rows) {
+        int z = 0;
+        double x = 0, y = 0, w = 0;
+        std::sscanf(r.c_str(), "%d %lf %lf %lf", &z, &x, &y, &w);
+        char line[128];
+        std::snprintf(line, sizeof line, " %6d %10d %11d %15.6f %11.6f %11.6f\n", ++n, z, 0, x, y, w);
+        text += line;
+    }
+    return text + rule + " SCF Done:  E(RB3LYP) =  -76.4089    A.U. after   9 cycles\n";
+}
+
+// Two shapes of water that look different from any side.
+const std::string straight = block({"8 0 0 0", "1 1.2 0 0", "1 -1.2 0 0"});
+const std::string bent = block({"8 0 0.4 0", "1 0.9 -0.3 0", "1 -0.9 -0.3 0.5"});
+const std::string opening = " Entering Gaussian System, Link 0=g16\n\n";
+
+// A writer process: each part appended, with a pause after every one but the last.
+pid_t startWriter(const std::string& path, const std::vector<std::string>& parts, int pauseMs) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            std::FILE* f = std::fopen(path.c_str(), "ab");
+            if (!f) _exit(1);
+            std::fwrite(parts[i].data(), 1, parts[i].size(), f);
+            std::fclose(f);
+            if (i + 1 < parts.size()) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+        _exit(0);
+    }
+    return pid;
+}
+
+void append(const std::string& path, const std::string& text) {
+    pid_t writer = startWriter(path, {text}, 0);
+    int status = 0;
+    waitpid(writer, &status, 0);
+}
+
+// The window below the menu bar and the caption: the molecule alone.
+Picture scene(const Picture& p) {
+    Picture q;
+    q.width = p.width;
+    q.height = p.height - 60;
+    q.rgb.assign(p.rgb.begin() + static_cast<long>(60) * p.width, p.rgb.end());
+    return q;
+}
+
+// The caption's band.
+Picture captionBand(const Picture& p) {
+    Picture q;
+    q.width = p.width;
+    q.height = 24;
+    q.rgb.assign(p.rgb.begin() + static_cast<long>(22) * p.width, p.rgb.begin() + static_cast<long>(46) * p.width);
+    return q;
+}
+
+bool sameScene(const Picture& a, const Picture& b) { return differingShare(scene(a), scene(b), 24) < 0.0005; }
+
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+}  // namespace
+
+TEST(FollowWindow, NewGeometriesAppearAndHalfWrittenOnesDoNot) {
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    const std::string path = s.directory + "/job.log";
+    writeFile(path, opening + straight);
+    ASSERT_TRUE(s.start(path)) << s.output();
+    const Picture start = s.settledPicture();
+    // Following on, then a turn and a zoom.
+    ASSERT_TRUE(s.pressKeys({"f"}));
+    const Picture following = s.changedPicture(start);
+    EXPECT_TRUE(sameScene(start, following)) << "f alone changes only the caption";
+    EXPECT_GT(differingShare(captionBand(start), captionBand(following)), 0.0) << "the caption shows";
+    ASSERT_TRUE(s.pressKeys({"w", "Left", "Left", "Left", "Left", "Left"}));
+    const Picture turned = s.changedPicture(following);
+    ASSERT_FALSE(sameScene(following, turned));
+
+    // A whole block appended: it appears within a second or so.
+    append(path, bent);
+    const Picture bentShown = s.changedPicture(turned, 3.0);
+    EXPECT_FALSE(sameScene(turned, bentShown)) << "the new geometry shows";
+
+    // The first shape again, in two halves with a pause: the half does not show.
+    const size_t half = straight.find(" Number") + 60;
+    pid_t writer = startWriter(path, {straight.substr(0, half), straight.substr(half)}, 2500);
+    pause(1.8);
+    EXPECT_TRUE(sameScene(bentShown, s.settledPicture())) << "a half-written block is not shown";
+    int status = 0;
+    waitpid(writer, &status, 0);
+    const Picture straightAgain = s.changedPicture(bentShown, 3.0);
+    EXPECT_TRUE(sameScene(turned, straightAgain)) << "the same shape, turn and zoom as before";
+    EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output()) << "no message";
+}
+
+TEST(FollowWindow, SteppedBackStaysAndTheFileIsReadAgainWhenItChanges) {
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    const std::string path = s.directory + "/job.log";
+    writeFile(path, opening + straight + bent);
+    ASSERT_TRUE(s.start(path)) << s.output();
+    const Picture bentAtStart = s.settledPicture();
+    ASSERT_TRUE(s.pressKeys({"f", "Page_Up"}));
+    const Picture back = s.changedPicture(bentAtStart);
+    ASSERT_FALSE(sameScene(bentAtStart, back));
+
+    // Stepped back: an appended geometry leaves the shown one alone, N grows.
+    append(path, bent + straight);
+    const Picture grown = s.changedPicture(back, 3.0);
+    EXPECT_TRUE(sameScene(back, grown));
+    EXPECT_GT(differingShare(captionBand(back), captionBand(grown)), 0.0) << "N grows";
+    ASSERT_TRUE(s.pressKeys({"End"}));
+    const Picture newest = s.changedPicture(grown);
+    EXPECT_TRUE(sameScene(back, newest)) << "the newest is the straight one too";
+
+    // Truncated to one bent geometry: read again, the bent one shows.
+    writeFile(path, opening + bent);
+    const Picture truncated = s.changedPicture(newest, 3.0);
+    EXPECT_TRUE(sameScene(bentAtStart, truncated));
+
+    // Replaced by another file under the same name.
+    writeFile(path + ".new", opening + bent + straight);
+    ASSERT_EQ(0, rename((path + ".new").c_str(), path.c_str()));
+    const Picture replaced = s.changedPicture(truncated, 3.0);
+    EXPECT_TRUE(sameScene(back, replaced));
+
+    // Deleted: the molecule stays, the caption says so; back: picked up.
+    ASSERT_EQ(0, unlink(path.c_str()));
+    const Picture gone = s.changedPicture(replaced, 3.0);
+    EXPECT_TRUE(sameScene(replaced, gone));
+    EXPECT_GT(differingShare(captionBand(replaced), captionBand(gone)), 0.0) << "file gone";
+    writeFile(path, opening + straight + bent);
+    const Picture returned = s.changedPicture(gone, 3.0);
+    EXPECT_TRUE(sameScene(bentAtStart, returned));
+
+    // f again: no more following.
+    ASSERT_TRUE(s.pressKeys({"f"}));
+    const Picture stopped = s.changedPicture(returned);
+    append(path, straight);
+    pause(2.0);
+    EXPECT_TRUE(sameScene(stopped, s.settledPicture())) << "not following, nothing new shows";
+    EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output()) << "no message";
+}

@@ -1,0 +1,245 @@
+// A growing file read on from where its last reading stopped: the same list
+// as reading it whole, from the bytes appended alone.
+#include "input/growth.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "input/filetype.h"
+#include "input/index.h"
+#include "support/support.h"
+
+namespace {
+
+const std::string rule = " ---------------------------------------------------------------------\n";
+
+// One optimisation step of a Gaussian log: its input and standard
+// orientation of three atoms moved by `shift`, with a run's text between.
+std::string gaussianStep(int step, double shift, bool withInput = true) {
+    std::string text;
+    char line[160];
+    std::snprintf(line, sizeof line, " Step number %4d out of a maximum of 100\n", step);
+    text += line;
+    for (const char* title : {"Input orientation:", "Standard orientation:"}) {
+        if (!withInput && title[0] == 'I') continue;
+        text += std::string("                          ") + title + "\n" + rule;
+        text += " Center     Atomic     Atomic              Coordinates (Angstroms)\n";
+        text += " Number     Number      Type              X           Y           Z\n" + rule;
+        const double xyz[3][3] = {{0.0, 0.0, 0.1173}, {0.0, 0.7572, -0.4692}, {0.0, -0.7572, -0.4692}};
+        for (int i = 0; i < 3; ++i) {
+            std::snprintf(line, sizeof line, " %6d %10d %11d %14.6f %11.6f %11.6f\n", i + 1, i ? 1 : 8, 0,
+                          xyz[i][0] + shift, xyz[i][1], xyz[i][2] - shift);
+            text += line;
+        }
+        text += rule;
+        for (int k = 0; k < 12; ++k) text += " Alpha  occ. eigenvalues --  -19.13 -1.00 -0.52 -0.37 -0.29\n";
+    }
+    text += " SCF Done:  E(RB3LYP) =  -76.4089    A.U. after   9 cycles\n";
+    return text;
+}
+
+std::string gaussianLog(int steps) {
+    std::string text = " Entering Gaussian System, Link 0=g16\n\n";
+    for (int s = 1; s <= steps; ++s) text += gaussianStep(s, 0.001 * s);
+    return text;
+}
+
+void writeAll(const std::string& path, const std::string& text, bool append) {
+    std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(text.size(), std::fwrite(text.data(), 1, text.size(), f));
+    std::fclose(f);
+}
+
+::testing::AssertionResult sameList(const std::vector<GeometryEntry>& a, const std::vector<GeometryEntry>& b) {
+    if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " geometries, not " << b.size();
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].rowsOffset != b[i].rowsOffset || a[i].rowCount != b[i].rowCount || a[i].header != b[i].header ||
+            a[i].complete != b[i].complete)
+            return ::testing::AssertionFailure() << "geometry " << i << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+long long sizeOf(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
+}
+
+}  // namespace
+
+// The file grows in cuts of every size, inside headers, rows and rules; at
+// each cut the list read on equals the whole file's, wherever the whole
+// file's last complete block is of the same orientation.
+TEST(GrowthIndex, ReadingOnListsWhatTheWholeFileLists) {
+    const std::string text = gaussianLog(40);
+    const std::string path = writeFixture(text.substr(0, 3000), "growing.log");
+    GeometryIndex index;
+    GrowthPoint point;
+    ASSERT_TRUE(buildGrowingIndex(path.c_str(), fileTypeGaussian, sizeOf(path), &index, &point));
+    ASSERT_NE(std::string::npos, index.title.find("Standard orientation:"));
+    unsigned long long seed = 12345;
+    size_t at = 3000;
+    int compared = 0;
+    while (at < text.size()) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        size_t cut = at + 1 + static_cast<size_t>((seed >> 33) % 1700);
+        if (cut > text.size()) cut = text.size();
+        writeAll(path, text.substr(at, cut - at), true);
+        at = cut;
+        std::vector<GeometryEntry> added;
+        ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added)) << at;
+        for (GeometryEntry& entry : added) index.geometries.push_back(std::move(entry));
+        EXPECT_LE(point.resume, sizeOf(path));
+        GeometryIndex whole;
+        ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &whole));
+        if (whole.title != index.title || !whole.geometries.back().complete) continue;
+        ++compared;
+        EXPECT_TRUE(sameList(index.geometries, whole.geometries)) << "at byte " << at;
+    }
+    EXPECT_GT(compared, 20);
+    EXPECT_EQ(40u, index.geometries.size());
+}
+
+// The bytes before the last complete block are not read again: spoiling
+// them changes nothing that reading on finds.
+TEST(GrowthIndex, ReadsOnlyWhatWasAppended) {
+    const std::string first = gaussianLog(30);
+    const std::string path = writeFixture(first, "appended.log");
+    GeometryIndex index;
+    GrowthPoint point;
+    ASSERT_TRUE(buildGrowingIndex(path.c_str(), fileTypeGaussian, sizeOf(path), &index, &point));
+    ASSERT_EQ(30u, index.geometries.size());
+    EXPECT_GE(point.resume, static_cast<long long>(first.size()) - 80) << "past the run's last line";
+    // Everything but the last step's Standard orientation block turns to noise.
+    const long long keep = index.geometries.back().rowsOffset - 2000;
+    const int descriptor = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    const std::string noise(static_cast<size_t>(keep), 'x');
+    ASSERT_EQ(static_cast<ssize_t>(noise.size()), pwrite(descriptor, noise.data(), noise.size(), 0));
+    close(descriptor);
+    writeAll(path, gaussianStep(31, 0.031) + gaussianStep(32, 0.032), true);
+    std::vector<GeometryEntry> added;
+    ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added));
+    ASSERT_EQ(2u, added.size());
+    const std::string whole = first + gaussianStep(31, 0.031) + gaussianStep(32, 0.032);
+    const std::string clean = writeFixture(whole, "clean.log");
+    GeometryIndex expected;
+    ASSERT_TRUE(buildGeometryIndex(clean.c_str(), fileTypeGaussian, &expected));
+    ASSERT_EQ(32u, expected.geometries.size());
+    EXPECT_EQ(expected.geometries[30].rowsOffset, added[0].rowsOffset);
+    EXPECT_EQ(expected.geometries[31].rowsOffset, added[1].rowsOffset);
+}
+
+// A block cut by the end waits for its end; a reprint of the last geometry
+// and a block of the other orientation are no new geometry.
+TEST(GrowthIndex, CutBlocksWaitAndReprintsAreNoNewGeometry) {
+    const std::string path = writeFixture(gaussianLog(3), "cut.log");
+    GeometryIndex index;
+    GrowthPoint point;
+    ASSERT_TRUE(buildGrowingIndex(path.c_str(), fileTypeGaussian, sizeOf(path), &index, &point));
+    ASSERT_EQ(3u, index.geometries.size());
+    struct Case {
+        const char* name;
+        std::string appended;
+        size_t added;
+    };
+    const std::string next = gaussianStep(4, 0.004, false);
+    const size_t half = next.find(" Number") + 30;
+    const std::vector<Case> cases = {
+        {"nothing", "", 0},
+        {"a header and half of its rows", next.substr(0, half), 0},
+        {"the rest of the block", next.substr(half), 1},
+        {"the same geometry printed again", gaussianStep(5, 0.004, false), 0},
+        {"an input orientation alone", gaussianStep(6, 0.006).substr(0, gaussianStep(6, 0.006).find("Standard")), 0},
+        {"a new geometry", gaussianStep(7, 0.007, false), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(path, c.appended, true);
+        std::vector<GeometryEntry> added;
+        ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added));
+        EXPECT_EQ(c.added, added.size());
+        for (GeometryEntry& entry : added) index.geometries.push_back(std::move(entry));
+    }
+    ASSERT_EQ(5u, index.geometries.size());
+}
+
+// A gzip file is only read from its start; a list not read from the end of
+// a plain file, or a gone file, gives no point to read on from.
+TEST(GrowthIndex, NoReadingOnWhereTheFileCannotBeReadThere) {
+    const std::string path = writeFixture(gaussianLog(2), "plain.log");
+    GeometryIndex index;
+    GrowthPoint point;
+    ASSERT_TRUE(buildGrowingIndex(path.c_str(), fileTypeGaussian, sizeOf(path), &index, &point));
+    GrowthPoint after;
+    ASSERT_TRUE(growthPointAfterLast(path.c_str(), index, sizeOf(path), &after));
+    EXPECT_LE(after.resume, point.resume);
+    unlink(path.c_str());
+    std::vector<GeometryEntry> added;
+    EXPECT_FALSE(continueGrowingIndex(path.c_str(), index, 1 << 20, &point, &added));
+    GrowthPoint none;
+    GeometryIndex kept;
+    kept.fileType = fileTypeGaussian;
+    EXPECT_FALSE(growthPointAfterLast(path.c_str(), kept, 0, &none));
+    EXPECT_FALSE(continueGrowingIndex(path.c_str(), kept, 0, &none, &added));
+}
+
+// Every kind, on the example files and a real GAMESS optimisation: from the
+// first prefix that holds a complete geometry, grown in cuts of every size,
+// the list read on ends as the whole file's.
+TEST(GrowthIndex, EveryKindReadOnEndsAsTheWholeFile) {
+    struct Case {
+        std::string path;
+        int fileType;
+    };
+    const std::string examples = std::string(ZARVEX_SOURCE_DIR) + "/examples/";
+    const std::vector<Case> cases = {
+        {examples + "benzene.gaussian.log", fileTypeGaussian},
+        {examples + "water.yrma.out", fileTypeYrma},
+        {examples + "methanol.gamess-angstrom.out", fileTypeGamess},
+        {examples + "ammonia.gamess-bohr.out", fileTypeGamess},
+        {examples + "ethylene.priroda.out", fileTypePriroda},
+        {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/wingamess2003_water.log", fileTypeGamess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string text = readWholeFile(c.path);
+        ASSERT_FALSE(text.empty());
+        GeometryIndex whole;
+        ASSERT_TRUE(buildGeometryIndex(c.path.c_str(), c.fileType, &whole));
+        const std::string path = writeFixture("", "growing.out");
+        GeometryIndex index;
+        GrowthPoint point;
+        size_t at = 0;
+        bool built = false;
+        while (!built && at < text.size()) {
+            const size_t cut = std::min(text.size(), at + 97);
+            writeAll(path, text.substr(at, cut - at), true);
+            at = cut;
+            built = buildGrowingIndex(path.c_str(), c.fileType, sizeOf(path), &index, &point) &&
+                    index.geometries.back().complete && !point.lastOpen;
+        }
+        ASSERT_TRUE(built);
+        // The first geometry's title or unit is the whole file's here.
+        if (index.title != whole.title || index.geometries.back().header != whole.geometries.back().header) continue;
+        unsigned long long seed = 99;
+        while (at < text.size()) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            const size_t cut = std::min(text.size(), at + 1 + static_cast<size_t>((seed >> 33) % 900));
+            writeAll(path, text.substr(at, cut - at), true);
+            at = cut;
+            std::vector<GeometryEntry> added;
+            ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added));
+            for (GeometryEntry& entry : added) index.geometries.push_back(std::move(entry));
+        }
+        EXPECT_TRUE(sameList(index.geometries, whole.geometries));
+    }
+}
