@@ -4,6 +4,7 @@
 #include <GL/freeglut.h>
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "app/startup.h"
@@ -12,7 +13,7 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 
-constexpr int captionSize = 128;  // characters with the terminator: three 64-bit counts fit
+constexpr int captionSize = 160;  // characters with the terminator: three 64-bit counts and the energy fit
 
 // The file's geometries, listed at the first step key; which one is shown.
 static GeometryIndex geometries;
@@ -32,6 +33,12 @@ static void writeCaption() {
                       dropped + shownGeometry + 1, count, dropped);
     } else {
         std::snprintf(caption, sizeof caption, "Geometry %lld of %lld", dropped + shownGeometry + 1, count);
+    }
+    const bool known = shownGeometry >= 0 && shownGeometry < static_cast<long>(geometries.geometries.size());
+    if (known && geometries.geometries[static_cast<size_t>(shownGeometry)].hasEnergy) {
+        const size_t used = std::strlen(caption);
+        std::snprintf(caption + used, sizeof caption - used, ", E = %.6f Eh",
+                      geometries.geometries[static_cast<size_t>(shownGeometry)].energy);
     }
 }
 
@@ -124,4 +131,24 @@ long long geometryNumberShown() {
         count = static_cast<long long>(listed.geometries.size()) + listed.droppedGeometries;
     }
     return count;
+}
+
+bool listGeometries() {
+    if (stepping) return true;
+    if (!startStepping()) return false;
+    writeCaption();
+    glutPostRedisplay();
+    return true;
+}
+
+const GeometryIndex& listedGeometries() { return geometries; }
+
+long shownGeometryIndex() { return shownGeometry; }
+
+bool showListedGeometry(long number) {
+    if (!stepping || number < 0 || number >= static_cast<long>(geometries.geometries.size())) return false;
+    const bool moved = number != shownGeometry && showGeometry(number, true);
+    writeCaption();
+    if (moved) glutPostRedisplay();
+    return moved;
 }

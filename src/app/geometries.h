@@ -8,7 +8,8 @@
 // lights. False, doing nothing, for any other key.
 bool onGeometryKey(int specialKey);
 
-// "Geometry K of N" from the first step key on; "" before it.
+// "Geometry K of N" from the first step key on, with ", E = <hartree> Eh" where the
+// shown geometry has an energy; "" before it.
 const char* geometryCaption();
 
 // Whether a step key has come: Reload then lists the file's geometries again.
@@ -32,3 +33,11 @@ void stopSteppingGeometries();
 // The 1-based number in the file of the geometry on screen: K from the first
 // step key on; before it, N, the last, which start-up and Reload show.
 long long geometryNumberShown();
+
+// Lists the file's geometries as the first step key does, if not yet; false when it holds none.
+bool listGeometries();
+// The listed geometries (empty before the first step key) and which of them is shown (0 the first).
+const GeometryIndex& listedGeometries();
+long shownGeometryIndex();
+// Shows listed geometry `number` (0 the first) as the step keys do; false when it is not shown anew.
+bool showListedGeometry(long number);
