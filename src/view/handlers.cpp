@@ -25,6 +25,7 @@
 #include "app/picture.h"
 #include "model/molecule.h"
 #include "render/labels.h"
+#include "render/plot.h"
 #include "view/clicks.h"
 #include "view/orientation.h"
 
@@ -88,6 +89,7 @@ void runKey(unsigned char key) {
         case 'r': resetView(); break;
         case 'l': cycleLabels(); break;
         case 'p': savePicture(); break;
+        case 'e': togglePlot(); break;
         case escapeKey: std::exit(0);
         default: break;
     }

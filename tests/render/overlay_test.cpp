@@ -234,6 +234,8 @@ TEST(MenuBarDrawing, OpenViewMenuListsTheViewerKeys) {
     EXPECT_TRUE(hasText(texts, 57, 65, "Next geometry", menuTextColour));
     EXPECT_TRUE(hasText(texts, 45 + 216 - 12 - 63, 65, "Page Down", menuTextColour));
     EXPECT_TRUE(hasText(texts, 57, 173, "Save picture", menuTextColour));
+    EXPECT_TRUE(hasText(texts, 57, 193, "Energy plot", menuTextColour));
+    EXPECT_TRUE(hasText(texts, 45 + 216 - 12 - 7, 193, "e", menuTextColour));
     EXPECT_TRUE(hasBox(boxesDrawn(), 44, 0, 88, 19, menuHighlightColour));
     closeMenu();
 }

@@ -38,7 +38,7 @@ TEST(MenuBar, LaysOutTitlesAndListsFromTheirTexts) {
     EXPECT_EQ(104, exit.width);
     EXPECT_EQ(20, exit.height);
     EXPECT_EQ(218, menuListBox(menuView).width);
-    EXPECT_EQ(2 * 3 + 7 * 20 + 2 * 8, menuListBox(menuView).height);
+    EXPECT_EQ(2 * 3 + 8 * 20 + 2 * 8, menuListBox(menuView).height);
 }
 
 TEST(MenuBar, HitTestingAcrossWindowSizes) {
@@ -76,7 +76,10 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"View's separator", 600, menuView, 100, 47, noMenu, -1, false},
         {"Next geometry", 600, menuView, 100, 51, noMenu, 2, false},
         {"Save picture", 600, menuView, 100, 170, noMenu, 8, false},
-        {"below Save picture", 600, menuView, 100, 179, noMenu, -1, false},
+        {"Save picture's bottom", 600, menuView, 100, 178, noMenu, 8, false},
+        {"Energy plot", 600, menuView, 100, 179, noMenu, 9, false},
+        {"Energy plot's bottom", 600, menuView, 100, 198, noMenu, 9, false},
+        {"below Energy plot", 600, menuView, 100, 199, noMenu, -1, false},
         // a window narrower than the list's reach moves it left to end at the window's edge
         {"narrow: View's list moved left", 250, menuView, 33, 30, noMenu, 0, false},
         {"narrow: left of the moved list", 250, menuView, 31, 30, noMenu, -1, false},
@@ -119,7 +122,11 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_EQ(choiceNone, menuRow(menuFile, 1).choice.kind);
     EXPECT_EQ(258, menuRow(menuFile, 2).choice.value);
     EXPECT_STREQ("F3", menuRow(menuFile, 2).accelerator);
-    ASSERT_EQ(9, menuRowCount(menuView));
+    ASSERT_EQ(10, menuRowCount(menuView));
+    EXPECT_STREQ("~Energy plot", menuRow(menuView, 9).text);
+    EXPECT_STREQ("e", menuRow(menuView, 9).accelerator);
+    EXPECT_EQ(choiceKey, menuRow(menuView, 9).choice.kind);
+    EXPECT_EQ('e', menuRow(menuView, 9).choice.value);
     EXPECT_STREQ("~Reset view", menuRow(menuView, 0).text);
     EXPECT_STREQ("r", menuRow(menuView, 0).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, 0).choice.kind);
@@ -197,8 +204,8 @@ TEST(MenuBar, ArrowKeysStepOverTheSeparator) {
     const Step steps[] = {
         {GLUT_KEY_DOWN, menuFile, 2}, {GLUT_KEY_DOWN, menuFile, 0}, {GLUT_KEY_UP, menuFile, 2},
         {GLUT_KEY_HOME, menuFile, 0}, {GLUT_KEY_END, menuFile, 2},  {GLUT_KEY_RIGHT, menuView, 0},
-        {GLUT_KEY_DOWN, menuView, 2}, {GLUT_KEY_END, menuView, 8},  {GLUT_KEY_DOWN, menuView, 0},
-        {GLUT_KEY_UP, menuView, 8},   {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
+        {GLUT_KEY_DOWN, menuView, 2}, {GLUT_KEY_END, menuView, 9},  {GLUT_KEY_DOWN, menuView, 0},
+        {GLUT_KEY_UP, menuView, 9},   {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
         {GLUT_KEY_F10, noMenu, -1},
     };
     for (const Step& s : steps) {
