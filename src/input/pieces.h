@@ -17,7 +17,7 @@ constexpr int longestPieceBuffer = 200;    // bytes, the largest read buffer any
 // pieces and texts fall across read boundaries often.
 extern long pieceChunkLimit;
 
-struct z_stream_s;
+struct GzipInflater;
 
 // One open input file and the window of its bytes held in memory. Each
 // source owns its buffers, so readings on two threads never share one.
@@ -37,9 +37,7 @@ struct PieceSource {
     long nextNul;              // the first NUL byte it found, or the end of what it looked through
     bool nulFound;             // whether nextNul is a NUL byte
     char* buffer;              // the window's memory: slack, then the read area
-    unsigned char* compressedInput;  // compressed bytes the inflater has yet to take
-    z_stream_s* inflater;      // for a gzip file
-    bool compressedEnded;      // the compressed file has given its last byte
+    GzipInflater* inflater;    // for a gzip file
     bool once;                 // a pipe or socket: its bytes can be read only once
     bool recording;            // every byte read is kept in `recorded`, for a second reading
     char* recorded;
