@@ -8,6 +8,7 @@
 //                       without Ctrl or Alt)
 //   l                   atom labels: none, symbols, symbols with numbers, none
 //   p                   save the window's picture as a PNG file
+//   e                   show or hide the energy plot across the bottom of the window
 //   Esc                 end the process at once, status 0
 //   left or right drag  1 degree per pixel: about y by the x movement, then about x by the y movement;
 //                       the button that started it owns it, other buttons meanwhile do nothing
