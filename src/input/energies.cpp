@@ -75,6 +75,8 @@ void searchEnergies(int fileType, const char* bytes, long count, EnergyRange* ra
     if (!kind || count <= 0) return;
     const char* end = bytes + count;
     for (int t = 0; t < kind->count; ++t) {
+        // A text found already outranks the later ones in every range these bytes belong to.
+        if (t > 0 && range->found[t - 1]) break;
         const EnergyText& text = kind->texts[t];
         const size_t length = std::strlen(text.text);
         const char* at = bytes;

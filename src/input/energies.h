@@ -30,7 +30,9 @@ struct EnergyRange {
 bool kindHasEnergies(int fileType);
 
 // Looks through whole lines of the file (bytes that start a line and end
-// with one, or at the end of the file) for the kind's energy lines.
+// with one, or at the end of the file) for the kind's energy lines. A text
+// the range holds already makes the later texts in precedence not looked
+// for: the range's energy can no longer be theirs.
 void searchEnergies(int fileType, const char* bytes, long count, EnergyRange* range);
 
 // `later`, the lines of the bytes after the range, joined to the range.
