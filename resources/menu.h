@@ -58,6 +58,7 @@ inline constexpr ViewMenuItem viewMenu[] = {
     {nullptr,              nullptr,      0,   0},
     {"La~bels",            "l",          'l', 0},                   // none, symbols, numbered symbols
     {"~Save picture",      "p",          'p', 0},                   // a PNG file of the window
+    {"~Energy plot",       "e",          'e', 0},                   // every geometry's energy, across the bottom
 };
 constexpr int viewMenuItemCount = sizeof viewMenu / sizeof viewMenu[0];
 

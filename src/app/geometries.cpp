@@ -4,6 +4,7 @@
 #include <GL/freeglut.h>
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "app/follow.h"
@@ -13,7 +14,7 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 
-constexpr int captionSize = 128;  // characters with the terminator: three 64-bit counts fit
+constexpr int captionSize = 160;  // characters with the terminator: three 64-bit counts and the energy fit
 
 // The file's geometries, listed at the first step key; which one is shown.
 static GeometryIndex geometries;
@@ -28,16 +29,20 @@ static void writeCaption() {
     }
     const long long dropped = geometries.droppedGeometries;
     const long long count = static_cast<long long>(geometries.geometries.size()) + dropped;
-    int written;
     if (dropped > 0) {
-        written = std::snprintf(caption, sizeof caption, "Geometry %lld of %lld (the first %lld not kept)",
-                                dropped + shownGeometry + 1, count, dropped);
+        std::snprintf(caption, sizeof caption, "Geometry %lld of %lld (the first %lld not kept)",
+                      dropped + shownGeometry + 1, count, dropped);
     } else {
-        written = std::snprintf(caption, sizeof caption, "Geometry %lld of %lld", dropped + shownGeometry + 1, count);
+        std::snprintf(caption, sizeof caption, "Geometry %lld of %lld", dropped + shownGeometry + 1, count);
     }
-    // The shown geometry's energy, once geometries carry one, goes here as ", E = ... Eh".
-    if (written >= 0 && written < captionSize)
-        std::snprintf(caption + written, sizeof caption - static_cast<size_t>(written), "%s", followingCaption());
+    const bool known = shownGeometry >= 0 && shownGeometry < static_cast<long>(geometries.geometries.size());
+    if (known && geometries.geometries[static_cast<size_t>(shownGeometry)].hasEnergy) {
+        const size_t used = std::strlen(caption);
+        std::snprintf(caption + used, sizeof caption - used, ", E = %.6f Eh",
+                      geometries.geometries[static_cast<size_t>(shownGeometry)].energy);
+    }
+    const size_t usedSoFar = std::strlen(caption);
+    std::snprintf(caption + usedSoFar, sizeof caption - usedSoFar, "%s", followingCaption());
 }
 
 // The index's geometry into the table, prepared as at start-up; the view
@@ -161,7 +166,25 @@ bool replaceGeometries(GeometryIndex&& listed, bool keepPlace) {
     return true;
 }
 
+bool listGeometries() {
+    if (stepping) return true;
+    if (!startStepping()) return false;
+    writeCaption();
+    glutPostRedisplay();
+    return true;
+}
+
 void refreshGeometryCaption() {
     writeCaption();
     glutPostRedisplay();
+}
+
+long shownGeometryIndex() { return shownGeometry; }
+
+bool showListedGeometry(long number) {
+    if (!stepping || number < 0 || number >= static_cast<long>(geometries.geometries.size())) return false;
+    const bool moved = number != shownGeometry && showGeometry(number, true);
+    writeCaption();
+    if (moved) glutPostRedisplay();
+    return moved;
 }

@@ -10,7 +10,8 @@
 // lights. False, doing nothing, for any other key.
 bool onGeometryKey(int specialKey);
 
-// "Geometry K of N" from the first step key on; "" before it.
+// "Geometry K of N" from the first step key on, with ", E = <hartree> Eh" where the
+// shown geometry has an energy; "" before it.
 const char* geometryCaption();
 
 // Whether a step key has come: Reload then lists the file's geometries again.
@@ -46,3 +47,9 @@ void appendGeometries(std::vector<GeometryEntry>&& added);
 bool replaceGeometries(GeometryIndex&& listed, bool keepPlace);
 // The caption written again after a change of what follows "Geometry K of N".
 void refreshGeometryCaption();
+// Lists the file's geometries as the first step key does, if not yet; false when it holds none.
+bool listGeometries();
+// Which of the listed geometries is shown (0 the first).
+long shownGeometryIndex();
+// Shows listed geometry `number` (0 the first) as the step keys do; false when it is not shown anew.
+bool showListedGeometry(long number);

@@ -25,6 +25,7 @@ static const char* const helpText =
     "  f                   follow the file as it grows: on, off\n"
     "  l                   atom labels: symbols, numbered symbols, none\n"
     "  p                   save the window's picture as a PNG file\n"
+    "  e                   the energy plot of every geometry; a click on it shows one\n"
     "  left or right drag  turn by 1 degree per pixel\n"
     "  left click          on an atom: select it, to measure distances and angles;\n"
     "                      on empty space: clear the selection; on the menu bar: open a menu\n"

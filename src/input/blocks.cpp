@@ -232,7 +232,35 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
     }
 }
 
-bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted) {
+// seekPieceText, the bytes it passes over shown to the gap sink first.
+static bool seekHeader(PieceSource* source, const BlockRules& rules, int anchorLength, void* context, GapSink gap) {
+    if (!gap) return seekPieceText(source, rules.anchor, anchorLength, rules.headers, rules.headerCount);
+    int longest = anchorLength;
+    for (int i = 0; i < rules.headerCount; ++i) {
+        if (rules.headers[i].length > longest) longest = rules.headers[i].length;
+    }
+    for (;;) {
+        long found = findPieceText(source, source->cursor, rules.anchor, anchorLength, rules.headers, rules.headerCount);
+        if (found >= 0) {
+            gap(context, source->bytes + source->cursor, found - source->cursor);
+            source->cursor = found;
+            return true;
+        }
+        if (source->ended) {
+            gap(context, source->bytes + source->cursor, source->count - source->cursor);
+            source->cursor = source->count;
+            return false;
+        }
+        long from = source->count - longest;
+        long keep = from > source->cursor ? pieceStartAt(source, source->cursor, from) : source->cursor;
+        gap(context, source->bytes + source->cursor, keep - source->cursor);
+        source->cursor = keep;
+        refillPieces(source, keep);
+    }
+}
+
+bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted,
+                GapSink gap) {
     // A kind of its own scan gives every block's rows.
     if (rules.scan) return rules.scan(source, rules, context, sink);
     BlockScan scan = {source, rules, context, sink, {}, true, rowsWanted, rules.endsBlock, rules.findEnd};
@@ -241,7 +269,7 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
     const char* piece;
     int length;
     Block block;
-    while (scan.going && seekPieceText(source, rules.anchor, anchorLength, rules.headers, rules.headerCount)) {
+    while (scan.going && seekHeader(source, rules, anchorLength, context, gap)) {
         const long headerAt = source->cursor;
         if (!nextPiece(source, &piece, &length)) break;
         int header = headerInPiece(rules, piece, length);

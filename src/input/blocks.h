@@ -68,7 +68,11 @@ void addHeaderText(BlockRules* rules, const char* text, int skippedPieces);
 // sink ended the scan. Without `rowsWanted` a block whose rows the window
 // moved past comes with no row bytes (nullptr), only where they are and
 // how many: for a reading that reads them again from the file.
-bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted = true);
+// `gap`, when given, sees the bytes looked through between blocks, whole
+// pieces in file order, before the window moves past them.
+using GapSink = void (*)(void* context, const char* bytes, long count);
+bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted = true,
+                GapSink gap = nullptr);
 
 // The index of the header text that the piece holds, as the scan chooses it
 // (the first in precedence, else the last); -1 when it holds none.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "input/energies.h"
 #include "input/filetype.h"
 #include "model/molecule.h"
 
@@ -63,9 +64,13 @@ struct IndexScan {
         long long rowCount = 0;
         std::string rows;
         long long dropped = 0;        // of its geometries, the ones not kept
+        long long lastCounted = -1;   // the serial of its last counted geometry
+        EnergyRange energies;         // the lines since that geometry's block
     };
     std::vector<Group> groups;
     std::deque<GeometryEntry> counted;  // of every group, in file order
+    long long countedSerials = 0;       // geometries ever counted: the next one's serial
+    EnergyRange gapEnergies;            // the lines since the last block of any group
     long long keptBytes = 0;
     int shownGroup = -1;                // the last complete block's with rows
     bool haveCut = false;
@@ -103,9 +108,35 @@ GeometryEntry entryOf(const IndexScan& scan, const Block& block, int group) {
     return entry;
 }
 
+void energyGap(void* context, const char* bytes, long count) {
+    IndexScan* scan = static_cast<IndexScan*>(context);
+    searchEnergies(scan->fileType, bytes, count, &scan->gapEnergies);
+}
+
+// The lines since the last block belong to every group's last geometry so far.
+void joinGapEnergies(IndexScan* scan) {
+    for (IndexScan::Group& g : scan->groups) {
+        if (g.any) joinEnergyRange(&g.energies, scan->gapEnergies);
+    }
+    scan->gapEnergies = EnergyRange();
+}
+
+// The group's last geometry gets the energy of its range, when it is still kept.
+void settleEnergy(IndexScan* scan, IndexScan::Group* g) {
+    const long long first = scan->countedSerials - static_cast<long long>(scan->counted.size());
+    double energy;
+    if (g->lastCounted >= first && rangeEnergy(g->energies, &energy)) {
+        GeometryEntry& entry = scan->counted[static_cast<size_t>(g->lastCounted - first)];
+        entry.hasEnergy = true;
+        entry.energy = energy;
+    }
+    g->energies = EnergyRange();
+}
+
 bool indexBlock(void* context, const Block& block) {
     IndexScan* scan = static_cast<IndexScan*>(context);
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
+    joinGapEnergies(scan);
     if (!blockHasRows(block)) return true;  // an empty block is no geometry
     if (!block.complete) {
         if (scan->shownGroup < 0) {
@@ -122,6 +153,8 @@ bool indexBlock(void* context, const Block& block) {
     if (g.any && sameBlockAtoms(scan->fileType, g.header, g.rows.data(), static_cast<long>(g.rows.size()), g.rowCount,
                                 block.header, block.rows, block.rowBytes, rows))
         return true;
+    settleEnergy(scan, &g);
+    g.lastCounted = scan->countedSerials++;
     g.any = true;
     g.header = block.header;
     g.rowCount = rows;
@@ -151,7 +184,9 @@ bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* in
     scan.titled = rules.titled;
     scan.headerGroups = rules.headerGroups;
     scan.keepRows = !source->seekable;
-    scanBlocks(source, rules, &scan, indexBlock);
+    scanBlocks(source, rules, &scan, indexBlock, true, kindHasEnergies(fileType) ? energyGap : nullptr);
+    joinGapEnergies(&scan);
+    for (IndexScan::Group& g : scan.groups) settleEnergy(&scan, &g);
     if (scan.shownGroup < 0 && !scan.haveCut) return false;
     GeometryIndex built;
     built.fileType = fileType;

@@ -20,6 +20,8 @@ struct GeometryEntry {
     long rowBytes;           // bytes of its rows that are kept: at least the table's rows
     long long rowCount;
     bool complete;
+    bool hasEnergy = false;  // the program printed its total energy between this block and the next
+    double energy = 0.0;     // hartree
     std::string rows;        // its row bytes, for an input that cannot be read again; else empty
 };
 

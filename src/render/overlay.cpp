@@ -9,6 +9,7 @@
 #include "render/labels.h"
 #include "render/marks.h"
 #include "render/menus.h"
+#include "render/plot.h"
 #include "view/selection.h"
 
 static const float white[3] = {1.0f, 1.0f, 1.0f};
@@ -53,6 +54,7 @@ void drawOverlays() {
 
     // the layers, bottom to top
     drawSelectionMarks();
+    drawEnergyPlot();
     drawOverlayText(captionX, captionY, geometryCaption());
     drawOverlayText(measurementLineX, measurementLineY, measurementCaption());
     drawMenuBar();

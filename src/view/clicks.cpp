@@ -1,6 +1,7 @@
 // A left click on the scene, handed to what the window shows under the pointer.
 #include "view/clicks.h"
 
+#include "render/plot.h"
 #include "view/selection.h"
 
 // In this order, each taking the click only where it shows something:
@@ -8,5 +9,6 @@
 //   an atom under the pointer, which joins or leaves the selection;
 //   empty space, which clears the selection.
 void onSceneClick(int x, int y) {
+    if (clickEnergyPlot(x, y)) return;
     if (!selectAtomAt(x, y)) clearSelection();
 }

@@ -9,6 +9,7 @@
 //   l                   atom labels: none, symbols, symbols with numbers, none
 //   p                   save the window's picture as a PNG file
 //   f                   follow the file as it grows: on, off
+//   e                   show or hide the energy plot across the bottom of the window
 //   Esc                 end the process at once, status 0
 //   left or right drag  1 degree per pixel: about y by the x movement, then about x by the y movement;
 //                       the button that started it owns it, other buttons meanwhile do nothing
@@ -27,6 +28,7 @@
 #include "app/picture.h"
 #include "model/molecule.h"
 #include "render/labels.h"
+#include "render/plot.h"
 #include "view/clicks.h"
 #include "view/orientation.h"
 
@@ -91,6 +93,7 @@ void runKey(unsigned char key) {
         case 'l': cycleLabels(); break;
         case 'p': savePicture(); break;
         case 'f': toggleFollowing(); break;
+        case 'e': togglePlot(); break;
         case escapeKey: std::exit(0);
         default: break;
     }

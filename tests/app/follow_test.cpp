@@ -25,6 +25,16 @@
 
 namespace {
 
+// The caption without the shown geometry's energy, which these files' SCF lines give:
+// what following adds to it stands after the energy.
+std::string captionWithoutEnergy() {
+    std::string caption = geometryCaption();
+    const std::size_t energy = caption.find(", E = ");
+    if (energy == std::string::npos) return caption;
+    const std::size_t end = caption.find(" Eh", energy);
+    return end == std::string::npos ? caption : caption.erase(energy, end + 3 - energy);
+}
+
 const std::string rule = " ---------------------------------------------------------------------\n";
 
 // One step of a Gaussian optimisation of water, its oxygen at x = shift.
@@ -92,7 +102,7 @@ TEST(Follow, EachNewGeometryReplacesTheLastKeepingTurnAndZoom) {
     const std::string path = writeFixture(opening + step(0.01) + step(0.02), "job.log");
     followOn(path);
     EXPECT_TRUE(followingFile());
-    EXPECT_STREQ("Geometry 2 of 2, following", geometryCaption());
+    EXPECT_EQ("Geometry 2 of 2, following", captionWithoutEnergy());
     EXPECT_GE(countCalls("glutPostRedisplay"), 1);
     ASSERT_EQ(1, countCalls("glutTimerFunc"));
     for (const RecordedCall& c : recordedCalls) {
@@ -108,7 +118,7 @@ TEST(Follow, EachNewGeometryReplacesTheLastKeepingTurnAndZoom) {
 
     write(path, step(0.03), "ab");
     lookAtFollowedFile();
-    EXPECT_STREQ("Geometry 3 of 3, following", geometryCaption());
+    EXPECT_EQ("Geometry 3 of 3, following", captionWithoutEnergy());
     EXPECT_NEAR(0.03, oxygenShift(), 1e-9);
     EXPECT_TRUE(turnAndZoomKept(extent));
     EXPECT_GE(countCalls("glutPostRedisplay"), 1);
@@ -119,18 +129,18 @@ TEST(Follow, EachNewGeometryReplacesTheLastKeepingTurnAndZoom) {
     write(path, next.substr(0, half), "ab");
     clearRecordedCalls();
     lookAtFollowedFile();
-    EXPECT_STREQ("Geometry 3 of 3, following", geometryCaption());
+    EXPECT_EQ("Geometry 3 of 3, following", captionWithoutEnergy());
     EXPECT_NEAR(0.03, oxygenShift(), 1e-9);
     EXPECT_EQ(0, countCalls("glutPostRedisplay"));
     write(path, next.substr(half), "ab");
     lookAtFollowedFile();
-    EXPECT_STREQ("Geometry 4 of 4, following", geometryCaption());
+    EXPECT_EQ("Geometry 4 of 4, following", captionWithoutEnergy());
     EXPECT_NEAR(0.04, oxygenShift(), 1e-9);
 
     // f again: the caption loses its mark and a waiting timer stops.
     toggleFollowing();
     EXPECT_FALSE(followingFile());
-    EXPECT_STREQ("Geometry 4 of 4", geometryCaption());
+    EXPECT_EQ("Geometry 4 of 4", captionWithoutEnergy());
     clearRecordedCalls();
     onFollowTimer(0);
     onFollowTimer(1);
@@ -143,13 +153,13 @@ TEST(Follow, SteppedBackTheShownGeometryStays) {
     const std::string path = writeFixture(opening + step(0.01) + step(0.02), "back.log");
     followOn(path);
     onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
-    EXPECT_STREQ("Geometry 1 of 2, following", geometryCaption());
+    EXPECT_EQ("Geometry 1 of 2, following", captionWithoutEnergy());
     write(path, step(0.03) + step(0.05), "ab");
     lookAtFollowedFile();
-    EXPECT_STREQ("Geometry 1 of 4, following", geometryCaption());
+    EXPECT_EQ("Geometry 1 of 4, following", captionWithoutEnergy());
     EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
     onSpecialKey(GLUT_KEY_END, 0, 0);
-    EXPECT_STREQ("Geometry 4 of 4, following", geometryCaption());
+    EXPECT_EQ("Geometry 4 of 4, following", captionWithoutEnergy());
     EXPECT_NEAR(0.05, oxygenShift(), 1e-9);
     stopFollowing();
 }
@@ -202,7 +212,7 @@ TEST(Follow, ShrinkReplaceGoneAndAnotherKind) {
             write(path, (std::string(c.name) == "its first geometry" ? opening : "") + c.text, appended ? "ab" : "wb");
         }
         lookAtFollowedFile();
-        EXPECT_STREQ(c.caption, geometryCaption());
+        EXPECT_EQ(c.caption, captionWithoutEnergy());
         EXPECT_NEAR(c.shift, oxygenShift(), 1e-9);
         EXPECT_TRUE(turnAndZoomKept(extent));
         const bool readAgain = std::string(c.name) == "shrunk" || std::string(c.name) == "replaced" ||
@@ -220,13 +230,13 @@ TEST(Follow, ReloadWhileFollowingCountsNothingTwice) {
     followOn(path);
     write(path, step(0.02) + step(0.03), "ab");
     onCommand(0, IDM_RELOAD, 0);
-    EXPECT_STREQ("Geometry 3 of 3, following", geometryCaption());
+    EXPECT_EQ("Geometry 3 of 3, following", captionWithoutEnergy());
     EXPECT_EQ(computedViewExtent, viewExtent) << "Reload undoes the zoom, as always";
     lookAtFollowedFile();
-    EXPECT_STREQ("Geometry 3 of 3, following", geometryCaption());
+    EXPECT_EQ("Geometry 3 of 3, following", captionWithoutEnergy());
     write(path, step(0.04) + step(0.05), "ab");
     lookAtFollowedFile();
-    EXPECT_STREQ("Geometry 5 of 5, following", geometryCaption());
+    EXPECT_EQ("Geometry 5 of 5, following", captionWithoutEnergy());
     EXPECT_NEAR(0.05, oxygenShift(), 1e-9);
     stopFollowing();
 }
@@ -243,13 +253,13 @@ TEST(Follow, AGrowingGzipFileIsReadAgainFromItsStart) {
     };
     writeGzip(opening + step(0.01) + step(0.02));
     followOn(path);
-    EXPECT_STREQ("Geometry 2 of 2, following", geometryCaption());
+    EXPECT_EQ("Geometry 2 of 2, following", captionWithoutEnergy());
     onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
     const std::string more = opening + step(0.01) + step(0.02) + step(0.03);
     // Written again whole, the same file grown: the place stays, N grows.
     writeGzip(more);
     lookAtFollowedFile();
-    EXPECT_STREQ("Geometry 1 of 3, following", geometryCaption());
+    EXPECT_EQ("Geometry 1 of 3, following", captionWithoutEnergy());
     EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
     stopFollowing();
 }
@@ -260,18 +270,18 @@ TEST(Follow, AGrowingGzipFileIsReadAgainFromItsStart) {
 TEST(Follow, TheStepsGeometriesBecomeTheListOnceTheirBlockStaysLast) {
     const std::string path = writeFixture(opening + step(0.01, "Input orientation:"), "first.log");
     followOn(path);
-    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    EXPECT_EQ("Geometry 1 of 1, following", captionWithoutEnergy());
     write(path, step(0.02), "ab");
     lookAtFollowedFile();
-    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    EXPECT_EQ("Geometry 1 of 1, following", captionWithoutEnergy());
     EXPECT_NEAR(0.01, oxygenShift(), 1e-9) << "not yet";
     settleFollowedGeometries();
-    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    EXPECT_EQ("Geometry 1 of 1, following", captionWithoutEnergy());
     EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
     write(path, step(0.03, "Input orientation:") + step(0.03), "ab");
     lookAtFollowedFile();
     settleFollowedGeometries();
-    EXPECT_STREQ("Geometry 2 of 2, following", geometryCaption()) << "the standard ones";
+    EXPECT_EQ("Geometry 2 of 2, following", captionWithoutEnergy()) << "the standard ones";
     EXPECT_NEAR(0.03, oxygenShift(), 1e-9);
     stopFollowing();
 
@@ -280,11 +290,11 @@ TEST(Follow, TheStepsGeometriesBecomeTheListOnceTheirBlockStaysLast) {
     const std::string stepped =
         writeFixture(opening + step(0.01, "Input orientation:") + step(0.01), "stepped.log");
     followOn(stepped);
-    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    EXPECT_EQ("Geometry 1 of 1, following", captionWithoutEnergy());
     write(stepped, step(0.05, "Input orientation:"), "ab");
     lookAtFollowedFile();
     settleFollowedGeometries();
-    EXPECT_STREQ("Geometry 1 of 1, following", geometryCaption());
+    EXPECT_EQ("Geometry 1 of 1, following", captionWithoutEnergy());
     EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
     stopFollowing();
 }

@@ -191,6 +191,14 @@ void startOn(const std::string& path) {
     std::memcpy(orientationMatrix, turned, sizeof turned);
 }
 
+// The caption's "Geometry K of N", without the energy that these files print for every geometry.
+std::string captionCount() {
+    const std::string caption = geometryCaption();
+    const size_t energy = caption.find(", E = ");
+    EXPECT_NE(std::string::npos, energy) << caption;
+    return caption.substr(0, energy);
+}
+
 int redisplaysAfter(int key) {
     clearRecordedCalls();
     onSpecialKey(key, 0, 0);
@@ -222,7 +230,7 @@ TEST(Geometries, StepKeysShowEachGeometryOfARealOptimisationExactly) {
 
         // At the last, End and Page Down do not move; the first key shows the caption.
         EXPECT_EQ(1, redisplaysAfter(GLUT_KEY_END));
-        EXPECT_EQ("Geometry " + count + " of " + count, std::string(geometryCaption()));
+        EXPECT_EQ("Geometry " + count + " of " + count, captionCount());
         EXPECT_EQ(0, redisplaysAfter(GLUT_KEY_PAGE_DOWN));
         EXPECT_EQ(0, redisplaysAfter(GLUT_KEY_END));
         // Backwards to the first, each one as its block holds it.
@@ -230,7 +238,7 @@ TEST(Geometries, StepKeysShowEachGeometryOfARealOptimisationExactly) {
             SCOPED_TRACE(k);
             EXPECT_EQ(1, redisplaysAfter(GLUT_KEY_PAGE_UP));
             EXPECT_TRUE(shows(expected[k]));
-            EXPECT_EQ("Geometry " + std::to_string(k + 1) + " of " + count, std::string(geometryCaption()));
+            EXPECT_EQ("Geometry " + std::to_string(k + 1) + " of " + count, captionCount());
         }
         EXPECT_EQ(0, redisplaysAfter(GLUT_KEY_PAGE_UP));
         EXPECT_EQ(0, redisplaysAfter(GLUT_KEY_HOME));
@@ -250,7 +258,7 @@ TEST(Geometries, StepKeysShowEachGeometryOfARealOptimisationExactly) {
         onCommand(1, IDM_RELOAD, 0);
         EXPECT_EQ(1, countCalls("glutPostRedisplay"));
         EXPECT_TRUE(shows(expected.back()));
-        EXPECT_EQ("Geometry " + count + " of " + count, std::string(geometryCaption()));
+        EXPECT_EQ("Geometry " + count + " of " + count, captionCount());
         EXPECT_EQ(0, std::memcmp(turned, orientationMatrix, sizeof turned));
     }
     stopSteppingGeometries();
@@ -304,7 +312,7 @@ TEST(Geometries, CaptionIsDrawnFromTheFirstStepKeyOn) {
     for (const Text& t : textsDrawn()) {
         if (t.chars.find("Geometry") == std::string::npos) continue;
         ++captions;
-        EXPECT_EQ("Geometry 2 of 3", t.chars);
+        EXPECT_EQ("Geometry 2 of 3, E = -232.248620 Eh", t.chars);
         EXPECT_EQ(8, t.x);
         EXPECT_EQ(36, t.y);
         EXPECT_EQ(std::vector<double>({1.0, 1.0, 1.0}), t.colour);
@@ -442,6 +450,36 @@ TEST(Geometries, APipesOldestGeometriesBeyondTheBudgetAreDroppedAndTheCaptionSay
     EXPECT_STREQ("Geometry 6 of 6 (the first 3 not kept)", geometryCaption());
     onSpecialKey(GLUT_KEY_HOME, 0, 0);
     EXPECT_STREQ("Geometry 4 of 6 (the first 3 not kept)", geometryCaption());
+    stopSteppingGeometries();
+}
+
+}  // namespace
+
+namespace {
+
+// The caption gives the shown geometry's energy with six decimals, and nothing where it has none.
+TEST(Geometries, CaptionGivesTheShownGeometrysEnergy) {
+    auto block = [](int step) {
+        char row[128];
+        std::snprintf(row, sizeof row, "      1          6           0        %d.000000    0.000000    0.000000\n", step);
+        return std::string(
+                   "                         Standard orientation:\n"
+                   " ---------------------------------------------------------------------\n"
+                   " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
+                   " Number     Number      Type              X           Y           Z\n"
+                   " ---------------------------------------------------------------------\n") +
+               row + " ---------------------------------------------------------------------\n";
+    };
+    const std::string text = " Entering Gaussian System\n" + block(1) +
+                             " E2 =    -0.3795333610D-01 EUMP2 =    -0.75002282127454D+02\n" + block(2) + block(3) +
+                             " SCF Done:  E(RHF) =  -232.2489104     A.U. after    7 cycles\n" + block(3);
+    startOn(writeFixture(text, "run.log"));
+    onSpecialKey(GLUT_KEY_END, 0, 0);
+    EXPECT_STREQ("Geometry 3 of 3, E = -232.248910 Eh", geometryCaption());
+    onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
+    EXPECT_STREQ("Geometry 2 of 3", geometryCaption());
+    onSpecialKey(GLUT_KEY_HOME, 0, 0);
+    EXPECT_STREQ("Geometry 1 of 3, E = -75.002282 Eh", geometryCaption());
     stopSteppingGeometries();
 }
 

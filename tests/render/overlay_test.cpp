@@ -252,7 +252,7 @@ TEST(MenuBarDrawing, OpenViewMenuListsTheViewerKeys) {
         EXPECT_TRUE(hasText(texts, 45 + 216 - 12 - acceleratorWidth, baseline, viewMenu[i].accelerator, menuTextColour));
         baseline += 20;
     }
-    EXPECT_EQ(37 + 20 * 8 + 8 * 2, baseline) << "Save picture the last";
+    EXPECT_EQ(37 + 20 * 9 + 8 * 2, baseline) << "Energy plot the last";
     closeMenu();
 }
 

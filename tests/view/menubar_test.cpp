@@ -81,7 +81,9 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"Next geometry", 600, menuView, 100, 51, noMenu, 2, false},
         {"Follow", 600, menuView, 100, 140, noMenu, 6, false},
         {"Save picture", 600, menuView, 100, 190, noMenu, 9, false},
-        {"below Save picture", 600, menuView, 100, 199, noMenu, -1, false},
+        {"Energy plot", 600, menuView, 100, 199, noMenu, 10, false},
+        {"Energy plot's bottom", 600, menuView, 100, 218, noMenu, 10, false},
+        {"below Energy plot", 600, menuView, 100, 219, noMenu, -1, false},
         // a window narrower than the list's reach moves it left to end at the window's edge
         {"narrow: View's list moved left", 250, menuView, 33, 30, noMenu, 0, false},
         {"narrow: left of the moved list", 250, menuView, 31, 30, noMenu, -1, false},
@@ -125,6 +127,10 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_EQ(258, menuRow(menuFile, 2).choice.value);
     EXPECT_STREQ("F3", menuRow(menuFile, 2).accelerator);
     ASSERT_EQ(viewMenuItemCount, menuRowCount(menuView));
+    EXPECT_STREQ("~Energy plot", menuRow(menuView, viewMenuItemCount - 1).text);
+    EXPECT_STREQ("e", menuRow(menuView, viewMenuItemCount - 1).accelerator);
+    EXPECT_EQ(choiceKey, menuRow(menuView, viewMenuItemCount - 1).choice.kind);
+    EXPECT_EQ('e', menuRow(menuView, viewMenuItemCount - 1).choice.value);
     EXPECT_STREQ("~Reset view", menuRow(menuView, 0).text);
     EXPECT_STREQ("r", menuRow(menuView, 0).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, 0).choice.kind);
