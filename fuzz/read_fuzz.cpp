@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resetMolecule();
     pieceChunkLimit = pieceChunkSize;
     readCoordinates(path);
-    const int firstDropped = droppedAtomCount;
+    const long long firstDropped = droppedAtomCount;
     std::memcpy(&firstReading, &molecule, sizeof molecule);
 
     resetMolecule();

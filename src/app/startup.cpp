@@ -10,9 +10,6 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 
-// The kept command-line path, read by Reload.
-char inputPath[inputPathSize] = "";
-
 int initPresentationManager(int bindingArgument) {
     return initWindowSystem(bindingArgument);
 }

@@ -34,7 +34,7 @@ struct Marker {
     const char* anchor;
     int anchorLength;  // characters
     int anchorOffset;  // characters from the text's start to the anchor's
-    bool banner;       // the Priroda banner: at a piece's start, after at most one blank, then a digit
+    bool banner;       // the Priroda banner: at the file's first piece's start, after at most one blank, then a digit
     long firstPiece;   // file offset of the piece where it was first met; -1 while not met
 };
 
@@ -101,7 +101,10 @@ static bool holdsMarker(const PieceSource* source, const Marker& m, long start, 
     if (start < pieceStart || end > pieceStart + source->pieceLength || end > source->count) return false;
     if (std::memcmp(bytes + start, m.text, static_cast<size_t>(m.length)) != 0) return false;
     if (m.banner) {
-        bool leading = start == pieceStart || (start == pieceStart + 1 && bytes[pieceStart] == ' ');
+        // Only the file's first piece: Gaussian and GAMESS echo a job title
+        // near their top, and such a title may well begin "Priroda 17".
+        bool leading = source->offset + pieceStart == 0 &&
+                       (start == pieceStart || (start == pieceStart + 1 && bytes[pieceStart] == ' '));
         return leading && bytes[start + m.length] >= '0' && bytes[start + m.length] <= '9';
     }
     // A piece's text ends at its first NUL byte.
@@ -162,6 +165,8 @@ static int completedFileType(const MarkerSet& set, long* stopPiece) {
 int detectFileType(const char* path) {
     PieceSource source;
     if (!openPieces(&source, path, detectionPieceSize)) return 1;
+    // What can be read only once is detected and read in one pass.
+    recordPieces(&source);
     MarkerSet set;
     collectMarkers(&set);
     long longest = bannerLength;
@@ -186,7 +191,11 @@ int detectFileType(const char* path) {
         if (source.ended || (fileType != fileTypeNone && stop < source.offset + keep)) break;
         refillPieces(&source, keep);
     }
-    closePieces(&source);
+    if (source.once) {
+        keepPiecesForReplay(&source, path);
+    } else {
+        closePieces(&source);
+    }
     currentFileType = fileType;
     return fileType;
 }

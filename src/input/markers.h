@@ -70,8 +70,8 @@ constexpr int gamessUnitCount = sizeof gamessUnits / sizeof gamessUnits[0];
 constexpr const char* gamessHeaderAnchor = "COORDINATES ";
 constexpr const char* gamessColumnsAnchor = "CHARGE";
 
-// Priroda: a program line anywhere, or the banner its outputs open with:
-// after at most one leading blank, "Priroda " and a digit.
+// Priroda: a program line anywhere, or the banner its outputs open with: the
+// file's first line piece, after at most one leading blank, "Priroda " and a digit.
 constexpr const char* prirodaPrograms[] = {
     "program  Priroda",
 };

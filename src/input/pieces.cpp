@@ -11,6 +11,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 constexpr long windowSlack = 4096;  // bytes kept from the last window: a piece and a text
@@ -19,18 +20,14 @@ constexpr int shortText = 8;  // characters: texts shorter than this are found b
 constexpr long compressedChunk = 1L << 17;  // bytes of a gzip file read at once
 constexpr int gzipWindowBits = 15 + 16;    // zlib's largest window, gzip members only
 
-// The one window of file bytes; a source reads into it while it is open.
-// Reads land on a page boundary after the slack, and the bytes kept from the
-// last window are moved just before it, so the system copies whole pages.
-alignas(4096) static char windowBuffer[windowSlack + pieceChunkSize];
+// A source's window memory: the history kept before the window, the slack
+// that the bytes kept from the last window move into, and the read area.
+// Reads land on a page boundary after the slack, so the system copies whole pages.
+constexpr long readAreaStart = (pieceHistory + windowSlack + 4095) / 4096 * 4096;
+constexpr long windowBufferSize = readAreaStart + pieceChunkSize;
 long pieceChunkLimit = pieceChunkSize;
-// The one inflater, for the open source when it is a gzip file, and the
-// compressed bytes it has yet to take; the first of them are those the
-// source read before it knew the file was compressed, up to a whole chunk.
-static z_stream inflater = {};
-alignas(4096) static unsigned char compressedInput[pieceChunkSize];
 
-static long windowEnd(const PieceSource* source) { return source->bytes - windowBuffer + source->count; }
+static long windowEnd(const PieceSource* source) { return source->bytes - source->buffer + source->count; }
 
 // One read of the file, again when a signal cuts it short: bytes, 0 at its end, -1 on an error.
 static long readDescriptor(int descriptor, void* into, long ask) {
@@ -42,28 +39,40 @@ static long readDescriptor(int descriptor, void* into, long ask) {
 }
 
 // Decompresses into [into, into + ask) as far as the gzip file goes; the bytes
-// made. The end of the file, a read error or a corrupt stream finishes it, and
-// what was decoded before stays. A member's end is no end: another may follow,
-// as in files joined with cat, which zcat reads as one.
-static long inflateInto(const PieceSource* source, char* into, long ask, bool* finished) {
+// made. A read error or a corrupt stream finishes it, and what was decoded
+// before stays; so does the end of the file, once the inflater yields no more
+// output from the input it took: a literal it holds, or the rest of a long
+// match that did not fit. A member's end is no end: another may follow, as
+// in files joined with cat, which zcat reads as one.
+static long inflateInto(PieceSource* source, char* into, long ask, bool* finished) {
+    z_stream& inflater = *source->inflater;
     inflater.next_out = reinterpret_cast<Bytef*>(into);
     inflater.avail_out = static_cast<uInt>(ask);
     *finished = false;
     while (inflater.avail_out > 0) {
-        if (inflater.avail_in == 0) {
+        if (inflater.avail_in == 0 && !source->compressedEnded) {
             long want = pieceChunkLimit < compressedChunk ? pieceChunkLimit : compressedChunk;
-            long got = readDescriptor(source->descriptor, compressedInput, want);
-            if (got <= 0) {
+            long got = readDescriptor(source->descriptor, source->compressedInput, want);
+            if (got > 0) {
+                inflater.next_in = source->compressedInput;
+                inflater.avail_in = static_cast<uInt>(got);
+            } else {
+                source->compressedEnded = true;
+            }
+        }
+        const uInt room = inflater.avail_out;
+        int status = inflate(&inflater, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) {
+            if (source->compressedEnded && inflater.avail_in == 0) {
                 *finished = true;
                 break;
             }
-            inflater.next_in = compressedInput;
-            inflater.avail_in = static_cast<uInt>(got);
-        }
-        int status = inflate(&inflater, Z_NO_FLUSH);
-        if (status == Z_STREAM_END) {
             inflateReset(&inflater);
         } else if (status != Z_OK) {
+            // Z_BUF_ERROR too: no input left and nothing more to give.
+            *finished = true;
+            break;
+        } else if (source->compressedEnded && inflater.avail_in == 0 && inflater.avail_out == room) {
             *finished = true;
             break;
         }
@@ -73,14 +82,51 @@ static long inflateInto(const PieceSource* source, char* into, long ask, bool* f
 
 // One read behind the window's bytes; a failed or empty read ends the file,
 // and so does the end of a gzip stream, after the bytes decoded up to there.
+// Keeps the bytes just read for a second reading, within replayBudget.
+static void record(PieceSource* source, const char* bytes, long count) {
+    if (!source->recording || count <= 0) return;
+    if (source->recordedCount + count > replayBudget) {
+        // Too much to keep: the next reading gets only what follows.
+        std::free(source->recorded);
+        source->recorded = nullptr;
+        source->recordedCount = -1;
+        source->recording = false;
+        return;
+    }
+    if (source->recordedCount + count > source->recordedCapacity) {
+        long long capacity = source->recordedCapacity > 0 ? source->recordedCapacity : 1LL << 20;
+        while (capacity < source->recordedCount + count) capacity *= 2;
+        char* grown = static_cast<char*>(std::realloc(source->recorded, static_cast<size_t>(capacity)));
+        if (!grown) {
+            source->recordedCount = -1;
+            source->recording = false;
+            return;
+        }
+        source->recorded = grown;
+        source->recordedCapacity = capacity;
+    }
+    std::memcpy(source->recorded + source->recordedCount, bytes, static_cast<size_t>(count));
+    source->recordedCount += count;
+}
+
 static void readMore(PieceSource* source) {
-    long room = static_cast<long>(sizeof windowBuffer) - windowEnd(source);
+    long room = windowBufferSize - windowEnd(source);
     long ask = room < pieceChunkLimit ? room : pieceChunkLimit;
     if (ask <= 0) return;
-    char* into = windowBuffer + windowEnd(source);
+    char* into = source->buffer + windowEnd(source);
+    if (source->replayAt < source->replayCount) {
+        long long left = source->replayCount - source->replayAt;
+        long given = left < ask ? static_cast<long>(left) : ask;
+        std::memcpy(into, source->replay + source->replayAt, static_cast<size_t>(given));
+        source->replayAt += given;
+        source->count += given;
+        return;
+    }
     if (source->compressed) {
         bool finished;
-        source->count += inflateInto(source, into, ask, &finished);
+        long made = inflateInto(source, into, ask, &finished);
+        record(source, into, made);
+        source->count += made;
         if (finished) source->ended = true;
         return;
     }
@@ -89,58 +135,176 @@ static void readMore(PieceSource* source) {
         source->ended = true;
         return;
     }
+    record(source, into, got);
     source->count += got;
 }
 
-bool openPieces(PieceSource* source, const char* path, int bufferSize) {
-    // Without blocking: a named pipe nobody writes to reads as empty, and never holds the program.
-    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return false;
-    // A device is no output file, and one such as /dev/zero never ends.
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
-        close(descriptor);
+// The one source that a first reading of a pipe kept, until its path is opened again.
+static PieceSource keptSource = {};
+static char keptPath[4096] = "";
+static bool sourceKept = false;
+
+void recordPieces(PieceSource* source) {
+    if (!source->once || source->offset != 0) return;
+    source->recording = true;
+    record(source, source->bytes, source->count);
+}
+
+void keepPiecesForReplay(PieceSource* source, const char* path) {
+    if (sourceKept) closePieces(&keptSource);
+    sourceKept = false;
+    if (!source->once || std::strlen(path) >= sizeof keptPath) {
+        closePieces(source);
+        return;
+    }
+    keptSource = *source;
+    std::strcpy(keptPath, path);
+    sourceKept = true;
+    // The window goes; the descriptor, the inflater and the recorded bytes stay.
+    std::free(keptSource.buffer);
+    keptSource.buffer = nullptr;
+    keptSource.bytes = nullptr;
+    *source = {};
+    source->descriptor = -1;
+}
+
+// The kept source of the path as a fresh one: the recorded bytes from the
+// start, then the input where the first reading left it.
+static bool adoptKeptSource(PieceSource* source, const char* path, int bufferSize) {
+    if (!sourceKept || std::strcmp(path, keptPath) != 0) return false;
+    sourceKept = false;
+    PieceSource kept = keptSource;
+    keptSource = {};
+    *source = {};
+    source->buffer = static_cast<char*>(std::aligned_alloc(4096, windowBufferSize));
+    if (!source->buffer) {
+        closePieces(&kept);
         return false;
+    }
+    source->descriptor = kept.descriptor;
+    source->compressed = kept.compressed;
+    source->inflater = kept.inflater;
+    source->compressedInput = kept.compressedInput;
+    source->compressedEnded = kept.compressedEnded;
+    source->once = true;
+    source->fileSize = -1;
+    source->bytes = source->buffer + readAreaStart;
+    source->pieceLength = bufferSize - 1;
+    source->nulSearchFrom = -1;
+    if (kept.recordedCount >= 0) {
+        source->replay = kept.recorded;
+        source->replayCount = kept.recordedCount;
+    } else {
+        std::free(kept.recorded);
+    }
+    // A first reading that met the end leaves nothing more to read.
+    if (kept.ended && source->replayCount == 0) source->ended = true;
+    if (source->replayCount > 0 || !source->ended) readMore(source);
+    return true;
+}
+
+// Opens the path without blocking, so that a named pipe nobody writes to
+// reads as empty and never holds the program; the descriptor, or -1. A device
+// is no output file, and one such as /dev/zero never ends.
+static int openInput(const char* path, struct stat* status) {
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return -1;
+    if (fstat(descriptor, status) != 0 || S_ISCHR(status->st_mode) || S_ISBLK(status->st_mode)) {
+        close(descriptor);
+        return -1;
     }
     // Reads wait again for a pipe's writer, so a slow one is read to its end.
     int flags = fcntl(descriptor, F_GETFL);
     if (flags >= 0) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    return descriptor;
+}
+
+// A source on the open descriptor with its own buffers; false, with the
+// descriptor closed, when they cannot be had.
+static bool startSource(PieceSource* source, int descriptor, const struct stat& status, int bufferSize) {
+    *source = {};
     source->descriptor = descriptor;
-    source->compressed = false;
-    source->bytes = windowBuffer + windowSlack;
-    source->offset = 0;
-    source->count = 0;
-    source->cursor = 0;
-    source->ended = false;
+    source->buffer = static_cast<char*>(std::aligned_alloc(4096, windowBufferSize));
+    if (!source->buffer) {
+        close(descriptor);
+        source->descriptor = -1;
+        return false;
+    }
+    source->seekable = S_ISREG(status.st_mode);
+    source->once = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+    source->fileSize = source->seekable ? static_cast<long long>(status.st_size) : -1;
+    source->bytes = source->buffer + readAreaStart;
     source->pieceLength = bufferSize - 1;
     source->nulSearchFrom = -1;
-    source->nextNul = 0;
+    return true;
+}
+
+bool openPieces(PieceSource* source, const char* path, int bufferSize) {
+    if (adoptKeptSource(source, path, bufferSize)) return true;
+    struct stat status;
+    int descriptor = openInput(path, &status);
+    if (descriptor < 0 || !startSource(source, descriptor, status, bufferSize)) return false;
     while (source->count < 2 && !source->ended) readMore(source);
     bool gzip = source->count >= 2 && static_cast<unsigned char>(source->bytes[0]) == 0x1f &&
                 static_cast<unsigned char>(source->bytes[1]) == 0x8b;
     if (gzip) {
         // The bytes read so far are the stream's first: the inflater takes them
         // from here, so a pipe, which cannot seek back, is read as a file is.
-        std::memcpy(compressedInput, source->bytes, static_cast<size_t>(source->count));
-        inflater = {};
-        if (inflateInit2(&inflater, gzipWindowBits) != Z_OK) {
+        source->compressedInput = static_cast<unsigned char*>(std::malloc(pieceChunkSize));
+        source->inflater = static_cast<z_stream*>(std::calloc(1, sizeof(z_stream)));
+        if (!source->compressedInput || !source->inflater || inflateInit2(source->inflater, gzipWindowBits) != Z_OK) {
             // Without an inflater the file is unread; nothing is shown from it.
+            std::free(source->inflater);
+            source->inflater = nullptr;
             source->count = 0;
             source->ended = true;
             return true;
         }
-        inflater.next_in = compressedInput;
-        inflater.avail_in = static_cast<uInt>(source->count);
+        if (source->count > pieceChunkSize) source->count = pieceChunkSize;
+        std::memcpy(source->compressedInput, source->bytes, static_cast<size_t>(source->count));
+        source->inflater->next_in = source->compressedInput;
+        source->inflater->avail_in = static_cast<uInt>(source->count);
+        source->compressedEnded = false;
         source->compressed = true;
+        source->seekable = false;
         source->count = 0;
         readMore(source);
     }
     return true;
 }
 
+bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset) {
+    struct stat status;
+    int descriptor = openInput(path, &status);
+    if (descriptor < 0) return false;
+    if (!S_ISREG(status.st_mode) || offset < 0 || lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) != offset) {
+        close(descriptor);
+        return false;
+    }
+    if (!startSource(source, descriptor, status, bufferSize)) return false;
+    source->offset = offset;
+    readMore(source);
+    return true;
+}
+
 void closePieces(PieceSource* source) {
-    if (source->compressed) inflateEnd(&inflater);
+    if (source->inflater) {
+        if (source->compressed) inflateEnd(source->inflater);
+        std::free(source->inflater);
+    }
+    std::free(source->compressedInput);
+    std::free(source->buffer);
+    std::free(source->recorded);
+    std::free(source->replay);
+    source->recorded = nullptr;
+    source->replay = nullptr;
+    source->recording = false;
     if (source->descriptor >= 0) close(source->descriptor);
+    source->inflater = nullptr;
+    source->compressedInput = nullptr;
+    source->buffer = nullptr;
+    source->bytes = nullptr;
+    source->count = 0;
     source->compressed = false;
     source->descriptor = -1;
 }
@@ -220,9 +384,14 @@ const char* findText(const char* at, long length, const char* text, int textLeng
 
 void refillPieces(PieceSource* source, long keep) {
     long kept = source->count - keep;
-    char* start = windowBuffer + (kept <= windowSlack ? windowSlack - kept : 0);
-    std::memmove(start, source->bytes + keep, static_cast<size_t>(kept));
-    source->bytes = start;
+    // Up to pieceHistory bytes before the kept piece stay too.
+    long held = keep + source->history;
+    long history = held < pieceHistory ? held : pieceHistory;
+    long moved = history + kept;
+    char* start = source->buffer + (moved <= readAreaStart ? readAreaStart - moved : 0);
+    std::memmove(start, source->bytes + keep - history, static_cast<size_t>(moved));
+    source->bytes = start + history;
+    source->history = history;
     source->offset += keep;
     source->nulSearchFrom = -1;
     source->count = kept;
@@ -264,6 +433,32 @@ int pieceTextLength(PieceSource* source, const char* piece, int length) {
     }
     long text = source->nextNul - start;
     return source->nulFound && text < length ? static_cast<int>(text) : length;
+}
+
+long long countPieces(const char* start, long length, long most, bool complete, long* used) {
+    long long pieces = 0;
+    long at = 0;  // where the next piece starts
+    for (;;) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time while every line that ends in them is
+        // shorter than a piece: each newline then ends one piece.
+        const __m128i newline = _mm_set1_epi8('\n');
+        for (long block = at; block + 16 <= length && block + 15 - at < most; block += 16) {
+            unsigned ends = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + block)), newline)));
+            if (ends == 0) continue;
+            pieces += __builtin_popcount(ends);
+            at = block + (31 - __builtin_clz(ends)) + 1;
+        }
+#endif
+        if (at >= length) break;
+        long taken = pieceBytes(start + at, length - at, most, complete);
+        if (taken == 0) break;
+        ++pieces;
+        at += taken;
+    }
+    *used = at;
+    return pieces;
 }
 
 long pieceStartAt(const PieceSource* source, long base, long position) {

@@ -17,21 +17,44 @@ constexpr int longestPieceBuffer = 200;    // bytes, the largest read buffer any
 // pieces and texts fall across read boundaries often.
 extern long pieceChunkLimit;
 
-// One open input file and the window of its bytes held in memory. Only one
-// is open at a time: the window lives in one buffer owned by pieces.cpp.
+struct z_stream_s;
+
+// One open input file and the window of its bytes held in memory. Each
+// source owns its buffers, so readings on two threads never share one.
 struct PieceSource {
     int descriptor;            // the open file, -1 when closed
     bool compressed;           // a gzip file, its bytes decompressed as they are read
+    bool seekable;             // a regular file: its bytes can be read again at any offset
+    long long fileSize;        // bytes of a regular file when opened, else -1
     const char* bytes;         // the window
-    long offset;               // bytes of the file before the window
+    long long offset;          // bytes of the file (of its text, for gzip) before the window
     long count;                // bytes held in the window
     long cursor;               // window index where the next piece starts
+    long history;              // bytes before the window's start still held at bytes[-history..-1]
     bool ended;                // no more bytes: end of file, a read error, or a gzip stream's end
     int pieceLength;           // longest piece, characters: buffer size minus 1
     long nulSearchFrom;        // window index the last search for NUL bytes began at, -1 none
     long nextNul;              // the first NUL byte it found, or the end of what it looked through
     bool nulFound;             // whether nextNul is a NUL byte
+    char* buffer;              // the window's memory: slack, then the read area
+    unsigned char* compressedInput;  // compressed bytes the inflater has yet to take
+    z_stream_s* inflater;      // for a gzip file
+    bool compressedEnded;      // the compressed file has given its last byte
+    bool once;                 // a pipe or socket: its bytes can be read only once
+    bool recording;            // every byte read is kept in `recorded`, for a second reading
+    char* recorded;
+    long long recordedCount;
+    long long recordedCapacity;
+    char* replay;              // bytes a first reading kept, given before the file's next ones
+    long long replayCount;
+    long long replayAt;
 };
+
+constexpr long long replayBudget = 1LL << 30;  // bytes a first reading of a pipe keeps at most
+
+// Bytes before every piece start that the window keeps: what a header's
+// title above it is looked for in.
+constexpr long pieceHistory = 1024;
 
 // A text looked for through an anchor that it holds at anchorOffset.
 struct SearchText {
@@ -43,7 +66,18 @@ struct SearchText {
 // Opens the file read-only; a file that starts with the gzip magic bytes is
 // decompressed as it is read. False when it cannot be opened.
 bool openPieces(PieceSource* source, const char* path, int bufferSize);
+// Opens a plain regular file for pieces from `offset` on, which must start a
+// line. False when it cannot be opened or is no such file.
+bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset);
 void closePieces(PieceSource* source);
+
+// Detection and reading in one pass over what can be read only once: the
+// first reading records every byte, and instead of closing the source keeps
+// it for the next openPieces of the same path, which gives the recorded bytes
+// again from the start and then reads on. A first reading that had to read
+// more than replayBudget bytes hands over only the rest of the input.
+void recordPieces(PieceSource* source);
+void keepPiecesForReplay(PieceSource* source, const char* path);
 
 // The next piece: its start and length in bytes in the window, the cursor
 // moved past it. False at the end of the file (or at a read error, which ends it too).
@@ -65,6 +99,11 @@ inline long pieceBytes(const char* start, long left, long most, bool complete) {
     if (left > most || (left == most && (start[most - 1] != '\r' || complete))) return most;
     return complete ? left : 0;
 }
+
+// The pieces that [start, start + length) is cut into, as pieceBytes cuts
+// them; *used gets their bytes. Unless `complete`, the bytes of a last piece
+// that more bytes could lengthen are left uncounted.
+long long countPieces(const char* start, long length, long most, bool complete, long* used);
 
 // nextPiece and pieceTextLength for the rows of a block, one call per row:
 // the common case, a whole piece in the window before any NUL byte, is

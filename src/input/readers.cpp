@@ -1,8 +1,9 @@
-// Coordinate readers: the last coordinate block of a file into the atom table.
+// Coordinate readers: the block to show of a file into the atom table.
 #include "input/readers.h"
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -14,9 +15,8 @@
 #include "input/pieces.h"
 #include "model/molecule.h"
 
-int droppedAtomCount = 0;
+long long droppedAtomCount = 0;
 
-constexpr int maxHeaderTexts = 4;
 static_assert(yrmaHeaderCount <= maxHeaderTexts && gaussianLayoutCount <= maxHeaderTexts &&
                   gamessUnitCount <= maxHeaderTexts,
               "every header text of a kind fits its reader's rules");
@@ -31,37 +31,6 @@ constexpr int gaussianDashes = 69;   // a run this long ends a Gaussian block
 const char yrmaRule[] = "-----------------------------------";
 const char gaussianRule[] = "---------------------------------------------------------------------";
 static_assert(sizeof yrmaRule == yrmaDashes + 1 && sizeof gaussianRule == gaussianDashes + 1, "dashed rules");
-
-// How one kind's blocks are found and where they end.
-struct BlockRules {
-    int bufferSize;                        // bytes of the read buffer
-    const char* anchor;                    // held by every header text
-    SearchText headers[maxHeaderTexts];    // in order of precedence within one piece
-    int skippedPieces[maxHeaderTexts];     // per header text
-    int headerCount;
-    bool (*endsBlock)(const char* text, int length);  // a row's text, no NUL in it
-    // The start of the piece that ends a block whose rows begin at `from`, found
-    // by one search over the window; -1 when the window does not show it. nullptr
-    // when every row must be tested.
-    long (*findEnd)(const PieceSource* source, long from);
-};
-
-// The rows of the last block met, kept as the bytes of their pieces until the file ends.
-static char savedBytes[maxAtoms * longestPieceBuffer];
-static long savedByteCount = 0;  // bytes
-static int blockRowCount = 0;    // rows of the block; -1: all are among the saved bytes, not yet counted
-static int blockHeader = -1;     // header text that opened it; -1 while none
-// A block taken whole stays in the window until the window moves on; only
-// then, or at the end of the file, are its rows copied.
-static long pendingRowStart = -1;  // window index of its first row; -1 when none waits
-static long pendingRowEnd = -1;    // window index of the piece that ends it
-
-static void keepPendingRows(const PieceSource* source) {
-    if (pendingRowStart < 0) return;
-    savedByteCount = pendingRowEnd - pendingRowStart;
-    std::memcpy(savedBytes, source->bytes + pendingRowStart, static_cast<size_t>(savedByteCount));
-    pendingRowStart = -1;
-}
 
 static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -82,136 +51,6 @@ static int skipBlanks(const char* text, int at, int length) {
 #endif
     while (at < length && isBlank(text[at])) ++at;
     return at;
-}
-
-static void addHeader(BlockRules* rules, const char* text, int skipped) {
-    SearchText& t = rules->headers[rules->headerCount];
-    t.text = text;
-    t.length = static_cast<int>(std::strlen(text));
-    t.anchorOffset = static_cast<int>(std::strstr(text, rules->anchor) - text);
-    rules->skippedPieces[rules->headerCount] = skipped;
-    ++rules->headerCount;
-}
-
-// Finds every block of the kind; every header empties the table, so the last
-// block in the file is the one kept, and only its rows are converted once the
-// file ends. Headers are found by a fast search over the window, each block's
-// end by one search where the kind allows it, else by testing every row.
-// False when the file cannot be opened.
-static bool scanBlocks(const char* path, const BlockRules& rules) {
-    PieceSource source;
-    if (!openPieces(&source, path, rules.bufferSize)) return false;
-    blockHeader = -1;
-    pendingRowStart = -1;
-    int anchorLength = static_cast<int>(std::strlen(rules.anchor));
-    const char* piece;
-    int length;
-    int textLength;
-    while (seekPieceText(&source, rules.anchor, anchorLength, rules.headers, rules.headerCount, keepPendingRows)) {
-        pendingRowStart = -1;
-        if (!nextPiece(&source, &piece, &length)) break;
-        const void* nul = std::memchr(piece, '\0', static_cast<size_t>(length));
-        textLength = nul ? static_cast<int>(static_cast<const char*>(nul) - piece) : length;
-        int header = 0;
-        while (header + 1 < rules.headerCount &&
-               !memmem(piece, static_cast<size_t>(textLength), rules.headers[header].text,
-                       static_cast<size_t>(rules.headers[header].length))) {
-            ++header;
-        }
-        blockHeader = header;
-        savedByteCount = 0;
-        blockRowCount = 0;
-        bool ended = false;
-        for (int i = 0; i < rules.skippedPieces[header] && !ended; ++i) {
-            ended = !nextPiece(&source, &piece, &length);
-        }
-        if (ended) break;
-        // The whole block at once, when its end is in the window and its rows fit.
-        long end = rules.findEnd ? rules.findEnd(&source, source.cursor) : -1;
-        if (end >= 0 && end - source.cursor <= static_cast<long>(sizeof savedBytes)) {
-            pendingRowStart = source.cursor;
-            pendingRowEnd = end;
-            blockRowCount = -1;
-            // Reading the ending piece moves the window on when it runs past the window's end.
-            long left = source.count - end;
-            if (left <= source.pieceLength + 1 && !source.ended &&
-                !std::memchr(source.bytes + end, '\n', static_cast<size_t>(left))) {
-                keepPendingRows(&source);
-            }
-            source.cursor = end;
-            if (!nextPiece(&source, &piece, &length)) break;
-            continue;
-        }
-        // Row by row up to the piece that ends the block; the end of the file ends
-        // it too. The rows stay in the window, and wait there like a whole block,
-        // unless the window may move on first: then they are copied as they come.
-        long rowStart = source.cursor;
-        long rowsEnd = -1;  // window index after the last row the table can hold
-        bool copying = false;
-        for (;;) {
-            if (!copying && !source.ended && source.count - source.cursor <= source.pieceLength + 1) {
-                long upTo = rowsEnd >= 0 ? rowsEnd : source.cursor;
-                savedByteCount = upTo - rowStart;
-                std::memcpy(savedBytes, source.bytes + rowStart, static_cast<size_t>(savedByteCount));
-                copying = true;
-            }
-            long pieceStart = source.cursor;
-            if (!nextRow(&source, &piece, &length, &textLength)) {
-                ended = true;
-                break;
-            }
-            if (rules.endsBlock(piece, textLength)) {
-                // Without copying the window has not moved, so pieceStart still holds.
-                if (!copying && rowsEnd < 0) rowsEnd = pieceStart;
-                break;
-            }
-            if (copying && blockRowCount < maxAtoms) {
-                std::memcpy(savedBytes + savedByteCount, piece, static_cast<size_t>(length));
-                savedByteCount += length;
-            }
-            ++blockRowCount;
-            if (!copying && blockRowCount == maxAtoms) rowsEnd = source.cursor;
-        }
-        if (!copying) {
-            pendingRowStart = rowStart;
-            pendingRowEnd = rowsEnd >= 0 ? rowsEnd : source.cursor;
-        }
-        if (ended) break;
-    }
-    keepPendingRows(&source);
-    closePieces(&source);
-    return true;
-}
-
-// The next saved row from *at, cut as the block's pieces were cut, into `row`
-// (longestPieceBuffer bytes) as a C string of its characters: up to its first
-// NUL byte, and a carriage return before the newline dropped.
-static void cutSavedRow(long* at, int pieceLength, char* row) {
-    const char* start = savedBytes + *at;
-    const long taken = pieceBytes(start, savedByteCount - *at, pieceLength, true);
-    *at += taken;
-    const char* nul = static_cast<const char*>(std::memchr(start, '\0', static_cast<size_t>(taken)));
-    long kept = nul ? nul - start : taken;
-    bool crlf = !nul && kept >= 2 && start[kept - 2] == '\r' && start[kept - 1] == '\n';
-    if (crlf) --kept;
-    std::memcpy(row, start, static_cast<size_t>(kept));
-    if (crlf) row[kept - 1] = '\n';
-    row[kept] = '\0';
-}
-
-// Converts the saved rows of the last block into the table, the first
-// maxAtoms of them, and counts the rest as dropped.
-static void keepSavedRows(int pieceLength, double scale, void (*convert)(const char* row, double scale, Atom* atom)) {
-    int rows = 0;
-    for (long at = 0; at < savedByteCount; ++rows) at += pieceBytes(savedBytes + at, savedByteCount - at, pieceLength, true);
-    setAtomCount(rows);
-    long at = 0;
-    for (int i = 0; i < molecule.atomCount; ++i) {
-        char row[longestPieceBuffer];
-        cutSavedRow(&at, pieceLength, row);
-        convert(row, scale, &molecule.atoms[i]);
-    }
-    droppedAtomCount = (blockRowCount < 0 ? rows : blockRowCount) - molecule.atomCount;
 }
 
 // The start of the first piece from `from` on whose text holds the run, as
@@ -265,7 +104,8 @@ static long findPrirodaEnd(const PieceSource* source, long from) {
 // The charge as the row format reads it, 0.0 when it does not convert.
 static double gamessCharge(const char* text, int length) {
     char row[longestPieceBuffer];
-    char name[longestPieceBuffer];
+    char name[longestPieceBuffer];  // a word of the row: never longer than the row
+    if (length > longestPieceBuffer - 1) length = longestPieceBuffer - 1;
     std::memcpy(row, text, static_cast<size_t>(length));
     row[length] = '\0';
     double charge = 0.0;
@@ -320,16 +160,6 @@ static int atomicNumberOf(long number) {
     return static_cast<int>(number);
 }
 
-void readCoordinates(const char* path) {
-    switch (currentFileType) {
-    case fileTypeYrma: readYrmaCoordinates(path); break;
-    case fileTypeGaussian: readGaussianCoordinates(path); break;
-    case fileTypeGamess: readGamessCoordinates(path); break;
-    case fileTypePriroda: readPrirodaCoordinates(path); break;
-    default: break;
-    }
-}
-
 static void convertYrmaRow(const char* row, double, Atom* atom) {
     char name[longestPieceBuffer];
     long serial, number = -1;
@@ -361,45 +191,184 @@ static void convertPrirodaRow(const char* row, double, Atom* atom) {
     atom->atomicNumber = atomicNumberOf(number);
 }
 
-void readYrmaCoordinates(const char* path) {
-    BlockRules rules = {};
-    rules.bufferSize = yrmaBuffer;
-    rules.anchor = yrmaHeaderAnchor;
-    for (int i = 0; i < yrmaHeaderCount; ++i) addHeader(&rules, yrmaHeaders[i] + yrmaHeaderPrefix, yrmaSkipped);
-    rules.endsBlock = endsYrmaBlock;
-    rules.findEnd = findYrmaEnd;
-    if (!scanBlocks(path, rules) || blockHeader < 0) return;
-    keepSavedRows(yrmaBuffer - 1, 1.0, convertYrmaRow);
+
+// One kind of file: how its blocks are found and ended, and how a row becomes an atom.
+struct ReaderKind {
+    int fileType;
+    int bufferSize;  // bytes of the read buffer
+    const char* anchor;
+    struct {
+        const char* text;
+        int skippedPieces;
+        double scale;  // Å per unit of the block's values
+    } headers[maxHeaderTexts];
+    int headerCount;
+    bool (*endsBlock)(const char* text, int length);
+    long (*findEnd)(const PieceSource* source, long from);
+    void (*convert)(const char* row, double scale, Atom* atom);
+    bool titled;        // the geometries to step through share the title above their header
+    bool headerGroups;  // the geometries to step through share the header text, their unit
+};
+
+static const ReaderKind readerKinds[] = {
+//   kind              buffer          anchor                header texts: text, skipped pieces, scale
+    {fileTypeYrma,     yrmaBuffer,     yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0},
+                                                              {yrmaHeaders[1] + yrmaHeaderPrefix, yrmaSkipped, 1.0}}, 2,
+     endsYrmaBlock,     findYrmaEnd,     convertYrmaRow,     false, false},
+    {fileTypeGaussian, gaussianBuffer, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0},
+                                                              {gaussianLayouts[1].header, gaussianSkipped, 1.0}}, 2,
+     endsGaussianBlock, findGaussianEnd, convertGaussianRow, true,  false},
+    {fileTypeGamess,   gamessBuffer,   gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale},
+                                                              {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale}}, 2,
+     endsGamessBlock,   nullptr,         convertGamessRow,   false, true},
+    {fileTypePriroda,  prirodaBuffer,  prirodaHeader,        {{prirodaHeader, 0, 1.0}}, 1,
+     endsPrirodaBlock,  findPrirodaEnd,  convertPrirodaRow,  false, false},
+};
+static_assert(sizeof readerKinds / sizeof readerKinds[0] == 4, "one row per kind");
+static_assert(yrmaHeaderCount == 2 && gaussianLayoutCount == 2 && gamessUnitCount == 2,
+              "the kinds' rows list every header text of the marker tables");
+
+static const ReaderKind* kindOf(int fileType) {
+    for (const ReaderKind& kind : readerKinds) {
+        if (kind.fileType == fileType) return &kind;
+    }
+    return nullptr;
 }
 
-void readGaussianCoordinates(const char* path) {
-    BlockRules rules = {};
-    rules.bufferSize = gaussianBuffer;
-    rules.anchor = gaussianHeaderAnchor;
-    for (int i = 0; i < gaussianLayoutCount; ++i) addHeader(&rules, gaussianLayouts[i].header, gaussianSkipped);
-    rules.endsBlock = endsGaussianBlock;
-    rules.findEnd = findGaussianEnd;
-    if (!scanBlocks(path, rules) || blockHeader < 0) return;
-    keepSavedRows(gaussianBuffer - 1, 1.0, convertGaussianRow);
+bool readerRules(int fileType, BlockRules* rules) {
+    const ReaderKind* kind = kindOf(fileType);
+    if (!kind) return false;
+    *rules = {};
+    rules->bufferSize = kind->bufferSize;
+    rules->anchor = kind->anchor;
+    for (int i = 0; i < kind->headerCount; ++i) addHeaderText(rules, kind->headers[i].text, kind->headers[i].skippedPieces);
+    rules->endsBlock = kind->endsBlock;
+    rules->findEnd = kind->findEnd;
+    rules->titled = kind->titled;
+    rules->headerGroups = kind->headerGroups;
+    return true;
 }
 
-void readGamessCoordinates(const char* path) {
-    BlockRules rules = {};
-    rules.bufferSize = gamessBuffer;
-    rules.anchor = gamessHeaderAnchor;
-    for (int i = 0; i < gamessUnitCount; ++i) addHeader(&rules, gamessUnits[i].header, gamessUnits[i].skippedPieces);
-    rules.endsBlock = endsGamessBlock;
-    if (!scanBlocks(path, rules) || blockHeader < 0) return;
-    keepSavedRows(gamessBuffer - 1, gamessUnits[blockHeader].scale, convertGamessRow);
+// The next row from *at, cut as the block's pieces were cut, into `row`
+// (longestPieceBuffer bytes) as a C string of its characters: up to its first
+// NUL byte, and a carriage return before the newline dropped.
+static void cutRow(const char* rows, long rowBytes, long* at, int pieceLength, char* row) {
+    const char* start = rows + *at;
+    const long taken = pieceBytes(start, rowBytes - *at, pieceLength, true);
+    *at += taken;
+    const char* nul = static_cast<const char*>(std::memchr(start, '\0', static_cast<size_t>(taken)));
+    long kept = nul ? nul - start : taken;
+    bool crlf = !nul && kept >= 2 && start[kept - 2] == '\r' && start[kept - 1] == '\n';
+    if (crlf) --kept;
+    if (kept > longestPieceBuffer - 1) kept = longestPieceBuffer - 1;  // a piece's characters always fit
+    std::memcpy(row, start, static_cast<size_t>(kept));
+    if (crlf) row[kept - 1] = '\n';
+    row[kept] = '\0';
 }
 
-void readPrirodaCoordinates(const char* path) {
-    BlockRules rules = {};
-    rules.bufferSize = prirodaBuffer;
-    rules.anchor = prirodaHeader;
-    addHeader(&rules, prirodaHeader, 0);
-    rules.endsBlock = endsPrirodaBlock;
-    rules.findEnd = findPrirodaEnd;
-    if (!scanBlocks(path, rules) || blockHeader < 0) return;
-    keepSavedRows(prirodaBuffer - 1, 1.0, convertPrirodaRow);
+int convertRows(int fileType, int header, const char* rows, long rowBytes, long long rowCount, Atom* atoms, int most) {
+    const ReaderKind* kind = kindOf(fileType);
+    if (!kind || header < 0 || header >= kind->headerCount) return 0;
+    const int pieceLength = kind->bufferSize - 1;
+    long at = 0;
+    int n = 0;
+    for (; n < most && n < rowCount && at < rowBytes; ++n) {
+        char row[longestPieceBuffer];
+        cutRow(rows, rowBytes, &at, pieceLength, row);
+        kind->convert(row, kind->headers[header].scale, &atoms[n]);
+    }
+    return n;
+}
+
+// The reading's record while the scan runs: the block to show so far.
+struct LastBlockScan {
+    int fileType;
+    Reading* reading;
+    char* rows;           // its row bytes, grown as needed
+    long capacity;        // bytes
+    long rowBytes;
+    long long rowCount;
+    int header;
+    bool haveComplete;    // a complete block with rows was met
+    bool haveCut;         // the rows of a block cut by the end of the file are kept
+    void* observerContext;
+    BlockSink observer;   // also sees every block, when given
+};
+
+static void keepRows(LastBlockScan* scan, const Block& block) {
+    long bytes = block.rowBytes;
+    if (bytes > scan->capacity) {
+        char* grown = static_cast<char*>(std::realloc(scan->rows, static_cast<size_t>(bytes)));
+        if (!grown) return;
+        scan->rows = grown;
+        scan->capacity = bytes;
+    }
+    if (bytes > 0) std::memcpy(scan->rows, block.rows, static_cast<size_t>(bytes));
+    scan->rowBytes = bytes;
+    scan->rowCount = block.rowCount;
+    scan->header = block.header;
+}
+
+// A complete block with rows is the one to show until a later one; a block
+// cut by the end of the file is shown only where the file holds no complete one.
+static bool takeLastBlock(void* context, const Block& block) {
+    LastBlockScan* scan = static_cast<LastBlockScan*>(context);
+    if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
+    if (block.rowCount == 0) return true;
+    if (block.complete) {
+        keepRows(scan, block);
+        scan->haveComplete = true;
+    } else if (!scan->haveComplete) {
+        keepRows(scan, block);
+        scan->haveCut = true;
+    }
+    return true;
+}
+
+void setReadingRows(Reading* reading, int fileType, int header, const char* rows, long rowBytes, long long rowCount,
+                    bool complete) {
+    const long long shown = rowCount < maxAtoms ? rowCount : maxAtoms;
+    reading->atoms.resize(static_cast<size_t>(shown));
+    const int n = convertRows(fileType, header, rows, rowBytes, rowCount, reading->atoms.data(), static_cast<int>(shown));
+    reading->atoms.resize(static_cast<size_t>(n));
+    reading->droppedRows = rowCount - n;
+    reading->header = header;
+    reading->complete = complete;
+    reading->found = n > 0;
+}
+
+void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void* context, BlockSink observer) {
+    *reading = Reading();
+    reading->fileType = fileType;
+    BlockRules rules;
+    if (!readerRules(fileType, &rules)) return;
+    LastBlockScan scan = {};
+    scan.fileType = fileType;
+    scan.reading = reading;
+    scan.observerContext = context;
+    scan.observer = observer;
+    scanBlocks(source, rules, &scan, takeLastBlock);
+    if (scan.haveComplete || scan.haveCut)
+        setReadingRows(reading, fileType, scan.header, scan.rows, scan.rowBytes, scan.rowCount, scan.haveComplete);
+    std::free(scan.rows);
+}
+
+bool readLastBlock(const char* path, int fileType, Reading* reading) {
+    *reading = Reading();
+    reading->fileType = fileType;
+    BlockRules rules;
+    if (!readerRules(fileType, &rules)) return false;
+    PieceSource source;
+    if (!openPieces(&source, path, rules.bufferSize)) return false;
+    readLastBlockFrom(&source, fileType, reading);
+    closePieces(&source);
+    return true;
+}
+
+void showReading(const Reading& reading) {
+    if (!reading.found) return;
+    const int n = static_cast<int>(reading.atoms.size());
+    setAtomCount(n);
+    for (int i = 0; i < molecule.atomCount; ++i) molecule.atoms[i] = reading.atoms[static_cast<size_t>(i)];
+    droppedAtomCount = reading.droppedRows + (n - molecule.atomCount);
 }

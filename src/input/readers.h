@@ -1,13 +1,49 @@
-// The four coordinate readers: the last coordinate block of a file into the atom table.
+// The four coordinate readers: the block to show of a file into the atom table.
 #pragma once
+
+#include <vector>
+
+#include "input/blocks.h"
+#include "model/molecule.h"
 
 constexpr double bohrInAngstrom = 0.529177249;
 
 // Rows of the last block read that did not fit the atom table; the readers
-// reset it at every header. Start-up reports it, Reload does not.
-extern int droppedAtomCount;
+// reset it at every header. Start-up reports it, Reload does not. A block may
+// hold more rows than 32 bits count.
+extern long long droppedAtomCount;
 
-void readCoordinates(const char* path);  // the reader that currentFileType names
+// What one reading of a file found: the atoms of the block to show, which
+// is the last complete block with rows, else the rows of a block that the
+// end of the file cut (the job still writes it, or was killed).
+struct Reading {
+    int fileType = 0;
+    bool found = false;         // a block with rows
+    bool complete = false;      // the block shown was complete
+    int header = -1;            // its header text (for GAMESS, its unit)
+    std::vector<Atom> atoms;    // its first rows, at most maxAtoms
+    long long droppedRows = 0;  // its rows beyond them
+};
+
+// Reads the file with the kind's reader into the record, touching no other
+// state; false when the file cannot be opened or the kind is none.
+bool readLastBlock(const char* path, int fileType, Reading* reading);
+// The same on a source already open, from its cursor; `observer`, when
+// given, sees every block first, on the reading's thread.
+void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void* context = nullptr,
+                       BlockSink observer = nullptr);
+// The reading's atoms into the atom table, when it found any; else the table stays.
+void showReading(const Reading& reading);
+
+// The kind's block rules; false for a kind without a reader.
+bool readerRules(int fileType, BlockRules* rules);
+// A block's first `most` rows converted as the kind converts them; the count.
+int convertRows(int fileType, int header, const char* rows, long rowBytes, long long rowCount, Atom* atoms, int most);
+// The rows of one block into the record as the block to show.
+void setReadingRows(Reading* reading, int fileType, int header, const char* rows, long rowBytes, long long rowCount,
+                    bool complete);
+
+void readCoordinates(const char* path);  // the reader that currentFileType names, into the table
 void readYrmaCoordinates(const char* path);
 void readGaussianCoordinates(const char* path);
 void readGamessCoordinates(const char* path);

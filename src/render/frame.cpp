@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/geometries.h"
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/sphere.h"
@@ -117,6 +118,7 @@ void displayFrame() {
         drawBond(quadric, a, b, bond.radius);
     }
     gluDeleteQuadric(quadric);
+    drawGeometryCaption();
     glFlush();
     glutSwapBuffers();
 }

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 
+#include "app/geometries.h"
 #include "model/molecule.h"
 #include "view/orientation.h"
 
@@ -29,6 +30,7 @@ static void turnAndRedraw(int axisX, int axisY, int axisZ, double degrees) {
 }
 
 void onSpecialKey(int key, int, int) {
+    if (onGeometryKey(key)) return;
     switch (key) {
         case GLUT_KEY_LEFT: turnAndRedraw(0, 1, 0, keyTurnStep); break;
         case GLUT_KEY_RIGHT: turnAndRedraw(0, 1, 0, -keyTurnStep); break;

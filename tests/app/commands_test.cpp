@@ -150,12 +150,13 @@ TEST(Reload, DeletedFileKeepsTheMoleculeOnScreenSilently) {
     EXPECT_EQ(1, countCalls("glutPostRedisplay"));
 }
 
-TEST(Reload, EmptyBlockLeavesNoAtomsAndNoBonds) {
+// An empty block is no geometry: the last one with rows stays on screen.
+TEST(Reload, EmptyBlockKeepsTheMolecule) {
     const std::string path = startOn(water);
+    const Molecule before = molecule;
     append(path, std::string(header) + closing);
     EXPECT_EQ("", reload().printed);
-    EXPECT_EQ(0, molecule.atomCount);
-    EXPECT_EQ(0, molecule.bondCount);
+    expectSameAtoms(before);
     expectViewKept();
     EXPECT_EQ(1, countCalls("glutPostRedisplay"));
 }

@@ -794,7 +794,14 @@ TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
                 emptyModel();
                 readCoordinates(path.c_str());
                 ASSERT_EQ(whole.atomCount, molecule.atomCount) << "in reads of " << reads << " bytes";
-                EXPECT_EQ(0, std::memcmp(whole.atoms, molecule.atoms, sizeof(Atom) * whole.atomCount));
+                // Field by field, bit for bit: the padding inside an Atom holds nothing.
+                for (int i = 0; i < whole.atomCount; ++i) {
+                    const Atom& a = molecule.atoms[i];
+                    const Atom& b = whole.atoms[i];
+                    ASSERT_TRUE(a.atomicNumber == b.atomicNumber && std::memcmp(&a.x, &b.x, sizeof a.x) == 0 &&
+                                std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && std::memcmp(&a.z, &b.z, sizeof a.z) == 0)
+                        << "atom " << i << " in reads of " << reads << " bytes";
+                }
             }
             pieceChunkLimit = pieceChunkSize;
             prepareMolecule();
@@ -803,6 +810,150 @@ TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
         }
         pieceChunkLimit = pieceChunkSize;
     }
+}
+
+// ---------------------------------------------------------------------------
+// A gzip bomb: a block of more rows than any count of 32 bits holds.
+
+// The gzip file of `head`, `rows` empty rows and `tail`, made without
+// compressing the rows one by one: once the deflater's window is all newlines,
+// the deflate blocks of one mebibyte of them are the same bytes every time,
+// and the checksum of the whole follows from that of the parts.
+std::string gzippedEmptyRows(const std::string& head, long long rows, const std::string& tail) {
+    const long long chunk = 1 << 20;
+    const std::string newlines(static_cast<size_t>(chunk), '\n');
+    z_stream s{};
+    deflateInit2(&s, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);  // raw: the wrapper is written here
+    std::string body;
+    std::vector<unsigned char> out(2 * chunk);
+    auto deflateSome = [&](const std::string& in, int flush) {
+        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        s.avail_in = static_cast<uInt>(in.size());
+        std::string made;
+        do {
+            s.next_out = out.data();
+            s.avail_out = static_cast<uInt>(out.size());
+            deflate(&s, flush);
+            made.append(reinterpret_cast<char*>(out.data()), out.size() - s.avail_out);
+        } while (s.avail_out == 0);
+        return made;
+    };
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(head.data()), static_cast<uInt>(head.size()));
+    const uLong chunkCrc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(newlines.data()),
+                                 static_cast<uInt>(chunk));
+    body += deflateSome(head, Z_NO_FLUSH);
+    // Two chunks fill the window with newlines; the third's bytes repeat.
+    long long left = rows;
+    std::string repeated;
+    for (int i = 0; i < 3 && left >= chunk; ++i, left -= chunk) {
+        repeated = deflateSome(newlines, Z_SYNC_FLUSH);
+        body += repeated;
+        crc = crc32_combine(crc, chunkCrc, static_cast<z_off_t>(chunk));
+    }
+    for (; left >= chunk; left -= chunk) {
+        body += repeated;
+        crc = crc32_combine(crc, chunkCrc, static_cast<z_off_t>(chunk));
+    }
+    const std::string rest = newlines.substr(0, static_cast<size_t>(left)) + tail;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(rest.data()), static_cast<uInt>(rest.size()));
+    body += deflateSome(rest, Z_FINISH);
+    deflateEnd(&s);
+    const unsigned long long size = head.size() + static_cast<unsigned long long>(rows) + tail.size();
+    std::string file("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10);
+    file += body;
+    for (int i = 0; i < 4; ++i) file += static_cast<char>((crc >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) file += static_cast<char>((size >> (8 * i)) & 0xFF);
+    return file;
+}
+
+// 2^31 + 300,000 rows overflowed a 32-bit row count, after which every row
+// was copied past the end of the saved rows. Now it is what any over-long
+// block gives: the table's first rows and the warning.
+TEST(HostileInput, ABlockOfMoreRowsThanThirtyTwoBitsCountIsTheTableAndItsWarning) {
+    const long long rows = (1LL << 31) + 300000;
+    const std::string path =
+        writeFixture(gzippedEmptyRows(fileStart(gaussian) + gaussianHeader, rows, std::string(gaussianRule) +
+                                                                                 " Normal termination.\n"),
+                     "bomb.log.gz");
+    const ProgramRun run = runProgram({"zarvex", path}, 300);
+    expectAnswer(run, window);
+    EXPECT_TRUE(contains(run.err, "Only the first " + std::to_string(maxAtoms) + " atoms are shown.")) << run.err;
+
+    emptyModel();
+    {
+        Watchdog watchdog(300);
+        currentFileType = fileTypeGaussian;
+        readCoordinates(path.c_str());
+    }
+    ASSERT_EQ(maxAtoms, molecule.atomCount);
+    EXPECT_EQ(rows - maxAtoms, static_cast<long long>(droppedAtomCount));
+    for (int i = 0; i < maxAtoms; ++i) {
+        ASSERT_EQ(-1, molecule.atoms[i].atomicNumber) << i;
+        ASSERT_EQ(0.0, molecule.atoms[i].x) << i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reload of a named pipe whose writer is silent.
+
+// The window must keep answering: Reload returns at once, the molecule
+// stays while nothing comes, a block that comes is shown while the writer
+// still lives, and the pipe is read to its end when the writer closes it.
+TEST(HostileInput, ReloadOfAPipeWithASilentWriterNeverHoldsTheWindow) {
+    const std::string path = writeFixture(fileText(gaussian, waterRows()), "run.log");
+    emptyModel();
+    ASSERT_EQ(fileTypeGaussian, detectFileType(path.c_str()));
+    std::strcpy(inputPath, path.c_str());
+    readAndPrepare(fileTypeGaussian, path);
+    ASSERT_EQ(3, molecule.atomCount);
+    const Molecule before = molecule;
+
+    ASSERT_EQ(0, unlink(path.c_str()));
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    // This process holds the pipe open for writing, and writes nothing yet.
+    const int writer = open(path.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    clearRecordedCalls();
+    {
+        Watchdog watchdog(10);
+        onCommand(1, IDM_RELOAD, 0);
+    }
+    EXPECT_TRUE(reloadPending());
+    EXPECT_EQ(1, countCalls("glutTimerFunc"));
+    EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+    // A second Reload meanwhile starts no second reading.
+    onCommand(1, IDM_RELOAD, 0);
+    for (int i = 0; i < 5; ++i) {
+        usleep(20000);
+        pollReload(0);
+    }
+    EXPECT_TRUE(reloadPending());
+    ASSERT_EQ(before.atomCount, molecule.atomCount);
+    EXPECT_EQ(before.atoms[0].atomicNumber, molecule.atoms[0].atomicNumber);
+
+    // A whole block comes: it is shown, though the writer lives on.
+    const std::string grown = fileStart(gaussian) + blockText(gaussian, gridRows(5));
+    ASSERT_EQ(static_cast<ssize_t>(grown.size()), write(writer, grown.data(), grown.size()));
+    for (int i = 0; i < 500 && molecule.atomCount != 5; ++i) {
+        usleep(10000);
+        pollReload(0);
+    }
+    EXPECT_EQ(5, molecule.atomCount);
+    EXPECT_TRUE(reloadPending());
+
+    // The writer ends: the reading ends with the last block of all.
+    const std::string last = blockText(gaussian, gridRows(4)) + " Normal termination.\n";
+    ASSERT_EQ(static_cast<ssize_t>(last.size()), write(writer, last.data(), last.size()));
+    close(writer);
+    for (int i = 0; i < 500 && reloadPending(); ++i) {
+        usleep(10000);
+        pollReload(0);
+    }
+    EXPECT_FALSE(reloadPending());
+    EXPECT_EQ(4, molecule.atomCount);
+    EXPECT_TRUE(std::isfinite(viewExtent));
+    unlink(path.c_str());
 }
 
 }  // namespace

@@ -110,9 +110,33 @@ TEST(DetectFileType, MarkersCountOnlyWithinOneNinetyNineCharacterPiece) {
         {"Priroda at characters 100 to 115", prirodaAt100, 4},
         {"Priroda at characters 90 to 105", std::string(89, 'a') + "program  Priroda\n", 0},
         {"Priroda at characters 84 to 99", std::string(83, 'a') + "program  Priroda\n", 4},
-        {"banner opening the second piece", pad99 + "Priroda 1\n", 4},
+        {"banner opening the second piece", pad99 + "Priroda 1\n", 0},
         {"newline alone as the second piece", pad99 + "\nprogram  Priroda\n", 4},
         {"banner one character into the second piece", pad99 + "xPriroda 1\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.kind, detectFileType(writeFixture(c.text).c_str()));
+    }
+}
+
+// The banner opens a Priroda output; a job title that Gaussian or GAMESS
+// echoes near their top may begin the same way and names no Priroda file.
+TEST(DetectFileType, PrirodaBannerCountsOnlyAsTheFilesFirstPiece) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int kind;
+    };
+    const std::string title = " Priroda 17 comparison, benzene B3LYP\n";
+    const Case cases[] = {
+        {"banner as the first line", " Priroda 17 (2017.09.19)\n Atomic Coordinates:\n", 4},
+        {"banner as the first line, no blank", "Priroda 6\n", 4},
+        {"banner as the second line", "\n Priroda 17 (2017.09.19)\n", 0},
+        {"banner after a first line", " run\nPriroda 17\n", 0},
+        {"Gaussian title", " Entering Gaussian System\n" + title + " " + g98Header + "\n " + g98Columns + "\n", 2},
+        {"GAMESS title", " GAMESS VERSION = 1 MAY 2013\n" + title + " " + angsHeader + "\n" + angsColumns + "\n", 3},
+        {"program line anywhere", " run\n\n title\n program  Priroda\n", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +165,7 @@ TEST(DetectFileType, DirectoryAndIdlePipeReadAsEmptyFiles) {
 TEST(DetectFileType, GzipCompressedFileIsDetectedByItsText) {
     std::string path = freshDirectory() + "/run.out.gz";
     gzFile out = gzopen(path.c_str(), "wb");
-    std::string text = std::string(300000, 'x') + "\n Priroda 17 (2017.09.19)\n";
+    std::string text = std::string(300000, 'x') + "\n program  Priroda\n";
     gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
     gzclose(out);
     EXPECT_EQ(4, detectFileType(path.c_str()));

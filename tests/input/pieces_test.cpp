@@ -118,3 +118,38 @@ TEST(FindText, FindsTheFirstPlaceNearEveryEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counting the pieces of a span gives what cutting them one by one gives:
+// over lines of every length around the piece's, empty ones in long runs
+// among them, every start and end of the span.
+TEST(CountPieces, CountsThePiecesNextPieceCuts) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        while (text.size() < 700) {
+            unsigned r = random() % 6;
+            if (r == 0) text += std::string(random() % 40, '\n');
+            else text += std::string(random() % (r == 1 ? 250 : 90), 'x') + (random() % 4 ? "" : "\r") + "\n";
+        }
+        const long most = round % 3 == 0 ? 79 : round % 3 == 1 ? 99 : 199;
+        const long from = random() % 100, length = random() % (text.size() - from);
+        for (bool complete : {false, true}) {
+            long long expected = 0;
+            long at = 0;
+            for (;;) {
+                if (at >= length) break;
+                long taken = pieceBytes(text.data() + from + at, length - at, most, complete);
+                if (taken == 0) break;
+                ++expected;
+                at += taken;
+            }
+            long used = -1;
+            ASSERT_EQ(expected, countPieces(text.data() + from, length, most, complete, &used)) << round;
+            ASSERT_EQ(at, used) << round;
+        }
+    }
+}
+
+}  // namespace

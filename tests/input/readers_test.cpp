@@ -147,7 +147,9 @@ TEST(ReadCoordinates, LastBlockWinsAndEveryHeaderEmptiesTheTable) {
          {{6, 7.0, 8.0, 9.0}}},
         {"YRMA header without '> '", 1,
          yrmaBlock(" Cartesian coordinates of all atoms (Angstroms) in principal axes:\n", y2), {{6, 7.0, 8.0, 9.0}}},
-        {"empty last block after one with rows", 2, gaussianBlock(g1) + gaussianBlock(""), {}},
+        // An empty block is no geometry: the last one with rows is shown.
+        {"empty last block after one with rows", 2, gaussianBlock(g1) + gaussianBlock(""),
+         {{6, 1.0, 2.0, 3.0}, {8, 4.0, 5.0, 6.0}}},
         {"GAMESS Angstrom, then bohr", 3,
          angsHeader + " C  6.0  1.0  1.0  1.0\n\n" + bohrHeader + " O  8.0  2.0  0.0  0.0\n\n",
          {{8, 2.0 * 0.529177249, 0.0, 0.0}}},
@@ -232,7 +234,8 @@ TEST(ReadCoordinates, HeadersOutsideTheReadersPiecesAreNoHeaders) {
     // 20 blanks put the header's end past the Gaussian reader's 79 characters.
     const std::string farHeader = std::string(20, ' ') + gaussianHeader.substr(1);
     // A header line of 79 characters: its newline is the first skipped piece,
-    // the column line the second, and the dashed rule ends the block at once.
+    // the column line the second, and the dashed rule ends the block at once:
+    // an empty block, which changes nothing.
     const std::string longHeader = gaussianHeader.substr(0, gaussianHeader.size() - 1) + std::string(13, ' ') + "\n";
     ASSERT_EQ(80u, longHeader.size());
     struct Case {
@@ -242,7 +245,7 @@ TEST(ReadCoordinates, HeadersOutsideTheReadersPiecesAreNoHeaders) {
     };
     const Case cases[] = {
         {"header 20 blanks in", farHeader + gaussianColumns + gaussianRule + row + gaussianRule, -1},
-        {"header line of 79 characters", longHeader + gaussianColumns + gaussianRule + row + gaussianRule, 0},
+        {"header line of 79 characters", longHeader + gaussianColumns + gaussianRule + row + gaussianRule, -1},
         {"no header of the kind", " " + std::string(69, '-') + "\n" + row, -1},
     };
     for (const Case& c : cases) {
@@ -257,7 +260,7 @@ TEST(ReadCoordinates, HeadersOutsideTheReadersPiecesAreNoHeaders) {
     }
 }
 
-TEST(ReadCoordinates, EndOfFileInsideABlockKeepsTheRowsSoFar) {
+TEST(ReadCoordinates, EndOfFileInsideABlockShowsTheCompleteBlockBeforeElseTheRowsSoFar) {
     const std::string row = "      1          6           0        1.000       2.000       3.000";
     struct Case {
         const char* name;
@@ -266,8 +269,12 @@ TEST(ReadCoordinates, EndOfFileInsideABlockKeepsTheRowsSoFar) {
     };
     const Case cases[] = {
         {"among the rows", gaussianHeader + gaussianColumns + gaussianRule + row + "\n" + row, 2},
-        {"among the skipped pieces", gaussianBlock(row + "\n") + gaussianHeader + gaussianColumns, 0},
-        {"right after the header", gaussianBlock(row + "\n") + gaussianHeader, 0},
+        // A block cut by the end of the file leaves the complete one before it.
+        {"among the skipped pieces", gaussianBlock(row + "\n") + gaussianHeader + gaussianColumns, 1},
+        {"right after the header", gaussianBlock(row + "\n") + gaussianHeader, 1},
+        {"among the rows of a second block", gaussianBlock(row + "\n") + gaussianHeader + gaussianColumns +
+             gaussianRule + row + "\n" + row + "\n" + row, 1},
+        {"inside the first row", gaussianHeader + gaussianColumns + gaussianRule + row.substr(0, 30), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -484,7 +491,7 @@ void expectGzipReadsAsText(int kind, const std::string& text, const std::string&
     clearTable();
     read(kind, writeFixture(text));
     expected = molecule;
-    int dropped = droppedAtomCount;
+    long long dropped = droppedAtomCount;
     std::string path = writeFixture(bytes, "input.out.gz");
     for (long size : gzipReadSizes) {
         SCOPED_TRACE("read size " + std::to_string(size));
@@ -547,7 +554,7 @@ TEST(ReadCoordinates, GzipCopiesReadTheSameAtomsBitForBit) {
         int kind = detectFileType(plain.c_str());
         readCoordinates(plain.c_str());
         Molecule expected = molecule;
-        int dropped = droppedAtomCount;
+        long long dropped = droppedAtomCount;
         clearTable();
         std::string packedCopy = gzipOf(readWholeFile(plain), std::string::npos);
         currentFileType = 0;
@@ -598,7 +605,8 @@ TEST(ReadCoordinates, BrokenGzipStreamReadsWhatWasDecodedBeforeTheBreak) {
         {"CRC of the trailer changed", water, badCrc, 0.0},
         {"length of the trailer changed", water, badLength, 0.0},
         {"broken after a block", log.substr(0, afterBlock), brokenAt(log, afterBlock), 150.0},
-        {"broken inside a row", log.substr(0, insideRow), brokenAt(log, insideRow), 150.0},
+        // The block that the break cuts is not shown: the complete one before it is.
+        {"broken inside a row", log.substr(0, insideRow), brokenAt(log, insideRow), 149.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -607,6 +615,38 @@ TEST(ReadCoordinates, BrokenGzipStreamReadsWhatWasDecodedBeforeTheBreak) {
         ASSERT_GT(molecule.atomCount, 0);
         EXPECT_EQ(c.firstX, std::floor(molecule.atoms[0].x));
     }
+}
+
+// A log cut while its gzip stream is written: every byte that the bytes
+// there decode to is read, also what zlib still holds when the compressed
+// input runs out (a literal, or the rest of a match the window could not take).
+TEST(ReadCoordinates, CutGzipStreamReadsEveryDecodableByte) {
+    const std::string log = gaussianSteps(40);
+    const std::string whole = packed(log);
+    std::string differing;
+    for (size_t cut = 30; cut < whole.size(); cut += 13) {
+        const std::string bytes = whole.substr(0, cut);
+        const std::string decoded = decodedPrefix(bytes);
+        static Molecule expected;  // too large for the stack
+        clearTable();
+        read(2, writeFixture(decoded));
+        expected = molecule;
+        const std::string path = writeFixture(bytes, "cut.log.gz");
+        for (long size : {1L, 2L, 7L, 64L}) {
+            ChunkLimit limit(size);
+            clearTable();
+            read(2, path);
+            bool same = expected.atomCount == molecule.atomCount;
+            for (int i = 0; same && i < expected.atomCount; ++i) {
+                const Atom& e = expected.atoms[i];
+                const Atom& a = molecule.atoms[i];
+                same = e.atomicNumber == a.atomicNumber && std::memcmp(&e.x, &a.x, sizeof e.x) == 0 &&
+                       std::memcmp(&e.y, &a.y, sizeof e.y) == 0 && std::memcmp(&e.z, &a.z, sizeof e.z) == 0;
+            }
+            if (!same) differing += " " + std::to_string(cut) + "/" + std::to_string(size);
+        }
+    }
+    EXPECT_EQ("", differing) << "cut at byte / read size";
 }
 
 // Files joined with cat read as one, as zcat reads them; bytes after the last

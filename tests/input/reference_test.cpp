@@ -81,9 +81,14 @@ std::FILE* openAsText(const char* path) {
 }
 
 // The literal reader: every piece from fgets, tested with strstr and sscanf.
-void referenceRead(const char* path, int kind, Reading* r) {
+// The block it leaves is the last complete one with rows, else the rows of a
+// block that the end of the file cut; the table changes only for one of them.
+void referenceRead(const char* path, int kind, Reading* shown) {
     std::FILE* f = openAsText(path);
     if (!f) return;
+    static Reading block;  // the block being read; too large for the stack
+    Reading* r = &block;
+    bool haveComplete = false;
     const int sizes[] = {0, 200, 80, 100, 80};
     const int size = sizes[kind];
     char buf[200];
@@ -151,6 +156,13 @@ void referenceRead(const char* path, int kind, Reading* r) {
                 ++r->dropped;
             }
         }
+        const bool rows = r->atomCount > 0 || r->dropped > 0;
+        if (rows && (!ended || !haveComplete)) {
+            shown->atomCount = r->atomCount;
+            shown->dropped = r->dropped;
+            std::memcpy(shown->atoms, r->atoms, sizeof(Atom) * static_cast<size_t>(r->atomCount));
+            haveComplete = haveComplete || !ended;
+        }
         if (ended) break;
     }
     std::fclose(f);
@@ -171,10 +183,12 @@ int referenceDetect(const char* path) {
     bool flag[13] = {};
     char buf[100];
     int code = 0;
+    bool firstPiece = true;  // the banner counts only there
     while (std::fgets(buf, sizeof buf, f)) {
         for (int i = 0; i < 12; ++i) flag[i] = flag[i] || std::strstr(buf, markers[i]);
         const char* b = buf[0] == ' ' ? buf + 1 : buf;
-        flag[12] = flag[12] || (std::strncmp(b, "Priroda ", 8) == 0 && b[8] >= '0' && b[8] <= '9');
+        flag[12] = flag[12] || (firstPiece && std::strncmp(b, "Priroda ", 8) == 0 && b[8] >= '0' && b[8] <= '9');
+        firstPiece = false;
         if (flag[0] && (flag[1] || flag[2])) code = 1;
         else if ((flag[3] && flag[4]) || (flag[5] && flag[6])) code = 2;
         else if ((flag[7] && flag[8]) || (flag[9] && flag[10])) code = 3;

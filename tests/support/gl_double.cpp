@@ -83,3 +83,9 @@ void gluCylinder(GLUquadric*, GLdouble base, GLdouble top, GLdouble height, GLin
     recordCall("gluCylinder", {base, top, height, double(slices), double(stacks)});
 }
 }
+
+// The caption over the frame: a colour, a raster position, bitmap text.
+extern "C" {
+void glColor3f(GLfloat red, GLfloat green, GLfloat blue) { recordCall("glColor3f", {red, green, blue}); }
+void glRasterPos2d(GLdouble x, GLdouble y) { recordCall("glRasterPos2d", {x, y}); }
+}

@@ -121,3 +121,11 @@ int XClearArea(Display*, Window, int, int, unsigned int, unsigned int, Bool) { r
 int XFlush(Display*) { return 0; }
 Bool XQueryExtension(Display*, const char*, int*, int*, int*) { return False; }
 }
+
+// Bitmap text: the font, by its address as freeglut names it, and each character.
+extern "C" {
+void* glutBitmapHelvetica12 = nullptr;
+void glutBitmapCharacter(void* font, int character) {
+    recordCall("glutBitmapCharacter", {font == GLUT_BITMAP_HELVETICA_12 ? 12.0 : 0.0, double(character)});
+}
+}

@@ -1,0 +1,220 @@
+// The block scan: headers found by a fast search over the window, each
+// block's end by one search where the kind allows it, else row by row.
+#include "input/blocks.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "model/molecule.h"
+
+long long blockRowLimit() { return maxAtoms; }
+
+// The bytes of a block's rows that the window moved past, grown as needed,
+// bounded by the rows the table can take: one per scan, freed with it.
+struct RowCopy {
+    char* bytes;
+    long capacity;  // bytes
+    long count;     // bytes
+};
+
+static long maxRowCopyBytes() { return static_cast<long>(blockRowLimit()) * longestPieceBuffer; }
+
+// Appends to the copy, bounded where the copy is made; a copy that cannot
+// grow keeps what it holds.
+static void appendRows(RowCopy* copy, const char* from, long count) {
+    const long most = maxRowCopyBytes();
+    if (count <= 0 || copy->count >= most) return;
+    if (count > most - copy->count) count = most - copy->count;
+    if (copy->count + count > copy->capacity) {
+        long capacity = copy->capacity > 0 ? copy->capacity : 1L << 16;
+        while (capacity < copy->count + count) capacity *= 2;
+        if (capacity > most) capacity = most;
+        char* grown = static_cast<char*>(std::realloc(copy->bytes, static_cast<size_t>(capacity)));
+        if (!grown) return;
+        copy->bytes = grown;
+        copy->capacity = capacity;
+    }
+    std::memcpy(copy->bytes + copy->count, from, static_cast<size_t>(count));
+    copy->count += count;
+}
+
+void addHeaderText(BlockRules* rules, const char* text, int skippedPieces) {
+    if (rules->headerCount >= maxHeaderTexts) return;
+    SearchText& t = rules->headers[rules->headerCount];
+    t.text = text;
+    t.length = static_cast<int>(std::strlen(text));
+    const char* anchor = std::strstr(text, rules->anchor);
+    t.anchorOffset = anchor ? static_cast<int>(anchor - text) : 0;
+    rules->skippedPieces[rules->headerCount] = skippedPieces;
+    ++rules->headerCount;
+}
+
+int headerInPiece(const BlockRules& rules, const char* piece, int length) {
+    const void* nul = std::memchr(piece, '\0', static_cast<size_t>(length));
+    const size_t textLength = nul ? static_cast<size_t>(static_cast<const char*>(nul) - piece) : static_cast<size_t>(length);
+    for (int i = 0; i < rules.headerCount; ++i) {
+        if (memmem(piece, textLength, rules.headers[i].text, static_cast<size_t>(rules.headers[i].length))) return i;
+    }
+    return -1;
+}
+
+static bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Whether the line holds a run of the dashes that rule a Gaussian table.
+static bool holdsRule(const char* line, long length) {
+    constexpr int ruleDashes = 69;
+    int run = 0;
+    for (long i = 0; i < length; ++i) {
+        run = line[i] == '-' ? run + 1 : 0;
+        if (run >= ruleDashes) return true;
+    }
+    return false;
+}
+
+// The title above the header whose piece starts at window index `at`: the
+// line above must be a dashed rule, and the title is the last line above
+// that with more than blanks in it. Only the pieceHistory bytes before the
+// piece are looked at, so the answer never depends on where the window stands.
+static void findTitle(const PieceSource* source, long at, char* title) {
+    title[0] = '\0';
+    const long before = source->offset + at < pieceHistory ? static_cast<long>(source->offset + at) : pieceHistory;
+    if (before > at + source->history) return;  // never so: the window keeps the history
+    const char* bytes = source->bytes;
+    const long first = at - before;  // the first byte that may be looked at
+    const bool fileStart = source->offset + first == 0;
+    if (at - 1 < first || bytes[at - 1] != '\n') return;
+    // The lines above, from the nearest up; each ends at `end`, its newline.
+    bool ruled = false;
+    for (long end = at - 1; end >= first;) {
+        long start = end;
+        while (start > first && bytes[start - 1] != '\n') --start;
+        if (start == first && !fileStart) return;  // the line runs on above what may be looked at
+        if (!ruled) {
+            if (!holdsRule(bytes + start, end - start)) return;
+            ruled = true;
+        } else {
+            long last = end;
+            while (last > start && isBlankByte(bytes[last - 1])) --last;
+            if (last > start) {
+                long length = last - start;
+                if (length > blockTitleSize - 1) length = blockTitleSize - 1;
+                std::memcpy(title, bytes + start, static_cast<size_t>(length));
+                title[length] = '\0';  // a NUL byte in the line ends its text the same way
+                return;
+            }
+        }
+        end = start - 1;
+    }
+}
+
+// The block with its rows into the sink.
+static bool report(void* context, BlockSink sink, Block* block, const char* rows, long rowBytes) {
+    block->rows = rows;
+    block->rowBytes = rowBytes;
+    return sink(context, *block);
+}
+
+bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink) {
+    const long maxWholeBlock = maxRowCopyBytes();
+    const long long rowLimit = blockRowLimit();
+    RowCopy copy = {};
+    bool going = true;
+    int anchorLength = static_cast<int>(std::strlen(rules.anchor));
+    const char* piece;
+    int length;
+    int textLength;
+    Block block;
+    while (going && seekPieceText(source, rules.anchor, anchorLength, rules.headers, rules.headerCount)) {
+        const long headerAt = source->cursor;
+        if (!nextPiece(source, &piece, &length)) break;
+        int header = headerInPiece(rules, piece, length);
+        block.header = header < 0 ? rules.headerCount - 1 : header;
+        block.headerOffset = source->offset + headerAt;
+        block.title[0] = '\0';
+        if (rules.titled) findTitle(source, headerAt, block.title);
+        block.rowCount = 0;
+        block.complete = false;
+        bool ended = false;
+        for (int i = 0; i < rules.skippedPieces[block.header] && !ended; ++i) ended = !nextPiece(source, &piece, &length);
+        block.rowsOffset = source->offset + source->cursor;
+        if (ended) {
+            report(context, sink, &block, nullptr, 0);
+            break;
+        }
+        // The whole block at once, when its end is in the window and its rows fit.
+        long end = rules.findEnd ? rules.findEnd(source, source->cursor) : -1;
+        if (end >= 0 && end - source->cursor <= maxWholeBlock) {
+            long used;
+            block.rowCount = countPieces(source->bytes + source->cursor, end - source->cursor, source->pieceLength, true, &used);
+            block.complete = true;
+            going = report(context, sink, &block, source->bytes + source->cursor, end - source->cursor);
+            source->cursor = end;
+            if (!nextPiece(source, &piece, &length)) break;
+            continue;
+        }
+        // Row by row up to the piece that ends the block; the end of the file ends
+        // it too. The rows stay in the window unless the window may move on
+        // first: then they are copied as they come.
+        long rowStart = source->cursor;
+        long rowsEnd = -1;  // window index after the last row the table can hold
+        bool copying = false;
+        copy.count = 0;
+        for (;;) {
+            if (!copying && !source->ended && source->count - source->cursor <= source->pieceLength + 1) {
+                long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
+                appendRows(&copy, source->bytes + rowStart, upTo - rowStart);
+                copying = true;
+            }
+            if (block.rowCount >= rowLimit && rules.findEnd) {
+                // The table is full: the rest of the block is only counted, up
+                // to its end, at the speed of a newline search.
+                if (!copying) {
+                    appendRows(&copy, source->bytes + rowStart, rowsEnd - rowStart);
+                    copying = true;
+                }
+                for (;;) {
+                    long found = rules.findEnd(source, source->cursor);
+                    long upTo = found >= 0 ? found : source->count;
+                    long used = 0;
+                    block.rowCount += countPieces(source->bytes + source->cursor, upTo - source->cursor,
+                                                  source->pieceLength, found >= 0 || source->ended, &used);
+                    source->cursor += used;
+                    if (found >= 0) {
+                        ended = !nextPiece(source, &piece, &length);
+                        block.complete = !ended;
+                        break;
+                    }
+                    if (source->ended) {
+                        ended = true;
+                        break;
+                    }
+                    refillPieces(source, source->cursor);
+                }
+                break;
+            }
+            long pieceStart = source->cursor;
+            if (!nextRow(source, &piece, &length, &textLength)) {
+                ended = true;
+                break;
+            }
+            if (rules.endsBlock(piece, textLength)) {
+                // Without copying the window has not moved, so pieceStart still holds.
+                if (!copying && rowsEnd < 0) rowsEnd = pieceStart;
+                block.complete = true;
+                break;
+            }
+            if (copying && block.rowCount < rowLimit) appendRows(&copy, piece, length);
+            ++block.rowCount;
+            if (!copying && block.rowCount == rowLimit) rowsEnd = source->cursor;
+        }
+        if (copying) {
+            going = report(context, sink, &block, copy.bytes, copy.count);
+        } else {
+            long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
+            going = report(context, sink, &block, source->bytes + rowStart, upTo - rowStart);
+        }
+        if (ended) break;
+    }
+    std::free(copy.bytes);
+    return going;
+}

@@ -1,0 +1,57 @@
+// The block scan: every coordinate block of one kind in a file, in file order.
+#pragma once
+
+#include "input/pieces.h"
+
+constexpr int maxHeaderTexts = 4;
+constexpr int blockTitleSize = 100;  // bytes: the title above a header, with its terminator
+
+// How one kind's blocks are found and where they end.
+struct BlockRules {
+    int bufferSize;                        // bytes of the read buffer
+    const char* anchor;                    // held by every header text
+    SearchText headers[maxHeaderTexts];    // in order of precedence within one piece
+    int skippedPieces[maxHeaderTexts];     // per header text
+    int headerCount;
+    bool (*endsBlock)(const char* text, int length);  // a row's text, no NUL in it
+    // The start of the piece that ends a block whose rows begin at `from`, found
+    // by one search over the window; -1 when the window does not show it. nullptr
+    // when every row must be tested.
+    long (*findEnd)(const PieceSource* source, long from);
+    bool titled;        // blocks carry the title of the table above their header
+    bool headerGroups;  // the geometries to step through share the header text (the unit) of the last
+};
+
+// One block as the scan meets it. Its row bytes are the scan's until the
+// sink returns: the window's, or a copy of those that the window moved past.
+struct Block {
+    int header;               // the header text that opened it
+    long long headerOffset;   // file offset of the header's piece (of the text, for gzip)
+    long long rowsOffset;     // file offset of its first row
+    long long rowCount;       // rows: the pieces after the skipped ones, before its end
+    const char* rows;         // the pieces of its first rows, at least the first rowLimit of them
+    long rowBytes;
+    bool complete;            // the piece that ends it was read; else the file ended inside it
+    // The last non-blank line above the dashed rule above the header, trailing
+    // blanks dropped, when the kind is titled; "" without one.
+    char title[blockTitleSize];
+};
+
+// Rows of a block that the scan keeps the bytes of, at least: the table's.
+long long blockRowLimit();
+
+// Called for every block, complete or cut by the end of the file (then the
+// last); false ends the scan there.
+using BlockSink = bool (*)(void* context, const Block& block);
+
+// Adds a header text with the pieces it skips to the rules.
+void addHeaderText(BlockRules* rules, const char* text, int skippedPieces);
+
+// Scans the source from its cursor to its end; every header starts a block,
+// and the pieces inside a block are never tested for one. False when the
+// sink ended the scan.
+bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink);
+
+// The index of the header text that the piece holds, as the scan chooses it
+// (the first in precedence, else the last); -1 when it holds none.
+int headerInPiece(const BlockRules& rules, const char* piece, int length);

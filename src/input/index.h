@@ -1,0 +1,56 @@
+// The geometries of a file: every block the keys step through, found in one forward reading.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "input/blocks.h"
+#include "input/readers.h"
+
+constexpr long long keptRowsBudget = 1LL << 30;  // bytes of rows kept for inputs read only once
+
+// One geometry: a block of the file, its rows read again from the file or
+// kept from the one reading of a pipe.
+struct GeometryEntry {
+    int header;              // the header text that opened it
+    int group;               // blocks that share the title above (Gaussian) or the unit (GAMESS)
+    long long rowsOffset;    // file offset of its first row
+    long rowBytes;           // bytes of its rows that are kept: at least the table's rows
+    long long rowCount;
+    bool complete;
+    std::string rows;        // its row bytes, for an input that cannot be read again; else empty
+};
+
+struct GeometryIndex {
+    int fileType = 0;
+    bool built = false;       // a reading found a geometry
+    bool rereadable = false;  // rows are read again from the file at rowsOffset
+    std::vector<GeometryEntry> geometries;  // the ones the keys step through, in file order; the last is shown
+    long long droppedGeometries = 0;        // of them, the oldest not kept beyond keptRowsBudget
+};
+
+// Reads the whole file once and lists its geometries: the blocks whose title
+// (Gaussian) or unit (GAMESS) is that of the last complete block with rows,
+// without empty blocks and without a block that repeats the previous one's
+// coordinates exactly. Where the file holds no complete block with rows, the
+// rows of the block cut by its end are the one geometry. False when the file
+// cannot be opened or holds no geometry; the index is then left as it was.
+bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index);
+// The same over a source already open (read only once: the rows are kept);
+// `observer`, when given, sees every block first, on the reading's thread.
+bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index, void* context = nullptr,
+                            BlockSink observer = nullptr);
+
+// The index that the one reading of an input that cannot be read again
+// made at start-up, handed over once; false when there is none.
+void keepOnePassIndex(GeometryIndex&& index);
+bool takeOnePassIndex(GeometryIndex* index);
+
+// Geometry `number` (0 the first) of the index into the reading; false when
+// its rows cannot be had again.
+bool loadGeometry(const GeometryIndex& index, const char* path, long number, Reading* reading);
+
+// Whether two blocks' rows give the same atoms, field by field and bit for bit.
+bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, long long countA, int headerB,
+                    const char* rowsB, long bytesB, long long countB);

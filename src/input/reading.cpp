@@ -1,0 +1,52 @@
+// The reading that start-up and Reload run, and the four readers by kind.
+#include "input/reading.h"
+
+#include "input/filetype.h"
+#include "input/index.h"
+#include "input/pieces.h"
+
+bool readInput(const char* path, int fileType, Reading* reading) {
+    *reading = Reading();
+    reading->fileType = fileType;
+    BlockRules rules;
+    if (!readerRules(fileType, &rules)) return false;
+    PieceSource source;
+    if (!openPieces(&source, path, rules.bufferSize)) return false;
+    if (source.once) {
+        // Read once: every geometry now, the last shown.
+        GeometryIndex index;
+        if (buildGeometryIndexFrom(&source, fileType, &index)) {
+            loadGeometry(index, path, static_cast<long>(index.geometries.size()) - 1, reading);
+            keepOnePassIndex(std::move(index));
+        }
+    } else {
+        readLastBlockFrom(&source, fileType, reading);
+    }
+    closePieces(&source);
+    return true;
+}
+
+void readCoordinates(const char* path) {
+    Reading reading;
+    if (readInput(path, currentFileType, &reading)) showReading(reading);
+}
+
+void readYrmaCoordinates(const char* path) {
+    Reading reading;
+    if (readInput(path, fileTypeYrma, &reading)) showReading(reading);
+}
+
+void readGaussianCoordinates(const char* path) {
+    Reading reading;
+    if (readInput(path, fileTypeGaussian, &reading)) showReading(reading);
+}
+
+void readGamessCoordinates(const char* path) {
+    Reading reading;
+    if (readInput(path, fileTypeGamess, &reading)) showReading(reading);
+}
+
+void readPrirodaCoordinates(const char* path) {
+    Reading reading;
+    if (readInput(path, fileTypePriroda, &reading)) showReading(reading);
+}

@@ -1,0 +1,11 @@
+// The reading that start-up and Reload run: the block to show, and for an
+// input that can be read only once, every geometry of it in the same pass.
+#pragma once
+
+#include "input/readers.h"
+
+// The kind's reading of the path into the record: the last complete block
+// with rows (else the rows of a block cut by the end of the file). A pipe's
+// geometries are listed as it is read and kept for the first step key.
+// False when the path cannot be opened or the kind has no reader.
+bool readInput(const char* path, int fileType, Reading* reading);

@@ -1,0 +1,395 @@
+// Stepping through the geometries of a file: the keys, the caption, Reload.
+#include "app/geometries.h"
+
+#include <GL/freeglut.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/startup.h"
+#include "input/filetype.h"
+#include "input/readers.h"
+#include "model/molecule.h"
+#include "render/frame.h"
+#include "support/recorder.h"
+#include "support/support.h"
+#include "view/handlers.h"
+#include "view/orientation.h"
+
+namespace {
+
+// One block as a literal reading sees it: fgets pieces, strstr, sscanf.
+struct LiteralBlock {
+    std::string title;     // Gaussian: the last non-blank line above the rule above the header
+    bool bohr = false;     // GAMESS: a bohr block
+    std::vector<Atom> atoms;
+};
+
+std::string trimmedEnd(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line;
+}
+
+// Every complete block with rows of a Gaussian file, in file order.
+std::vector<LiteralBlock> gaussianBlocks(const std::string& path) {
+    std::vector<LiteralBlock> blocks;
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    char buf[80];
+    std::vector<std::string> lines;  // whole lines seen, for the titles
+    std::string line;
+    while (std::fgets(buf, sizeof buf, f)) {
+        line += buf;
+        const bool header = std::strstr(buf, "Center     Atomic     Atomic              Coordinates (Angstroms)") ||
+                            std::strstr(buf, "Center     Atomic      Atomic             Coordinates (Angstroms)");
+        if (!header) {
+            if (!line.empty() && line.back() == '\n') {
+                lines.push_back(line);
+                line.clear();
+            }
+            continue;
+        }
+        LiteralBlock block;
+        size_t above = lines.size();
+        if (above >= 1 && lines[above - 1].find(std::string(69, '-')) != std::string::npos) {
+            for (size_t i = above - 1; i-- > 0;) {
+                if (trimmedEnd(lines[i]).find_first_not_of(' ') != std::string::npos) {
+                    block.title = trimmedEnd(lines[i]);
+                    break;
+                }
+            }
+        }
+        line.clear();
+        std::fgets(buf, sizeof buf, f);
+        std::fgets(buf, sizeof buf, f);
+        bool complete = false;
+        while (std::fgets(buf, sizeof buf, f)) {
+            if (std::strstr(buf, std::string(69, '-').c_str())) {
+                complete = true;
+                break;
+            }
+            long centre, number = -1, type;
+            Atom a = {-1, 0.0, 0.0, 0.0};
+            std::sscanf(buf, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &a.x, &a.y, &a.z);
+            a.atomicNumber = static_cast<int>(number);
+            block.atoms.push_back(a);
+        }
+        if (complete && !block.atoms.empty()) blocks.push_back(block);
+    }
+    std::fclose(f);
+    return blocks;
+}
+
+// Every complete block with rows of a GAMESS file, in file order.
+std::vector<LiteralBlock> gamessBlocks(const std::string& path) {
+    std::vector<LiteralBlock> blocks;
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    char buf[100];
+    while (std::fgets(buf, sizeof buf, f)) {
+        LiteralBlock block;
+        int skipped;
+        if (std::strstr(buf, "COORDINATES OF ALL ATOMS ARE (ANGS)")) {
+            skipped = 2;
+        } else if (std::strstr(buf, "ATOM      ATOMIC                      COORDINATES (BOHR)")) {
+            skipped = 1;
+            block.bohr = true;
+        } else {
+            continue;
+        }
+        for (int i = 0; i < skipped; ++i) std::fgets(buf, sizeof buf, f);
+        bool complete = false;
+        while (std::fgets(buf, sizeof buf, f)) {
+            char name[100];
+            double charge = 0.0, x = 0.0, y = 0.0, z = 0.0;
+            std::sscanf(buf, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z);
+            if (charge == 0.0) {
+                complete = true;
+                break;
+            }
+            const double s = block.bohr ? bohrInAngstrom : 1.0;
+            block.atoms.push_back({static_cast<int>(charge), x * s, y * s, z * s});
+        }
+        if (complete && !block.atoms.empty()) blocks.push_back(block);
+    }
+    std::fclose(f);
+    return blocks;
+}
+
+bool sameAtoms(const std::vector<Atom>& a, const std::vector<Atom>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].atomicNumber != b[i].atomicNumber || std::memcmp(&a[i].x, &b[i].x, sizeof a[i].x) != 0 ||
+            std::memcmp(&a[i].y, &b[i].y, sizeof a[i].y) != 0 || std::memcmp(&a[i].z, &b[i].z, sizeof a[i].z) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The geometries the keys step through: the blocks of the last one's title
+// or unit, a block that repeats the previous one's atoms exactly left out.
+std::vector<std::vector<Atom>> steps(const std::vector<LiteralBlock>& blocks, bool byTitle) {
+    std::vector<std::vector<Atom>> out;
+    const LiteralBlock& last = blocks.back();
+    for (const LiteralBlock& b : blocks) {
+        if (byTitle ? b.title != last.title : b.bohr != last.bohr) continue;
+        if (!out.empty() && sameAtoms(out.back(), b.atoms)) continue;
+        out.push_back(b.atoms);
+    }
+    return out;
+}
+
+// The block's atoms prepared as the window shows them.
+Molecule prepared(const std::vector<Atom>& atoms) {
+    const Molecule saved = molecule;
+    molecule = Molecule{};
+    setAtomCount(static_cast<int>(atoms.size()));
+    for (int i = 0; i < molecule.atomCount; ++i) molecule.atoms[i] = atoms[static_cast<size_t>(i)];
+    prepareMolecule();
+    const Molecule result = molecule;
+    molecule = saved;
+    return result;
+}
+
+::testing::AssertionResult shows(const std::vector<Atom>& atoms) {
+    const Molecule expected = prepared(atoms);
+    if (expected.atomCount != molecule.atomCount)
+        return ::testing::AssertionFailure() << molecule.atomCount << " atoms, not " << expected.atomCount;
+    for (int i = 0; i < expected.atomCount; ++i) {
+        const Atom& a = molecule.atoms[i];
+        const Atom& e = expected.atoms[i];
+        if (a.atomicNumber != e.atomicNumber || std::memcmp(&a.x, &e.x, sizeof a.x) != 0 ||
+            std::memcmp(&a.y, &e.y, sizeof a.y) != 0 || std::memcmp(&a.z, &e.z, sizeof a.z) != 0)
+            return ::testing::AssertionFailure() << "atom " << i << " differs";
+    }
+    if (expected.bondCount != molecule.bondCount) return ::testing::AssertionFailure() << "bonds differ";
+    return ::testing::AssertionSuccess();
+}
+
+const float turned[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Start-up on the file as the program runs it, then a turn and a zoom.
+void startOn(const std::string& path) {
+    stopSteppingGeometries();
+    molecule = Molecule{};
+    ASSERT_NE(fileTypeNone, detectFileType(path.c_str()));
+    std::snprintf(inputPath, sizeof inputPath, "%s", path.c_str());
+    readCoordinates(inputPath);
+    ASSERT_GT(molecule.atomCount, 0);
+    prepareMolecule();
+    computeViewExtent();
+    viewExtent *= 1.44;
+    std::memcpy(orientationMatrix, turned, sizeof turned);
+}
+
+int redisplaysAfter(int key) {
+    clearRecordedCalls();
+    onSpecialKey(key, 0, 0);
+    return countCalls("glutPostRedisplay");
+}
+
+struct Stepping {
+    const char* name;
+    std::string path;
+    bool byTitle;
+};
+
+TEST(Geometries, StepKeysShowEachGeometryOfARealOptimisationExactly) {
+    const Stepping files[] = {
+        {"Gaussian example", std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log", true},
+        {"GAMESS optimisation", std::string(ZARVEX_REALDATA_DIR) + "/gamess/gamess1998_cl2o_opt.gamout", false},
+        {"Gaussian optimisation", std::string(ZARVEX_REALDATA_DIR) + "/gaussian/g03_benzene_opt.g03", true},
+    };
+    for (const Stepping& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::vector<std::vector<Atom>> expected =
+            steps(file.byTitle ? gaussianBlocks(file.path) : gamessBlocks(file.path), file.byTitle);
+        ASSERT_GE(expected.size(), 2u);
+        const std::string count = std::to_string(expected.size());
+        startOn(file.path);
+        EXPECT_TRUE(shows(expected.back())) << "start-up shows the last";
+        EXPECT_STREQ("", geometryCaption());
+        const double extent = viewExtent;
+
+        // At the last, End and Page Down do not move; the first key shows the caption.
+        EXPECT_EQ(1, redisplaysAfter(GLUT_KEY_END));
+        EXPECT_EQ("Geometry " + count + " of " + count, std::string(geometryCaption()));
+        EXPECT_EQ(0, redisplaysAfter(GLUT_KEY_PAGE_DOWN));
+        EXPECT_EQ(0, redisplaysAfter(GLUT_KEY_END));
+        // Backwards to the first, each one as its block holds it.
+        for (size_t k = expected.size() - 1; k-- > 0;) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(1, redisplaysAfter(GLUT_KEY_PAGE_UP));
+            EXPECT_TRUE(shows(expected[k]));
+            EXPECT_EQ("Geometry " + std::to_string(k + 1) + " of " + count, std::string(geometryCaption()));
+        }
+        EXPECT_EQ(0, redisplaysAfter(GLUT_KEY_PAGE_UP));
+        EXPECT_EQ(0, redisplaysAfter(GLUT_KEY_HOME));
+        EXPECT_EQ(1, redisplaysAfter(GLUT_KEY_END));
+        EXPECT_TRUE(shows(expected.back()));
+        EXPECT_EQ(1, redisplaysAfter(GLUT_KEY_HOME));
+        EXPECT_TRUE(shows(expected.front()));
+        EXPECT_EQ(1, redisplaysAfter(GLUT_KEY_PAGE_DOWN));
+        EXPECT_TRUE(shows(expected[1]));
+        // The turn, the zoom and the lights stay.
+        EXPECT_EQ(0, std::memcmp(turned, orientationMatrix, sizeof turned));
+        EXPECT_EQ(extent, viewExtent);
+        EXPECT_EQ(0, countCalls("glLightfv"));
+
+        // Reload after stepping shows the last, with the caption.
+        clearRecordedCalls();
+        onCommand(1, IDM_RELOAD, 0);
+        EXPECT_EQ(1, countCalls("glutPostRedisplay"));
+        EXPECT_TRUE(shows(expected.back()));
+        EXPECT_EQ("Geometry " + count + " of " + count, std::string(geometryCaption()));
+        EXPECT_EQ(0, std::memcmp(turned, orientationMatrix, sizeof turned));
+    }
+    stopSteppingGeometries();
+}
+
+TEST(Geometries, OtherKeysAreNoStepKeys) {
+    startOn(std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log");
+    for (int key : {GLUT_KEY_LEFT, GLUT_KEY_UP, GLUT_KEY_F1, GLUT_KEY_INSERT}) EXPECT_FALSE(onGeometryKey(key));
+    EXPECT_STREQ("", geometryCaption());
+    for (int key : {GLUT_KEY_PAGE_UP, GLUT_KEY_PAGE_DOWN, GLUT_KEY_HOME, GLUT_KEY_END}) EXPECT_TRUE(onGeometryKey(key));
+    stopSteppingGeometries();
+}
+
+// The caption is drawn over the frame only from the first step key on.
+TEST(Geometries, CaptionIsDrawnFromTheFirstStepKeyOn) {
+    startOn(std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log");
+    reshapeWindow(600, 600);
+    clearRecordedCalls();
+    displayFrame();
+    EXPECT_EQ(0, countCalls("glutBitmapCharacter"));
+    EXPECT_EQ(0, countCalls("glRasterPos2d"));
+
+    onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
+    clearRecordedCalls();
+    displayFrame();
+    std::string drawn;
+    for (const RecordedCall& c : callsNamed("glutBitmapCharacter")) {
+        EXPECT_EQ(12.0, c.args[0]) << "HELVETICA_12";
+        drawn += static_cast<char>(c.args[1]);
+    }
+    EXPECT_EQ("Geometry 2 of 3", drawn);
+    const std::vector<RecordedCall> at = callsNamed("glRasterPos2d");
+    ASSERT_EQ(1u, at.size());
+    EXPECT_DOUBLE_EQ(2.0 * 8 / 600 - 1.0, at[0].args[0]);
+    EXPECT_DOUBLE_EQ(1.0 - 2.0 * 36 / 600, at[0].args[1]);
+    const std::vector<RecordedCall> colour = callsNamed("glColor3f");
+    ASSERT_EQ(1u, colour.size());
+    EXPECT_EQ(std::vector<double>({1.0, 1.0, 1.0}), colour[0].args);
+    // Drawn without depth test and lighting, which come back for the next frame.
+    bool depthOff = false, lightingOff = false, text = false;
+    for (const RecordedCall& c : recordedCalls) {
+        if (c.name == "glDisable" && c.args[0] == GL_DEPTH_TEST) depthOff = true;
+        if (c.name == "glDisable" && c.args[0] == GL_LIGHTING) lightingOff = true;
+        if (c.name == "glutBitmapCharacter") {
+            EXPECT_TRUE(depthOff && lightingOff);
+            text = true;
+        }
+        if (text && c.name == "glEnable" && c.args[0] == GL_DEPTH_TEST) depthOff = false;
+    }
+    EXPECT_FALSE(depthOff) << "depth test enabled again";
+    EXPECT_EQ(1, countCalls("glutSwapBuffers"));
+    stopSteppingGeometries();
+}
+
+}  // namespace
+
+namespace {
+
+// The text waiting in the pipe, its writer gone, as after "cat file |":
+// a reading end held meanwhile keeps the bytes; the text fits the pipe.
+struct FilledPipe {
+    int hold;
+    FilledPipe(const std::string& pipe, const std::string& text) {
+        hold = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        const int f = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        EXPECT_EQ(static_cast<ssize_t>(text.size()), write(f, text.data(), text.size()));
+        close(f);
+    }
+    ~FilledPipe() { close(hold); }
+};
+
+// What can be read only once is detected and read in one pass: a pipe opens
+// as the file does, and its geometries step as the file's.
+TEST(Geometries, APipeOpensAndStepsLikeTheFile) {
+    const std::string file = std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log";
+    startOn(file);
+    const Molecule fromFile = molecule;
+    onSpecialKey(GLUT_KEY_HOME, 0, 0);
+    const Molecule firstFromFile = molecule;
+    const std::string caption = geometryCaption();
+    stopSteppingGeometries();
+
+    const std::string pipe = freshDirectory() + "/run.log";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    for (bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "gzip" : "plain");
+        std::string text = readWholeFile(file);
+        if (compressed) {
+            const std::string packed = freshDirectory() + "/run.log.gz";
+            gzFile out = gzopen(packed.c_str(), "wb");
+            gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+            gzclose(out);
+            text = readWholeFile(packed);
+        }
+        {
+            ASSERT_LT(text.size(), 65536u);
+            FilledPipe filled(pipe, text);
+            molecule = Molecule{};
+            stopSteppingGeometries();
+            ASSERT_EQ(fileTypeGaussian, detectFileType(pipe.c_str()));
+            std::snprintf(inputPath, sizeof inputPath, "%s", pipe.c_str());
+            readCoordinates(inputPath);
+        }
+        prepareMolecule();
+        ASSERT_EQ(fromFile.atomCount, molecule.atomCount);
+        for (int i = 0; i < molecule.atomCount; ++i) {
+            EXPECT_EQ(fromFile.atoms[i].atomicNumber, molecule.atoms[i].atomicNumber);
+            EXPECT_EQ(fromFile.atoms[i].x, molecule.atoms[i].x);
+            EXPECT_EQ(fromFile.atoms[i].z, molecule.atoms[i].z);
+        }
+        // The pipe is gone, yet every geometry of it steps.
+        onSpecialKey(GLUT_KEY_HOME, 0, 0);
+        EXPECT_EQ(caption, geometryCaption());
+        ASSERT_EQ(firstFromFile.atomCount, molecule.atomCount);
+        for (int i = 0; i < molecule.atomCount; ++i) EXPECT_EQ(firstFromFile.atoms[i].y, molecule.atoms[i].y);
+        stopSteppingGeometries();
+    }
+}
+
+// The program itself on standard input from a pipe, and on a process substitution.
+TEST(Geometries, TheProgramOpensAPipeAndAProcessSubstitutionLikeTheFile) {
+    const std::string file = std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log";
+    const std::string err = freshDirectory() + "/err";
+    const std::string program = ZARVEX_BINARY;
+    const char* const commands[] = {
+        "cat '%s' | env -u DISPLAY timeout 20 '%s' /dev/stdin 2>'%s' >/dev/null",
+        "env -u DISPLAY timeout 20 bash -c 'exec \"$0\" <(cat \"$1\")' '%2$s' '%1$s' 2>'%3$s' >/dev/null",
+    };
+    for (const char* pattern : commands) {
+        SCOPED_TRACE(pattern);
+        char command[4096];
+        std::snprintf(command, sizeof command, pattern, file.c_str(), program.c_str(), err.c_str());
+        std::system(command);
+        const std::string said = readWholeFile(err);
+        // Without a display the run ends in the window library, after the file was read.
+        EXPECT_EQ(std::string::npos, said.find("Incorrect file type.")) << said;
+        EXPECT_EQ(std::string::npos, said.find("Can't find cartesian coordinates.")) << said;
+        EXPECT_NE(std::string::npos, said.find("display")) << said;
+    }
+}
+
+}  // namespace
