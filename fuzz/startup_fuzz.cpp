@@ -16,6 +16,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/output_mutator.h"
 #include "input/filetype.h"
+#include "input/index.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "model/molecule.h"
@@ -27,10 +28,10 @@ constexpr std::size_t comparedTextLimit = 16u << 20;  // bytes
 constexpr std::size_t shortReadTextLimit = 1u << 20;  // bytes
 
 // What start-up knows after reading a file.
-struct Reading {
+struct StartUpReading {
     int kind;
     int atomCount;
-    int dropped;
+    long long dropped;
     std::vector<Atom> atoms;
 };
 
@@ -43,7 +44,7 @@ static long shortReadLength(const std::uint8_t* data, std::size_t size) {
 
 // Detection, then the reader of the kind found, as at the start of a process,
 // in reads of at most `chunk` bytes.
-static void readAsStartUp(const char* path, long chunk, Reading* reading) {
+static void readAsStartUp(const char* path, long chunk, StartUpReading* reading) {
     pieceChunkLimit = chunk;
     currentFileType = fileTypeNone;
     const int kind = detectFileType(path);
@@ -62,19 +63,40 @@ static void readAsStartUp(const char* path, long chunk, Reading* reading) {
 }
 
 // Same kind, count and dropped rows, and every atom field by field, bit for bit.
-static void requireSameReading(const Reading& a, const Reading& b, const char* sameKind, const char* sameAtoms) {
-    requireThat(a.kind == b.kind, sameKind);
-    bool same = a.atomCount == b.atomCount && a.dropped == b.dropped;
-    for (int i = 0; same && i < a.atomCount; ++i) {
-        const Atom& p = a.atoms[static_cast<std::size_t>(i)];
-        const Atom& q = b.atoms[static_cast<std::size_t>(i)];
-        same = p.atomicNumber == q.atomicNumber && std::memcmp(&p.x, &q.x, sizeof p.x) == 0 &&
-               std::memcmp(&p.y, &q.y, sizeof p.y) == 0 && std::memcmp(&p.z, &q.z, sizeof p.z) == 0;
+static bool sameAtoms(const std::vector<Atom>& a, const std::vector<Atom>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Atom& p = a[i];
+        const Atom& q = b[i];
+        if (p.atomicNumber != q.atomicNumber || std::memcmp(&p.x, &q.x, sizeof p.x) != 0 ||
+            std::memcmp(&p.y, &q.y, sizeof p.y) != 0 || std::memcmp(&p.z, &q.z, sizeof p.z) != 0)
+            return false;
     }
-    requireThat(same, sameAtoms);
+    return true;
 }
 
-static Reading first, again, fromText;  // kept between runs: their atoms' room is reused
+// Same kind, count and dropped rows, and every atom field by field, bit for bit.
+static void requireSameReading(const StartUpReading& a, const StartUpReading& b, const char* sameKind,
+                               const char* sameAtomsText) {
+    requireThat(a.kind == b.kind, sameKind);
+    requireThat(a.atomCount == b.atomCount && a.dropped == b.dropped && sameAtoms(a.atoms, b.atoms), sameAtomsText);
+}
+
+// The geometries the step keys go through end with the one start-up shows.
+static void requireLastGeometryShown(const char* path, const StartUpReading& shown) {
+    GeometryIndex index;
+    const bool built = buildGeometryIndex(path, shown.kind, &index);
+    requireThat(built == (shown.atomCount > 0), "geometries listed when atoms are shown");
+    if (!built) return;
+    requireThat(!index.geometries.empty(), "a listed geometry");
+    Reading last;
+    requireThat(loadGeometry(index, path, static_cast<long>(index.geometries.size()) - 1, &last),
+                "the last geometry loads");
+    requireThat(sameAtoms(last.atoms, shown.atoms) && last.droppedRows == shown.dropped,
+                "the last geometry is the one shown");
+}
+
+static StartUpReading first, again, fromText;  // kept between runs: their atoms' room is reused
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const bool gzip = isGzipFile(data, size);
@@ -85,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const char* path = writeInputFile(data, size);
     readAsStartUp(path, pieceChunkSize, &first);
+    if (first.kind != fileTypeNone) requireLastGeometryShown(path, first);
     if (comparable && text.size() <= shortReadTextLimit) {
         readAsStartUp(path, shortReadLength(data, size), &again);
         requireSameReading(first, again, "same kind in short reads", "same atoms in short reads");
