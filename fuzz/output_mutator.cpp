@@ -193,8 +193,6 @@ static std::string joinLines(const std::vector<Line>& lines) {
     return text;
 }
 
-// ---- Generated blocks ----
-
 static std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 static std::string formatted(const char* format, ...) {
     char buffer[512];
@@ -333,8 +331,6 @@ std::string generatedOutputFile(unsigned seed, int kind) {
     if (dice.chance(10)) text.erase(text.size() - (crlf ? 2 : 1));
     return text;
 }
-
-// ---- Mutations of the lines ----
 
 // Whitespace-separated words of a line: start and length of each.
 static std::vector<std::pair<std::size_t, std::size_t>> wordsOf(const std::string& line) {
@@ -564,7 +560,11 @@ static bool mutateKnownText(Dice& dice, std::vector<Line>& lines) {
         if (wanted > 0) line.insert(0, std::string(static_cast<std::size_t>(wanted), ' '));
         break;
     }
-    case 3: lines.insert(lines.begin() + i, lines[static_cast<std::size_t>(i)]); break;
+    case 3: {
+        const Line copy = lines[static_cast<std::size_t>(i)];
+        lines.insert(lines.begin() + i, copy);
+        break;
+    }
     case 4: lines.erase(lines.begin() + i); break;
     default: lines.insert(lines.begin() + (dice.chance(30) ? 0 : i), {dice.pick(programLines), lineEndOf(lines)}); break;
     }
@@ -642,8 +642,6 @@ static void mutateLines(Dice& dice, std::string& text) {
     }
     text = joinLines(lines);
 }
-
-// ---- gzip framing ----
 
 // One gzip member of the text, made with settings of the dice's choice.
 static std::string gzipMember(Dice& dice, const std::string& text) {

@@ -8,6 +8,7 @@
 #     -m          afterwards, merge the inputs that add coverage into the
 #                 committed corpus fuzz/corpus/<target>/ (commit them)
 #     TARGET      fuzz_startup, fuzz_detect, ... (default: all of them)
+# With -t 0 -m it only merges what earlier campaigns found.
 # Everything stays in fuzz-out/ (ignored by git) and grows from campaign to
 # campaign: corpus/<target>/ the inputs found, findings/<target>/ every crash,
 # leak, hang or failed check with its input, logs/ every run, summary.txt the
@@ -24,11 +25,12 @@ while getopts t:c:m option; do
     t) seconds=$OPTARG ;;
     c) cores=$OPTARG ;;
     m) merge=1 ;;
-    *) sed -n '4,10p' "$0" >&2; exit 2 ;;
+    *) sed -n '4,11p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
-targets=${*:-"fuzz_startup fuzz_detect fuzz_yrma fuzz_gaussian fuzz_gamess fuzz_priroda fuzz_draw"}
+. fuzz/targets.sh
+targets=${*:-$fuzzTargets}
 
 build=build-fuzz
 out=fuzz-out
@@ -37,23 +39,10 @@ mostFindings=20  # per worker: a fault found again and again needs no more copie
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZARVEX_FUZZ=ON -DZARVEX_TESTS=OFF -DZARVEX_BENCHMARKS=OFF -DZARVEX_WERROR=ON >/dev/null
 cmake --build "$build" --target fuzz_targets
+rm -rf "$out/logs"  # the logs and figures are this campaign's; the corpus and findings stay
 mkdir -p "$out/logs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-
-fixtureDirs=""
-for d in examples tests/*/data; do
-    [ -d "$d" ] && fixtureDirs="$fixtureDirs $d"
-done
-committedOf() { if [ "$1" = fuzz_draw ]; then echo fuzz/corpus/draw; else echo "fuzz/corpus/${1#fuzz_}"; fi; }
-seedsOf() { if [ "$1" = fuzz_draw ]; then committedOf "$1"; else echo "$(committedOf "$1")$fixtureDirs"; fi; }
-maxLengthOf() {
-    case $1 in
-    fuzz_draw) echo 2048 ;;
-    fuzz_startup) echo 65536 ;;
-    *) echo 8192 ;;
-    esac
-}
 
 end=$(($(date +%s) + seconds))
 worker() {  # worker TARGET NUMBER: runs the target until the campaign's end
@@ -120,7 +109,7 @@ find "$out/findings" -type f | sed 's/^/campaign: finding kept in /'
 if [ "$merge" -eq 1 ]; then
     # Only inputs that reach code or counts the committed corpus does not.
     for name in $targets; do
-        committed=$(committedOf "$name")
+        committed=$(committedCorpusOf "$name")
         mkdir -p "$committed"
         before=$(find "$committed" -type f | wc -l)
         "$build/fuzz/$name" -set_cover_merge=1 -use_counters=0 -max_len="$(maxLengthOf "$name")" \

@@ -16,7 +16,8 @@ set -eu
 cd "$(dirname "$0")/.."
 
 dir=build-fuzz
-targets="fuzz_startup fuzz_detect fuzz_yrma fuzz_gaussian fuzz_gamess fuzz_priroda fuzz_draw"
+. fuzz/targets.sh
+targets=$fuzzTargets
 budget=${ZARVEX_FUZZ_BUDGET:-240}
 cores=$(nproc 2>/dev/null || echo 2)
 jobs=${ZARVEX_FUZZ_JOBS:-$cores}
@@ -37,28 +38,6 @@ rm -rf "$dir/findings"
 mkdir -p "$dir/findings" "$dir/logs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-
-# Every fixture and example seeds the readers, detection and start-up; the
-# committed corpus holds what the fuzzers grew. New inputs go to the build's own corpus only.
-fixtureDirs=""
-for d in examples tests/*/data; do
-    [ -d "$d" ] && fixtureDirs="$fixtureDirs $d"
-done
-
-seedsOf() {  # the read-only seed folders of one target
-    case $1 in
-    fuzz_draw) echo "fuzz/corpus/draw" ;;
-    *) echo "fuzz/corpus/${1#fuzz_}$fixtureDirs" ;;
-    esac
-}
-
-maxLengthOf() {  # bytes of the longest input a target is given
-    case $1 in
-    fuzz_draw) echo 2048 ;;
-    fuzz_startup) echo 65536 ;;  # blocks past the atom table's capacity, plain
-    *) echo 8192 ;;
-    esac
-}
 
 replayTarget() {  # replayTarget NAME: every seed input once, its output in logs/NAME-replay.log
     name=$1
