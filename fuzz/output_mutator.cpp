@@ -95,7 +95,7 @@ static const char* const elementSymbols[] = {
 constexpr int symbolCount = sizeof elementSymbols / sizeof elementSymbols[0];
 // Line lengths around the read buffers of the kinds: 79, 99 and 199 characters a piece.
 static const int pieceEdges[] = {78, 79, 80, 81, 97, 98, 99, 100, 101, 197, 198, 199, 200, 201, 297, 298};
-// Row counts around the atom table's capacity.
+// Row counts around the atom table's capacity, when a file of that many rows stays small.
 static const int tableEdges[] = {maxAtoms - 1, maxAtoms, maxAtoms + 1, maxAtoms + 2};
 static const int zlibStrategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
 
@@ -120,6 +120,12 @@ struct Line {
 };
 
 }  // namespace
+
+// A row count at the edge of the atom table, or the most rows a block is given.
+static int edgeRowCount(Dice& dice) {
+    const int rows = dice.pick(tableEdges);
+    return rows < mostRows ? rows : mostRows;
+}
 
 bool isGzipFile(const std::uint8_t* data, std::size_t size) {
     return size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
@@ -319,7 +325,7 @@ std::string generatedOutputFile(unsigned seed, int kind) {
     std::vector<std::string> lines = generatedPreamble(dice, kind);
     const int blocks = 1 + dice.below(3);
     for (int b = 0; b < blocks; ++b) {
-        const int rows = dice.chance(3) ? dice.pick(tableEdges) : dice.below(14);
+        const int rows = dice.chance(3) ? edgeRowCount(dice) : dice.below(14);
         const int blockKind = dice.chance(90) ? kind : 1 + dice.below(4);
         for (std::string& line : generatedBlock(dice, blockKind, rows)) lines.push_back(line);
         lines.push_back(formatted(" energy = %.8f", -76.0 - 0.001 * dice.below(1000)));
@@ -430,7 +436,7 @@ static bool mutateRowCount(Dice& dice, std::vector<Line>& lines) {
     case 2: wanted = count + 1; break;
     case 3:
     case 4: wanted = count - 1 - dice.below(count); break;
-    case 5: wanted = dice.pick(tableEdges); break;
+    case 5: wanted = edgeRowCount(dice); break;
     case 6: wanted = count * 2; break;
     default: wanted = count + 1 + dice.below(20); break;
     }
@@ -609,7 +615,7 @@ static bool insertBlock(Dice& dice, std::vector<Line>& lines) {
         lines.insert(lines.begin() + at, copied.begin(), copied.end());
         return true;
     }
-    const int rows = dice.chance(5) ? dice.pick(tableEdges) : dice.below(12);
+    const int rows = dice.chance(5) ? edgeRowCount(dice) : dice.below(12);
     insertLines(lines, at, generatedBlock(dice, 1 + dice.below(4), rows));
     return true;
 }

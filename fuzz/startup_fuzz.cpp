@@ -62,7 +62,7 @@ static void readAsStartUp(const char* path, long chunk, StartUpReading* reading)
     reading->atoms.assign(molecule.atoms, molecule.atoms + molecule.atomCount);
 }
 
-// Same kind, count and dropped rows, and every atom field by field, bit for bit.
+// Every atom field by field, bit for bit: the padding inside an Atom holds nothing.
 static bool sameAtoms(const std::vector<Atom>& a, const std::vector<Atom>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
