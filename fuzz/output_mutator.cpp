@@ -168,11 +168,13 @@ bool decodedText(const std::uint8_t* data, std::size_t size, std::size_t most, s
     return fits;
 }
 
-std::string textModeCopy(const std::string& text) {
+std::string plainNewlineCopy(const std::string& text) {
     std::string copy;
     copy.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) copy += text[i];
+        const bool loneReturn = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' &&
+                                !(i > 0 && text[i - 1] == '\r');
+        if (!loneReturn) copy += text[i];
     }
     return copy;
 }

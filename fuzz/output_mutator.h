@@ -14,9 +14,10 @@ bool isGzipFile(const std::uint8_t* data, std::size_t size);
 // it is. False when that text would be longer than `most` bytes.
 bool decodedText(const std::uint8_t* data, std::size_t size, std::size_t most, std::string* text);
 
-// The text as a read in text mode gives it: every carriage return that
-// stands before a newline dropped.
-std::string textModeCopy(const std::string& text);
+// A text that text mode reads as it reads this one, with plain newlines
+// where it can: a lone carriage return before a newline is dropped. A run of
+// two or more stays, since text mode takes only its last one away.
+std::string plainNewlineCopy(const std::string& text);
 
 // A whole output file of one kind (1 YRMA, 2 Gaussian, 3 GAMESS, 4 Priroda,
 // 0 any), plain text, with one to three coordinate blocks.

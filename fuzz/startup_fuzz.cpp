@@ -3,10 +3,10 @@
 // Detection, the reader of the kind found, the preparation and the view
 // extent run on the file as start-up runs them. What is read must not depend
 // on how the file is read: in reads too short for a line, and from the text
-// the file stands for (a gzip file decoded as far as it decodes, a carriage
-// return before a newline dropped as text mode drops it), the kind and every
-// atom are the same. The mutator (fuzz/output_mutator.h) changes numbers, row
-// counts, row lengths, line ends, headers, block ends and the gzip framing.
+// the file stands for (a gzip file decoded as far as it decodes, with plain
+// newlines where text mode reads the same), the kind and every atom are the
+// same. The mutator (fuzz/output_mutator.h) changes numbers, row counts, row
+// lengths, line ends, headers, block ends and the gzip framing.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         requireSameReading(first, again, "same kind in short reads", "same atoms in short reads");
     }
     if (comparable) {
-        const std::string plain = textModeCopy(text);
+        const std::string plain = plainNewlineCopy(text);
         if (gzip || plain.size() != size) {
             const char* plainPath =
                 writeCompanionFile(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size());
