@@ -11,7 +11,9 @@
 #include <cstring>
 #include <string>
 
+#include "input/backwards.h"
 #include "input/filetype.h"
+#include "input/index.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 
@@ -244,6 +246,14 @@ void compare(benchmark::State& state, long bytes, Operation operation, Reference
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 
+// The forward reading of the whole file, as a pipe, a gzip file, a small
+// file and the index are read; a large plain file is searched from its end.
+template <int kind>
+void readForwards(const char* path) {
+    Reading reading;
+    if (readLastBlock(path, kind, &reading)) showReading(reading);
+}
+
 void readerBench(benchmark::State& state, const std::string& path, const char* header, void (*reader)(const char*)) {
     long bytes = fileSize(path);
     compare(state, bytes, [&] { reader(path.c_str()); }, [&] { return memmemScan(path, header); });
@@ -253,17 +263,17 @@ void readerBench(benchmark::State& state, const std::string& path, const char* h
 const char* const gaussianHeader = "Center     Atomic     Atomic              Coordinates (Angstroms)";
 
 void BM_GaussianReader(benchmark::State& state) {
-    readerBench(state, generated("gaussian.log", gaussianBytes, gaussianWithBlocks), gaussianHeader, readGaussianCoordinates);
+    readerBench(state, generated("gaussian.log", gaussianBytes, gaussianWithBlocks), gaussianHeader, readForwards<fileTypeGaussian>);
 }
 void BM_GamessReader(benchmark::State& state) {
-    readerBench(state, generated("gamess.log", otherBytes, gamessStep), "COORDINATES OF ALL ATOMS ARE (ANGS)", readGamessCoordinates);
+    readerBench(state, generated("gamess.log", otherBytes, gamessStep), "COORDINATES OF ALL ATOMS ARE (ANGS)", readForwards<fileTypeGamess>);
 }
 void BM_YrmaReader(benchmark::State& state) {
     readerBench(state, generated("yrma.out", otherBytes, yrmaStep),
-                "Cartesian coordinates of all atoms (Angstroms) in z-matrix orientation:", readYrmaCoordinates);
+                "Cartesian coordinates of all atoms (Angstroms) in z-matrix orientation:", readForwards<fileTypeYrma>);
 }
 void BM_PrirodaReader(benchmark::State& state) {
-    readerBench(state, generated("priroda.out", otherBytes, prirodaStep), "Atomic Coordinates:", readPrirodaCoordinates);
+    readerBench(state, generated("priroda.out", otherBytes, prirodaStep), "Atomic Coordinates:", readForwards<fileTypePriroda>);
 }
 
 // A log that holds no marker of any kind: detection reads all of it.
@@ -281,8 +291,62 @@ void BM_GaussianGzipReader(benchmark::State& state) {
     if (molecule.atomCount != moleculeAtoms) state.SkipWithError("the last block was not read");
 }
 
+// The index of every geometry, built at the first step key, beside the same memmem scan.
+void BM_GaussianIndex(benchmark::State& state) {
+    const std::string path = generated("gaussian.log", gaussianBytes, gaussianWithBlocks);
+    GeometryIndex index;
+    compare(state, fileSize(path), [&] { buildGeometryIndex(path.c_str(), fileTypeGaussian, &index); },
+            [&] { return memmemScan(path, gaussianHeader); });
+    if (index.geometries.empty()) state.SkipWithError("no geometry listed");
+}
+
+// Start-up's reading of a large plain file, from its end, beside memmem
+// over the whole file (bytes per second here stand for the whole file).
+void BM_GaussianFromTheEnd(benchmark::State& state) {
+    const std::string path = generated("gaussian.log", gaussianBytes, gaussianWithBlocks);
+    compare(state, fileSize(path), [&] { readGaussianCoordinates(path.c_str()); },
+            [&] { return memmemScan(path, gaussianHeader); });
+    if (molecule.atomCount != moleculeAtoms) state.SkipWithError("the last block was not read");
+}
+
+// Shapes that once read far slower than memmem: rows holding runs of 100
+// dashes across piece ends, lines holding the header's anchor that are no
+// headers, and a GAMESS file that is nearly all rows.
+void dashedRows(Writer& w, int s) {
+    const std::string dashes(100, '-');
+    gaussianOrientation(w, "Standard orientation");
+    for (int i = 0; i < 200; ++i) put(w, " %d %s%s\n", s, std::string(static_cast<size_t>(i % 70), ' ').c_str(), dashes.c_str());
+}
+void anchorLines(Writer& w, int s) {
+    for (int i = 0; i < 300; ++i) put(w, " %6d  Coordinates (Angstroms)  of nothing in particular %d\n", i, s);
+    if (s % 100 == 0) gaussianOrientation(w, "Standard orientation");
+}
+void gamessRows(Writer& w, int s) {
+    put(w, "\n COORDINATES OF ALL ATOMS ARE (ANGS)\n   ATOM   CHARGE       X              Y              Z\n"
+           " ------------------------------------------------------------\n");
+    for (int i = 0; i < (s == 1 ? moleculeAtoms : 20000); ++i)
+        put(w, " %-8s %6.1f %14.10f %14.10f %14.10f\n", "C", 6.0, randomValue(6), randomValue(4), randomValue(2));
+    put(w, "\n");
+}
+void BM_GaussianDashedRows(benchmark::State& state) {
+    readerBench(state, generated("dashes.log", otherBytes, dashedRows), gaussianHeader, readForwards<fileTypeGaussian>);
+}
+void BM_GaussianAnchorLines(benchmark::State& state) {
+    readerBench(state, generated("anchors.log", otherBytes, anchorLines), gaussianHeader, readForwards<fileTypeGaussian>);
+}
+void BM_GamessNearlyAllRows(benchmark::State& state) {
+    const std::string path = generated("gamess-rows.log", otherBytes, gamessRows);
+    compare(state, fileSize(path), [&] { readForwards<fileTypeGamess>(path.c_str()); },
+            [&] { return memmemScan(path, "COORDINATES OF ALL ATOMS ARE (ANGS)"); });
+}
+
 }  // namespace
 
+BENCHMARK(BM_GaussianIndex)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GaussianFromTheEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GaussianDashedRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GaussianAnchorLines)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GamessNearlyAllRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_GaussianReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GamessReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_YrmaReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

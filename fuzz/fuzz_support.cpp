@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/bondrule.h"
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/frame.h"
@@ -48,7 +49,7 @@ void requireThat(bool condition, const char* what) {
 }
 
 void resetMolecule() {
-    std::memset(&molecule, 0, sizeof molecule);
+    molecule = Molecule{};
     viewExtent = 0.0;
 }
 
@@ -65,7 +66,8 @@ void checkPreparedMolecule() {
         const Atom& q = molecule.atoms[b.second - 1];
         requireThat(!(p.atomicNumber == 1 && q.atomicNumber == 1), "no bond of two hydrogens");
         const double dx = p.x - q.x, dy = p.y - q.y, dz = p.z - q.z;
-        requireThat(std::sqrt(dx * dx + dy * dy + dz * dz) < bondCutoff, "bond shorter than cutoff");
+        requireThat(std::sqrt(dx * dx + dy * dy + dz * dz) < bondingDistance(p.atomicNumber, q.atomicNumber),
+                    "bond shorter than its bonding distance");
     }
     requireThat(std::isfinite(viewExtent) && viewExtent >= 0.0, "finite view extent");
 }
@@ -83,13 +85,16 @@ static bool coordinatesModest() {
     return true;
 }
 
+// A big molecule's list carries each atom's colour by glColor4fv.
 static bool isDiffuseColour(const RecordedCall& c) {
-    return c.name == "glMaterialfv" && c.args.size() == 6 && c.args[1] == GL_DIFFUSE;
+    return (c.name == "glMaterialfv" && c.args.size() == 6 && c.args[1] == GL_DIFFUSE) ||
+           (c.name == "glColor4fv" && c.args.size() == 4);
 }
 
 static bool sameColour(const RecordedCall& c, const float* colour) {
-    for (int k = 0; k < 4; ++k)
-        if (c.args[2 + k] != colour[k]) return false;
+    const size_t first = c.name == "glColor4fv" ? 0 : 2;
+    for (size_t k = 0; k < 4; ++k)
+        if (c.args[first + k] != colour[k]) return false;
     return true;
 }
 

@@ -2,12 +2,14 @@
 //
 // ZARVEX_FUZZ_KIND names the reader. The file is read twice, once in reads
 // too short for a line, so that pieces and header texts fall across the
-// reader's read boundaries; both readings must agree.
+// reader's read boundaries; both readings must agree, and so must the
+// search from the end of the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
+#include "input/backwards.h"
 #include "input/filetype.h"
 #include "input/pieces.h"
 #include "input/readers.h"
@@ -31,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieceChunkLimit = pieceChunkSize;
     readCoordinates(path);
     const long long firstDropped = droppedAtomCount;
-    std::memcpy(&firstReading, &molecule, sizeof molecule);
+    firstReading = molecule;
 
     resetMolecule();
     pieceChunkLimit = shortReadLength(data, size);
@@ -46,6 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         requireThat(a.atomicNumber == b.atomicNumber && std::memcmp(&a.x, &b.x, sizeof a.x) == 0 &&
                         std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && std::memcmp(&a.z, &b.z, sizeof a.z) == 0,
                     "same atoms in short reads");
+    }
+
+    // The search from the end of the file gives the forward reading bit for
+    // bit, from a first stretch of any size.
+    backwardsLeastFile = 0;
+    backwardsFirstSpan = 1 + (size > 1 ? data[size - 2] % 251 : 0);
+    Reading forward, backward;
+    const bool read = readLastBlock(path, ZARVEX_FUZZ_KIND, &forward);
+    if (read && readLastBlockBackwards(path, ZARVEX_FUZZ_KIND, &backward)) {
+        bool same = forward.found == backward.found && forward.complete == backward.complete &&
+                    forward.droppedRows == backward.droppedRows && forward.atoms.size() == backward.atoms.size();
+        for (size_t i = 0; same && i < forward.atoms.size(); ++i) {
+            const Atom& a = forward.atoms[i];
+            const Atom& b = backward.atoms[i];
+            same = a.atomicNumber == b.atomicNumber && std::memcmp(&a.x, &b.x, sizeof a.x) == 0 &&
+                   std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && std::memcmp(&a.z, &b.z, sizeof a.z) == 0;
+        }
+        requireThat(same, "the backwards search gives the forward reading");
     }
 
     requireThat(molecule.atomCount >= 0 && molecule.atomCount <= maxAtoms, "atom count in table");

@@ -66,7 +66,8 @@ fi
 export DISPLAY="$display"
 
 # One viewer run: open the window, turn it `count` times, one frame each,
-# drag once with the right button, zoom, then Esc. The valgrind log is $work/run-COUNT.log.
+# drag once with each button, zoom by keys and wheel, open and close the
+# menus, then Esc. The valgrind log is $work/run-COUNT.log.
 viewerRun() {
     count=$1
     log="$work/run-$count.log"
@@ -90,6 +91,11 @@ viewerRun() {
         i=$((i + 1))
     done
     xdotool mousedown 3 mousemove_relative 20 10 mousemove_relative 20 10 mouseup 3 key q key w
+    sleep 0.5
+    # the left drag, the wheel, and the menu bar opened, walked and closed
+    xdotool mousedown 1 mousemove_relative 20 10 mousemove_relative 20 10 mouseup 1 click 4 click 5
+    sleep 0.5
+    xdotool key F10 key Down key Right key Escape key alt+f key Escape
     sleep 1
     xdotool key Escape
     status=0

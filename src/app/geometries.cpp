@@ -11,10 +11,7 @@
 #include "input/index.h"
 #include "input/readers.h"
 #include "model/molecule.h"
-#include "render/frame.h"
 
-constexpr int captionLeft = 8;   // pixels from the window's left edge
-constexpr int captionTop = 36;   // pixels from the window's top edge: the baseline, below the menu bar
 constexpr int captionSize = 96;  // characters with the terminator
 
 // The file's geometries, listed at the first step key; which one is shown.
@@ -115,24 +112,16 @@ bool adoptGeometries(GeometryIndex&& listed) {
     return true;
 }
 
-void drawGeometryCaption() {
-    if (!stepping || caption[0] == '\0' || windowWidth <= 0 || windowHeight <= 0) return;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glColor3f(1.0f, 1.0f, 1.0f);
-    // With both matrices the identity, window pixels map to -1..1 across the viewport.
-    glRasterPos2d(2.0 * captionLeft / windowWidth - 1.0, 1.0 - 2.0 * captionTop / windowHeight);
-    for (const char* c = caption; *c; ++c) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_12, static_cast<unsigned char>(*c));
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
+long long geometryNumberShown() {
+    if (stepping) return geometries.droppedGeometries + shownGeometry + 1;
+    // Before any step key the file's last geometry is shown: its number is the count.
+    GeometryIndex listed;
+    long long count = 1;
+    if (takeOnePassIndex(&listed)) {
+        count = static_cast<long long>(listed.geometries.size()) + listed.droppedGeometries;
+        keepOnePassIndex(std::move(listed));
+    } else if (buildGeometryIndex(inputPath, currentFileType, &listed)) {
+        count = static_cast<long long>(listed.geometries.size()) + listed.droppedGeometries;
+    }
+    return count;
 }

@@ -29,6 +29,6 @@ bool adoptGeometries(GeometryIndex&& listed);
 // Forgets the list and the caption, as before the first step key: for a new input.
 void stopSteppingGeometries();
 
-// The caption over the frame at (8, 36) pixels from the top-left, white
-// HELVETICA_12, without depth test or lighting; nothing before the first step key.
-void drawGeometryCaption();
+// The 1-based number in the file of the geometry on screen: K from the first
+// step key on; before it, N, the last, which start-up and Reload show.
+long long geometryNumberShown();

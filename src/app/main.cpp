@@ -1,10 +1,13 @@
-// The process entry: banner, window-system set-up, then the viewer.
+// The process entry: console options, banner, window-system set-up, then the viewer.
 #include <cstdio>
 
+#include "app/options.h"
 #include "app/startup.h"
 #include "app/version.h"
 
 int main(int argc, char** argv) {
+    const int optionStatus = runConsoleOption(argc, argv);
+    if (optionStatus >= 0) return optionStatus;
     // The same pattern as the window title, so the two always agree.
     std::printf("Starting Zarvex ");
     std::printf(versionPattern, versionMajor, versionMinor, versionRevision, versionLabel);

@@ -49,8 +49,10 @@ constexpr GaussianLayout gaussianLayouts[] = {
      "Number     Number       Type             X           Y           Z"},  // Gaussian 09, 16
 };
 constexpr int gaussianLayoutCount = sizeof gaussianLayouts / sizeof gaussianLayouts[0];
-// What every header, and every column line, above holds: one search finds them all.
-constexpr const char* gaussianHeaderAnchor = "Coordinates (Angstroms)";
+// What every header, and every column line, above holds: one search finds
+// them all. The headers' start is rarer in a log than their
+// "Coordinates (Angstroms)", which other tables print too.
+constexpr const char* gaussianHeaderAnchor = "Center     Atomic     ";
 constexpr const char* gaussianColumnsAnchor = "             X           Y           Z";
 
 // GAMESS: per unit, the coordinate header and its column line. A piece

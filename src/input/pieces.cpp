@@ -29,6 +29,25 @@ long pieceChunkLimit = pieceChunkSize;
 
 static long windowEnd(const PieceSource* source) { return source->bytes - source->buffer + source->count; }
 
+// The window memory of the last source closed on this thread, kept for the
+// next one: readings follow one another, and each would map a mebibyte afresh.
+static thread_local char* spareWindow = nullptr;
+
+static char* takeWindow() {
+    char* window = spareWindow;
+    spareWindow = nullptr;
+    return window ? window : static_cast<char*>(std::aligned_alloc(4096, windowBufferSize));
+}
+
+static void releaseWindow(char* window) {
+    if (!window) return;
+    if (spareWindow) {
+        std::free(window);
+    } else {
+        spareWindow = window;
+    }
+}
+
 // One read of the file, again when a signal cuts it short: bytes, 0 at its end, -1 on an error.
 static long readDescriptor(int descriptor, void* into, long ask) {
     long got;
@@ -130,6 +149,14 @@ static void readMore(PieceSource* source) {
         if (finished) source->ended = true;
         return;
     }
+    if (source->limit >= 0) {
+        const long long left = source->limit - (source->offset + source->count);
+        if (left <= 0) {
+            source->ended = true;
+            return;
+        }
+        if (left < ask) ask = static_cast<long>(left);
+    }
     long got = readDescriptor(source->descriptor, into, ask);
     if (got <= 0) {
         source->ended = true;
@@ -161,7 +188,7 @@ void keepPiecesForReplay(PieceSource* source, const char* path) {
     std::strcpy(keptPath, path);
     sourceKept = true;
     // The window goes; the descriptor, the inflater and the recorded bytes stay.
-    std::free(keptSource.buffer);
+    releaseWindow(keptSource.buffer);
     keptSource.buffer = nullptr;
     keptSource.bytes = nullptr;
     *source = {};
@@ -176,7 +203,7 @@ static bool adoptKeptSource(PieceSource* source, const char* path, int bufferSiz
     PieceSource kept = keptSource;
     keptSource = {};
     *source = {};
-    source->buffer = static_cast<char*>(std::aligned_alloc(4096, windowBufferSize));
+    source->buffer = takeWindow();
     if (!source->buffer) {
         closePieces(&kept);
         return false;
@@ -191,6 +218,7 @@ static bool adoptKeptSource(PieceSource* source, const char* path, int bufferSiz
     source->bytes = source->buffer + readAreaStart;
     source->pieceLength = bufferSize - 1;
     source->nulSearchFrom = -1;
+    source->limit = -1;
     if (kept.recordedCount >= 0) {
         source->replay = kept.recorded;
         source->replayCount = kept.recordedCount;
@@ -224,7 +252,7 @@ static int openInput(const char* path, struct stat* status) {
 static bool startSource(PieceSource* source, int descriptor, const struct stat& status, int bufferSize) {
     *source = {};
     source->descriptor = descriptor;
-    source->buffer = static_cast<char*>(std::aligned_alloc(4096, windowBufferSize));
+    source->buffer = takeWindow();
     if (!source->buffer) {
         close(descriptor);
         source->descriptor = -1;
@@ -236,6 +264,7 @@ static bool startSource(PieceSource* source, int descriptor, const struct stat& 
     source->bytes = source->buffer + readAreaStart;
     source->pieceLength = bufferSize - 1;
     source->nulSearchFrom = -1;
+    source->limit = -1;
     return true;
 }
 
@@ -273,16 +302,20 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize) {
     return true;
 }
 
-bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset) {
+bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset, long long limit) {
     struct stat status;
     int descriptor = openInput(path, &status);
     if (descriptor < 0) return false;
-    if (!S_ISREG(status.st_mode) || offset < 0 || lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) != offset) {
+    unsigned char magic[2] = {0, 0};
+    bool gzip = pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+    if (!S_ISREG(status.st_mode) || gzip || offset < 0 ||
+        lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) != offset) {
         close(descriptor);
         return false;
     }
     if (!startSource(source, descriptor, status, bufferSize)) return false;
     source->offset = offset;
+    source->limit = limit;
     readMore(source);
     return true;
 }
@@ -293,7 +326,7 @@ void closePieces(PieceSource* source) {
         std::free(source->inflater);
     }
     std::free(source->compressedInput);
-    std::free(source->buffer);
+    releaseWindow(source->buffer);
     std::free(source->recorded);
     std::free(source->replay);
     source->recorded = nullptr;
@@ -478,16 +511,20 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
         const char* hit = findText(bytes + at, count - at, anchor, anchorLength);
         if (!hit) return -1;
         long position = hit - bytes;
-        long pieceStart = pieceStartAt(source, base, position);
-        base = pieceStart;
+        // The texts first: where none stands, the piece's start is not needed.
+        long pieceStart = -1;
         for (int i = 0; i < textCount; ++i) {
             const SearchText& t = texts[i];
             long textStart = position - t.anchorOffset;
+            if (textStart < from || textStart + t.length > count) continue;
+            if (std::memcmp(bytes + textStart, t.text, static_cast<size_t>(t.length)) != 0) continue;
+            if (pieceStart < 0) {
+                pieceStart = pieceStartAt(source, base, position);
+                base = pieceStart;
+            }
             // A text counts only inside one piece, before any NUL byte in it.
             if (textStart < pieceStart) continue;
             if (textStart + t.length > pieceStart + source->pieceLength) continue;
-            if (textStart + t.length > count) continue;
-            if (std::memcmp(bytes + textStart, t.text, static_cast<size_t>(t.length)) != 0) continue;
             if (std::memchr(bytes + pieceStart, '\0', static_cast<size_t>(textStart - pieceStart))) continue;
             return pieceStart;
         }

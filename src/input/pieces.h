@@ -48,6 +48,7 @@ struct PieceSource {
     char* replay;              // bytes a first reading kept, given before the file's next ones
     long long replayCount;
     long long replayAt;
+    long long limit;           // file offset where the source ends as if the file ended there; -1 none
 };
 
 constexpr long long replayBudget = 1LL << 30;  // bytes a first reading of a pipe keeps at most
@@ -66,9 +67,10 @@ struct SearchText {
 // Opens the file read-only; a file that starts with the gzip magic bytes is
 // decompressed as it is read. False when it cannot be opened.
 bool openPieces(PieceSource* source, const char* path, int bufferSize);
-// Opens a plain regular file for pieces from `offset` on, which must start a
-// line. False when it cannot be opened or is no such file.
-bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset);
+// Opens a plain regular file (no gzip) for pieces from `offset` on, which
+// must start a piece, up to `limit` when that is not -1. False when it
+// cannot be opened or is no such file.
+bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset, long long limit = -1);
 void closePieces(PieceSource* source);
 
 // Detection and reading in one pass over what can be read only once: the

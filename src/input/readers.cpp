@@ -1,6 +1,9 @@
 // Coordinate readers: the block to show of a file into the atom table.
 #include "input/readers.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -293,6 +296,8 @@ struct LastBlockScan {
     bool haveCut;         // the rows of a block cut by the end of the file are kept
     void* observerContext;
     BlockSink observer;   // also sees every block, when given
+    bool rereadable;      // a plain regular file: rows are read again at rowsOffset
+    long long rowsOffset; // where the kept block's rows are in the file; -1: they are in `rows`
 };
 
 static void keepRows(LastBlockScan* scan, const Block& block) {
@@ -309,19 +314,30 @@ static void keepRows(LastBlockScan* scan, const Block& block) {
     scan->header = block.header;
 }
 
+// Where its rows are, for a file that can be read again: they are read
+// again once, at the end, rather than copied for every block on the way.
+static void placeRows(LastBlockScan* scan, const Block& block) {
+    scan->rowsOffset = block.rowsOffset;
+    scan->rowBytes = block.rowBytes;
+    scan->rowCount = block.rowCount;
+    scan->header = block.header;
+}
+
 // A complete block with rows is the one to show until a later one; a block
 // cut by the end of the file is shown only where the file holds no complete one.
 static bool takeLastBlock(void* context, const Block& block) {
     LastBlockScan* scan = static_cast<LastBlockScan*>(context);
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
-    if (block.rowCount == 0) return true;
-    if (block.complete) {
+    if (block.rowCount == 0 || (!block.complete && scan->haveComplete)) return true;
+    // The cut block, the last of the file, is copied: the end of the file may move on.
+    if (scan->rereadable && block.complete) {
+        placeRows(scan, block);
+    } else {
         keepRows(scan, block);
-        scan->haveComplete = true;
-    } else if (!scan->haveComplete) {
-        keepRows(scan, block);
-        scan->haveCut = true;
+        scan->rowsOffset = -1;
     }
+    scan->haveComplete = scan->haveComplete || block.complete;
+    scan->haveCut = !block.complete;
     return true;
 }
 
@@ -337,6 +353,25 @@ void setReadingRows(Reading* reading, int fileType, int header, const char* rows
     reading->found = n > 0;
 }
 
+// The kept block's rows from the file, at their offset.
+static bool readRowsAgain(const PieceSource* source, LastBlockScan* scan) {
+    if (scan->rowBytes > scan->capacity) {
+        char* grown = static_cast<char*>(std::realloc(scan->rows, static_cast<size_t>(scan->rowBytes)));
+        if (!grown) return false;
+        scan->rows = grown;
+        scan->capacity = scan->rowBytes;
+    }
+    long got = 0;
+    while (got < scan->rowBytes) {
+        ssize_t n = pread(source->descriptor, scan->rows + got, static_cast<size_t>(scan->rowBytes - got),
+                          static_cast<off_t>(scan->rowsOffset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += n;
+    }
+    return true;
+}
+
 void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void* context, BlockSink observer) {
     *reading = Reading();
     reading->fileType = fileType;
@@ -347,7 +382,10 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
     scan.reading = reading;
     scan.observerContext = context;
     scan.observer = observer;
+    scan.rereadable = source->seekable && !source->compressed && source->descriptor >= 0;
+    scan.rowsOffset = -1;
     scanBlocks(source, rules, &scan, takeLastBlock);
+    if (scan.haveComplete && scan.rowsOffset >= 0 && !readRowsAgain(source, &scan)) scan.haveComplete = false;
     if (scan.haveComplete || scan.haveCut)
         setReadingRows(reading, fileType, scan.header, scan.rows, scan.rowBytes, scan.rowCount, scan.haveComplete);
     std::free(scan.rows);

@@ -1,6 +1,7 @@
 // The reading that start-up and Reload run, and the four readers by kind.
 #include "input/reading.h"
 
+#include "input/backwards.h"
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/pieces.h"
@@ -10,6 +11,8 @@ bool readInput(const char* path, int fileType, Reading* reading) {
     reading->fileType = fileType;
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
+    // A large plain file is searched from its end, for the same answer.
+    if (readLastBlockBackwards(path, fileType, reading)) return true;
     PieceSource source;
     if (!openPieces(&source, path, rules.bufferSize)) return false;
     if (source.once) {

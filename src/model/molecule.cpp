@@ -4,14 +4,20 @@
 #include <cfloat>
 #include <cmath>
 
+#include "model/bondgrid.h"
+#include "model/bondrule.h"
+
 // The one molecule and the length that sizes the scene.
 Molecule molecule = {};
-double viewExtent = 0.0;  // Å
+double viewExtent = 0.0;          // Å
+double computedViewExtent = 0.0;  // Å
+bool bondSearchCut = false;
 
 // The atoms that may be read: a count outside the table never leads past it.
 static int validAtomCount() {
     if (molecule.atomCount < 0) return 0;
-    return molecule.atomCount < maxAtoms ? molecule.atomCount : maxAtoms;
+    const int stored = static_cast<int>(molecule.atoms.entries.size());
+    return molecule.atomCount < stored ? molecule.atomCount : stored;
 }
 
 bool hasFinitePosition(const Atom& atom) {
@@ -20,6 +26,12 @@ bool hasFinitePosition(const Atom& atom) {
 
 void setAtomCount(int count) {
     molecule.atomCount = count < 0 ? 0 : count < maxAtoms ? count : maxAtoms;
+    molecule.atoms.entries.resize(static_cast<size_t>(molecule.atomCount));
+}
+
+int bondCapacity(int atomCount) {
+    if (atomCount <= fewAtomsBonds / bondsPerAtom) return fewAtomsBonds;
+    return atomCount < maxAtoms ? bondsPerAtom * atomCount : maxBonds;
 }
 
 void prepareMolecule() {
@@ -57,20 +69,27 @@ void centreMolecule() {
     }
 }
 
-// Every pair in table order, so when the table fills the bonds between
-// low-numbered atoms are the ones kept. A NaN distance never bonds.
 void findBonds() {
+    if (validAtomCount() <= pairwiseBondAtoms)
+        findBondsPairwise();
+    else
+        findBondsInGrid();
+}
+
+// Every pair in table order, so when the table fills the bonds between
+// low-numbered atoms are the ones kept.
+void findBondsPairwise() {
     molecule.bondCount = 0;
+    molecule.bonds.entries.clear();
+    bondSearchCut = false;
     const int n = validAtomCount();
+    const int capacity = bondCapacity(n);
     for (int i = 0; i < n; ++i) {
         const Atom& a = molecule.atoms[i];
         for (int j = i + 1; j < n; ++j) {
-            const Atom& b = molecule.atoms[j];
-            if (a.atomicNumber == 1 && b.atomicNumber == 1) continue;
-            const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;  // Å
-            if (!(std::sqrt(dx * dx + dy * dy + dz * dz) < bondCutoff)) continue;
+            if (!atomsBonded(a, molecule.atoms[j])) continue;
             molecule.bonds[molecule.bondCount] = {j + 1, i + 1, bondRadius};
-            if (++molecule.bondCount == maxBonds) return;
+            if (++molecule.bondCount == capacity) return;
         }
     }
 }
@@ -97,4 +116,5 @@ void computeViewExtent() {
         if (a.x != first.x || a.y != first.y || a.z != first.z) onePoint = false;
     }
     viewExtent = onePoint || largest == 0.0f ? pointViewExtent : 2.0 * largest;
+    computedViewExtent = viewExtent;
 }

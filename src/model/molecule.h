@@ -1,11 +1,18 @@
 // The one molecule on screen: atom and bond tables, view extent.
 #pragma once
 
-constexpr int maxAtoms = 512;
-constexpr int maxBonds = 1024;
-constexpr double bondCutoff = 1.8;         // Å, strictly less
-constexpr double bondRadius = 0.1;         // Å
-constexpr double pointViewExtent = 2.0;    // Å; a molecule without size, or none, as if it reached 1 Å
+#include <cstddef>
+#include <vector>
+
+constexpr int maxAtoms = 1000000;         // a longer block keeps its first million rows
+constexpr int bondsPerAtom = 8;           // the bond table holds this many per atom...
+constexpr int fewAtomsBonds = 1024;       // ...and never fewer than this many
+constexpr int maxBonds = bondsPerAtom * maxAtoms;
+constexpr int pairwiseBondAtoms = 512;    // up to this many atoms every pair is tried
+constexpr int bondTestsPerAtom = 64;      // beyond, the search looks at this many pairs per atom on average
+constexpr double bondCutoff = 1.8;        // Å, strictly less
+constexpr double bondRadius = 0.1;        // Å
+constexpr double pointViewExtent = 2.0;   // Å; a molecule without size, or none, as if it reached 1 Å
 
 struct Atom {
     int atomicNumber;
@@ -15,15 +22,32 @@ struct Bond {
     int first, second;  // 1-based, first > second
     double radius;      // Å
 };
+
+// A table that grows with the molecule: writing entry i makes room for it, up
+// to the table's limit; entries past the molecule's count are not valid.
+template <typename Entry, int limit>
+struct GrowingTable {
+    std::vector<Entry> entries;
+    Entry& operator[](int i) {
+        static Entry beyondLimit;  // a write past the limit lands here and is never read
+        if (i < 0 || i >= limit) return beyondLimit = Entry{};
+        if (static_cast<std::size_t>(i) >= entries.size()) entries.resize(static_cast<std::size_t>(i) + 1);
+        return entries[static_cast<std::size_t>(i)];
+    }
+    const Entry& operator[](int i) const { return entries[static_cast<std::size_t>(i)]; }
+};
+
 struct Molecule {
-    Atom atoms[maxAtoms];
+    GrowingTable<Atom, maxAtoms> atoms;
     int atomCount;
-    Bond bonds[maxBonds];
+    GrowingTable<Bond, maxBonds> bonds;
     int bondCount;
 };
 
-extern Molecule molecule;  // the readers fill atoms and atomCount
-extern double viewExtent;  // Å; the zoom keys scale it
+extern Molecule molecule;          // the readers fill atoms and atomCount
+extern double viewExtent;          // Å; the zoom keys scale it
+extern double computedViewExtent;  // Å; the extent computeViewExtent last gave, before any zoom
+extern bool bondSearchCut;         // the last bond search stopped at its bound of work
 
 // Whether all three coordinates are finite: a file may hold "inf" or "nan",
 // and such an atom has no place in the centroid, the extent or the picture.
@@ -32,8 +56,13 @@ bool hasFinitePosition(const Atom& atom);
 // Sizes the atom table for `count` atoms (at most maxAtoms): a reader calls it
 // before it writes atoms[0] to atoms[count - 1].
 void setAtomCount(int count);
+// The bonds a molecule of `atomCount` atoms may hold: 8 per atom, at least 1024.
+int bondCapacity(int atomCount);
 void prepareMolecule();  // clamp, centre, bond: after every read
 void clampAtomicNumbers();
 void centreMolecule();
+// Rebuilds the bond table: every pair in order up to 512 atoms, a cell grid
+// beyond, with the same bonds in the same order.
 void findBonds();
+void findBondsPairwise();  // every pair, lower index outer, whatever the count
 void computeViewExtent();

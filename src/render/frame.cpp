@@ -1,17 +1,22 @@
-// Drawing one whole frame in immediate mode, and fitting the viewport to the window.
+// Drawing one whole frame, and fitting the viewport to the window.
 #include "render/frame.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/freeglut.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/geometries.h"
+#include "app/picture.h"
 #include "model/elements.h"
 #include "model/molecule.h"
+#include "render/bigframe.h"
+#include "render/overlay.h"
+#include "render/marks.h"
 #include "render/sphere.h"
 #include "view/orientation.h"
 
@@ -21,7 +26,8 @@ int windowHeight = 0;  // pixels
 
 constexpr double fieldOfView = 60.0;  // degrees, vertical
 constexpr double nearPlane = 1.0;     // Å from the eye
-constexpr double farPlane = 50.0;     // Å from the eye
+constexpr double farPlane = 50.0;     // Å from the eye, unless the molecule reaches farther
+constexpr double farMargin = 1.0;     // Å behind the farthest point, when it is beyond farPlane
 constexpr int sphereSlices = 30;
 constexpr int sphereStacks = 30;
 constexpr int bondSlices = 12;
@@ -74,21 +80,39 @@ static void drawBond(GLUquadric* quadric, const Atom& a, const Atom& b, double r
     glPopMatrix();
 }
 
-void displayFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+// The far clipping plane: 50 for every molecule that lies nearer, else 1 Å
+// behind the farthest point of any sphere in this turn and at this zoom, so
+// no molecule is ever cut off at the back.
+static double farPlaneFor(const double* orientation) {
+    double farthest = 0.0;  // Å from the eye, along the view
+    const double eye = 2.0 * viewExtent;
+    for (int i = 0; i < molecule.atomCount; ++i) {
+        const Atom& atom = molecule.atoms[i];
+        if (!hasFinitePosition(atom)) continue;
+        const double towardsEye = orientation[2] * atom.x + orientation[6] * atom.y +
+                                  orientation[10] * atom.z + orientation[14];
+        const double depth = eye - towardsEye + 0.5 * elementStyle(atom.atomicNumber).radius;
+        if (depth > farthest) farthest = depth;
+    }
+    if (farthest < farPlane) return farPlane;
+    return std::isfinite(farthest + farMargin) ? farthest + farMargin : DBL_MAX;
+}
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fieldOfView, aspectRatio(), nearPlane, farPlane);
+// Pixels spanned by 1 Å at 1 Å in front of the eye, on the view's axis.
+static double pixelsPerUnit() {
+    const double height = windowHeight > 0 ? windowHeight : 1.0;  // pixels
+    return 0.5 * height / std::tan(0.5 * fieldOfView * pi / 180.0);
+}
 
-    // The eye looks at the centroid, the origin, from twice the view extent.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslated(0.0, 0.0, -2.0 * viewExtent);
-    double orientation[16];
-    for (int i = 0; i < 16; ++i) orientation[i] = orientationMatrix[i];
-    glMultMatrixd(orientation);
+// Tangent squared of the angle between the view's axis and its corners.
+static double cornerTangentSquared() {
+    const double halfView = std::tan(0.5 * fieldOfView * pi / 180.0);
+    const double aspect = aspectRatio();
+    return halfView * halfView * (1.0 + aspect * aspect);
+}
 
+// A molecule of few atoms, sphere by sphere and bond by bond in immediate mode.
+static void drawEachAtomAndBond() {
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& atom = molecule.atoms[i];
         if (!hasFinitePosition(atom)) continue;
@@ -118,7 +142,30 @@ void displayFrame() {
         drawBond(quadric, a, b, bond.radius);
     }
     gluDeleteQuadric(quadric);
-    drawGeometryCaption();
+}
+
+void displayFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    double orientation[16];
+    for (int i = 0; i < 16; ++i) orientation[i] = orientationMatrix[i];
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fieldOfView, aspectRatio(), nearPlane, farPlaneFor(orientation));
+
+    // The eye looks at the centroid, the origin, from twice the view extent.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0.0, 0.0, -2.0 * viewExtent);
+    glMultMatrixd(orientation);
+
+    if (molecule.atomCount > detailedAtoms)
+        drawBigMolecule(2.0 * viewExtent, pixelsPerUnit(), cornerTangentSquared());
+    else
+        drawEachAtomAndBond();
+    drawMeasurementLayers();
+    drawOverlays();
+    capturePicture();
     glFlush();
     glutSwapBuffers();
 }

@@ -2,15 +2,26 @@
 #pragma once
 
 constexpr double keyTurnStep = 2.0;   // degrees per key press
-constexpr double dragTurnStep = 1.0;  // degrees per pixel of right-button drag
-constexpr double zoomFactor = 1.2;    // per key press
+constexpr double dragTurnStep = 1.0;  // degrees per pixel of drag
+constexpr double zoomFactor = 1.2;    // per key press or wheel step
+// Either zoom key stops where its next step would take the view extent past
+// this many times the computed extent, or below its inverse: the extent stays
+// finite and positive, and every zoom can be undone by the other key.
+constexpr double zoomLimit = 1e30;
+constexpr int wheelAway = 3;     // freeglut's button for one wheel step away from the user: as q
+constexpr int wheelTowards = 4;  // one step towards the user: as w
 
-extern int dragState;     // 0 idle, 1 pressed, 2 dragging
+extern int dragState;     // 0 idle, 1 pressed, 2 dragging; cancelDrag may end it
+extern int dragButton;    // the button that started the drag, GLUT_LEFT_BUTTON or GLUT_RIGHT_BUTTON
 extern int lastPointerX;  // pixels from the left edge
 extern int lastPointerY;  // pixels from the top edge
 
 void onSpecialKey(int key, int x, int y);
 void onKey(unsigned char key, int x, int y);
+// What a key does, whatever modifiers are held: the View menu sends its keys here.
+void runKey(unsigned char key);
 void onMouseButton(int button, int state, int x, int y);
 void onMouseDrag(int x, int y);
 void onVisibility(int state);
+// Ends a drag or a pending click without turning: the menu bar has taken the pointer.
+void cancelDrag();

@@ -31,3 +31,7 @@ void rotateOrientation(int axisX, int axisY, int axisZ, double degrees, float ma
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) matrix[4 * c + r] = turned[4 * c + r];
 }
+
+void resetOrientation() {
+    for (int i = 0; i < 16; ++i) orientationMatrix[i] = i % 5 == 0 ? 1.0f : 0.0f;
+}

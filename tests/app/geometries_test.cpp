@@ -264,43 +264,53 @@ TEST(Geometries, OtherKeysAreNoStepKeys) {
     stopSteppingGeometries();
 }
 
-// The caption is drawn over the frame only from the first step key on.
+// The caption is drawn over the frame only from the first step key on: white
+// HELVETICA_12 text at (8, 36) from the top-left, in the overlay pass, so
+// without depth test and lighting.
 TEST(Geometries, CaptionIsDrawnFromTheFirstStepKeyOn) {
+    struct Text {
+        int x, y;
+        std::vector<double> colour;
+        std::string chars;
+        bool depthOff, lightingOff;
+    };
+    auto textsDrawn = [] {
+        std::vector<Text> texts;
+        std::vector<double> colour;
+        bool depthOff = false, lightingOff = false;
+        for (const RecordedCall& c : recordedCalls) {
+            if (c.name == "glDisable" && c.args[0] == GL_DEPTH_TEST) depthOff = true;
+            if (c.name == "glDisable" && c.args[0] == GL_LIGHTING) lightingOff = true;
+            if (c.name == "glColor3f") colour = c.args;
+            if (c.name == "glRasterPos2i")
+                texts.push_back({int(c.args[0]), int(c.args[1]), colour, "", depthOff, lightingOff});
+            if (c.name == "glutBitmapCharacter" && !texts.empty()) {
+                EXPECT_EQ(12.0, c.args[0]) << "HELVETICA_12";
+                texts.back().chars += static_cast<char>(c.args[1]);
+            }
+        }
+        return texts;
+    };
     startOn(std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log");
     reshapeWindow(600, 600);
     clearRecordedCalls();
     displayFrame();
-    EXPECT_EQ(0, countCalls("glutBitmapCharacter"));
-    EXPECT_EQ(0, countCalls("glRasterPos2d"));
+    for (const Text& t : textsDrawn()) EXPECT_EQ(std::string::npos, t.chars.find("Geometry")) << t.chars;
 
     onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
     clearRecordedCalls();
     displayFrame();
-    std::string drawn;
-    for (const RecordedCall& c : callsNamed("glutBitmapCharacter")) {
-        EXPECT_EQ(12.0, c.args[0]) << "HELVETICA_12";
-        drawn += static_cast<char>(c.args[1]);
+    int captions = 0;
+    for (const Text& t : textsDrawn()) {
+        if (t.chars.find("Geometry") == std::string::npos) continue;
+        ++captions;
+        EXPECT_EQ("Geometry 2 of 3", t.chars);
+        EXPECT_EQ(8, t.x);
+        EXPECT_EQ(36, t.y);
+        EXPECT_EQ(std::vector<double>({1.0, 1.0, 1.0}), t.colour);
+        EXPECT_TRUE(t.depthOff && t.lightingOff);
     }
-    EXPECT_EQ("Geometry 2 of 3", drawn);
-    const std::vector<RecordedCall> at = callsNamed("glRasterPos2d");
-    ASSERT_EQ(1u, at.size());
-    EXPECT_DOUBLE_EQ(2.0 * 8 / 600 - 1.0, at[0].args[0]);
-    EXPECT_DOUBLE_EQ(1.0 - 2.0 * 36 / 600, at[0].args[1]);
-    const std::vector<RecordedCall> colour = callsNamed("glColor3f");
-    ASSERT_EQ(1u, colour.size());
-    EXPECT_EQ(std::vector<double>({1.0, 1.0, 1.0}), colour[0].args);
-    // Drawn without depth test and lighting, which come back for the next frame.
-    bool depthOff = false, lightingOff = false, text = false;
-    for (const RecordedCall& c : recordedCalls) {
-        if (c.name == "glDisable" && c.args[0] == GL_DEPTH_TEST) depthOff = true;
-        if (c.name == "glDisable" && c.args[0] == GL_LIGHTING) lightingOff = true;
-        if (c.name == "glutBitmapCharacter") {
-            EXPECT_TRUE(depthOff && lightingOff);
-            text = true;
-        }
-        if (text && c.name == "glEnable" && c.args[0] == GL_DEPTH_TEST) depthOff = false;
-    }
-    EXPECT_FALSE(depthOff) << "depth test enabled again";
+    EXPECT_EQ(1, captions);
     EXPECT_EQ(1, countCalls("glutSwapBuffers"));
     stopSteppingGeometries();
 }

@@ -153,7 +153,6 @@ const char* const banner = "Starting Zarvex 0.2.3 beta\n";
 const char* const incorrectType =
     "Incorrect file type.\nSupported types are: YRMA, Gaussian, (PC) GAMESS, Priroda\n";
 const char* const noCoordinates = "Can't find cartesian coordinates.\n";
-const char* const firstAtomsOnly = "Only the first 512 atoms are shown.\n";
 
 enum Answer {
     window,         // read and prepared: the run reaches the window, which needs a display
@@ -175,6 +174,15 @@ bool reachedWindow(const ProgramRun& run) {
            !contains(run.err, noCoordinates) && contains(run.err, "display");
 }
 
+// "Can't find cartesian coordinates.", and after it, when the path could not
+// be opened at all, one line with the reason: "zarvex: PATH: ...".
+bool isNoCoordinates(const std::string& err) {
+    const std::string first = noCoordinates;
+    if (err.compare(0, first.size(), first) != 0) return false;
+    const std::string rest = err.substr(first.size());
+    return rest.empty() || (rest.compare(0, 8, "zarvex: ") == 0 && rest.find('\n') == rest.size() - 1);
+}
+
 void expectAnswer(const ProgramRun& run, Answer answer) {
     EXPECT_LT(run.status, 128) << "killed by signal " << run.status - 128 << " (9: hung)\n" << run.err;
     EXPECT_EQ(0u, run.out.find(banner)) << run.out;
@@ -186,19 +194,19 @@ void expectAnswer(const ProgramRun& run, Answer answer) {
             break;
         case noAtoms:
             EXPECT_EQ(1, run.status);
-            EXPECT_EQ(noCoordinates, run.err);
+            EXPECT_TRUE(isNoCoordinates(run.err)) << run.err;
             break;
         case windowOrNoAtoms:
-            EXPECT_TRUE(reachedWindow(run) || (run.status == 1 && run.err == noCoordinates))
+            EXPECT_TRUE(reachedWindow(run) || (run.status == 1 && isNoCoordinates(run.err)))
                 << "status " << run.status << ": " << run.err;
             break;
         case refused:
             EXPECT_EQ(1, run.status);
-            EXPECT_TRUE(run.err == incorrectType || run.err == noCoordinates) << run.err;
+            EXPECT_TRUE(run.err == incorrectType || isNoCoordinates(run.err)) << run.err;
             break;
         case anyAnswer:
             EXPECT_TRUE(reachedWindow(run) ||
-                        (run.status == 1 && (run.err == incorrectType || run.err == noCoordinates)))
+                        (run.status == 1 && (run.err == incorrectType || isNoCoordinates(run.err))))
                 << "status " << run.status << ": " << run.err;
             break;
     }
@@ -281,7 +289,7 @@ struct Watchdog {
 };
 
 void emptyModel() {
-    std::memset(&molecule, 0, sizeof molecule);
+    molecule = Molecule{};
     viewExtent = 0.0;
 }
 
@@ -373,7 +381,7 @@ TEST(HostileInput, EveryFileEndsInTheMoleculeOrAClearMessage) {
         {"a 50 MB line without a newline", std::string(50u << 20, 'x'), refusedKind, nullptr},
         {"a 50 MB line, then a Gaussian block", std::string(50u << 20, ' ') + "\n" + water, window, nullptr},
         {"two kinds completed in one line across the first megabyte", acrossBlocks, window, nullptr},
-        {"a block of 100,000 rows", fileText(gaussian, gridRows(100000)), window, firstAtomsOnly},
+        {"a block of 100,000 rows", fileText(gaussian, gridRows(100000)), window, nullptr},
         {"atomic numbers beyond the table and the 32-bit range",
          fileText(gaussian, {{"105", "0", "0", "0"},
                              {"2147483647", "1", "0", "0"},
@@ -683,8 +691,8 @@ TEST(HostileInput, ReloadAfterTheFileChangedShowsWhatItNowHoldsOrKeepsTheMolecul
          5, 5, false},
         {"rewritten with a shorter block",
          [](const std::string& p) { writeFile(p, fileText(gaussian, gridRows(2))); }, 2, 2, false},
-        {"grown past the atom table",
-         [](const std::string& p) { writeFile(p, fileText(gaussian, gridRows(3000))); }, 512, 512, false},
+        {"grown to thousands of atoms",
+         [](const std::string& p) { writeFile(p, fileText(gaussian, gridRows(3000))); }, 3000, 3000, false},
         {"cut in the middle of its second row",
          [](const std::string& p) {
              const std::string t = fileText(gaussian, gridRows(3));
@@ -954,6 +962,54 @@ TEST(HostileInput, ReloadOfAPipeWithASilentWriterNeverHoldsTheWindow) {
     EXPECT_EQ(4, molecule.atomCount);
     EXPECT_TRUE(std::isfinite(viewExtent));
     unlink(path.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// A file still being written: its last block is cut, or only its header is there.
+
+TEST(HostileInput, AFileBeingWrittenShowsItsLastCompleteBlockAtStartUpAndOnReload) {
+    const std::string two = fileStart(gaussian) + blockText(gaussian, gridRows(3)) + blockText(gaussian, gridRows(4));
+    const std::string next = blockText(gaussian, gridRows(6));
+    struct Case {
+        const char* name;
+        std::string tail;  // after the two complete blocks
+    };
+    const Case cases[] = {
+        {"cut inside a row of the third block", next.substr(0, next.find("  3  6  0") + 7)},
+        {"cut after the third block's rows, before its rule", next.substr(0, next.rfind(" ---"))},
+        {"cut inside the third block's closing rule", next.substr(0, next.size() - 20)},
+        {"only the third block's header", std::string(gaussianHeader).substr(0, 70)},
+        {"the third block's header and skipped lines", gaussianHeader},
+        {"an empty third block", std::string(gaussianHeader) + gaussianRule},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Start-up on the cut file: the second block.
+        const std::string path = writeFixture(two + c.tail, "run.log");
+        emptyModel();
+        readAndPrepare(fileTypeGaussian, path);
+        EXPECT_EQ(4, molecule.atomCount);
+        // Start-up on the whole file, then Reload once it is cut the same way.
+        writeFile(path, two + next);
+        ASSERT_EQ(fileTypeGaussian, detectFileType(path.c_str()));
+        std::strcpy(inputPath, path.c_str());
+        emptyModel();
+        readAndPrepare(fileTypeGaussian, path);
+        ASSERT_EQ(6, molecule.atomCount);
+        writeFile(path, two + c.tail);
+        onCommand(1, IDM_RELOAD, 0);
+        EXPECT_EQ(4, molecule.atomCount);
+        // A header just written after the complete blocks keeps the molecule.
+        const std::string header(gaussianHeader);
+        writeFile(path, two + header.substr(0, header.find('\n') + 1));
+        onCommand(1, IDM_RELOAD, 0);
+        EXPECT_EQ(4, molecule.atomCount);
+    }
+    // A file whose only block is cut shows its rows, as before.
+    const std::string only = fileStart(gaussian) + next.substr(0, next.find("  3  6  0") + 7);
+    emptyModel();
+    readAndPrepare(fileTypeGaussian, writeFixture(only));
+    EXPECT_EQ(3, molecule.atomCount);
 }
 
 }  // namespace

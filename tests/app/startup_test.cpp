@@ -17,6 +17,11 @@ const std::string incorrectType =
     "Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda\n";
 const std::string noCoordinates = "Can't find cartesian coordinates.\n";
 
+// The two lines of a path that cannot be opened at all.
+std::string cannotOpen(const std::string& path, const std::string& reason) {
+    return noCoordinates + "zarvex: " + path + ": " + reason + "\n";
+}
+
 // Changes the working directory for one scope, so a path can begin with '-'.
 struct WorkingDirectory {
     std::string previous;
@@ -49,7 +54,9 @@ TEST(Startup, ConsoleMessagesAndExitStatus) {
         {"no argument, usage names the invoked program", {"/some/where/zv"},
          "Usage: /some/where/zv <inputfile> \n"},
         {"no argument, plain name", {"zarvex"}, "Usage: zarvex <inputfile> \n"},
-        {"path that does not exist", {"zarvex", missing}, noCoordinates},
+        {"path that does not exist", {"zarvex", missing}, cannotOpen(missing, "No such file or directory")},
+        {"a device", {"zarvex", "/dev/null"}, cannotOpen("/dev/null", "not a regular file or pipe")},
+        {"below a file", {"zarvex", noKind + "/x.log"}, cannotOpen(noKind + "/x.log", "Not a directory")},
         {"directory", {"zarvex", directory}, incorrectType},
         {"file of no kind", {"zarvex", noKind}, incorrectType},
         {"empty file", {"zarvex", emptyFile}, incorrectType},
@@ -57,10 +64,14 @@ TEST(Startup, ConsoleMessagesAndExitStatus) {
         {"extra arguments ignored", {"zarvex", noKind, prirodaOnly, "-display", ":0"},
          incorrectType},
         {"extra arguments ignored after a missing path", {"zarvex", missing, noKind},
-         noCoordinates},
-        {"empty first argument", {"zarvex", ""}, noCoordinates},
-        {"first argument beginning with a minus sign", {"zarvex", "-h"}, noCoordinates},
-        {"path longer than the system accepts", {"zarvex", tooLong}, noCoordinates},
+         cannotOpen(missing, "No such file or directory")},
+        {"options after the file are not looked at", {"zarvex", missing, "--help"},
+         cannotOpen(missing, "No such file or directory")},
+        {"empty first argument", {"zarvex", ""}, cannotOpen("", "No such file or directory")},
+        {"first argument beginning with a minus sign", {"zarvex", "-x"}, cannotOpen("-x", "No such file or directory")},
+        {"near an option is no option", {"zarvex", "-help"}, cannotOpen("-help", "No such file or directory")},
+        {"an option's other case is no option", {"zarvex", "--Help"}, cannotOpen("--Help", "No such file or directory")},
+        {"path longer than the system accepts", {"zarvex", tooLong}, cannotOpen(tooLong, "File name too long")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,10 +115,46 @@ TEST(Startup, BannerComesFirstOnEveryRun) {
     const Case cases[] = {
         {"usage", {"zarvex"}, banner + "Usage: zarvex <inputfile> \n"},
         {"incorrect type", {"zarvex", noKind}, banner + incorrectType},
-        {"no coordinates", {"zarvex", missing}, banner + noCoordinates},
+        {"no coordinates", {"zarvex", missing}, banner + cannotOpen(missing, "No such file or directory")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.both, runProgram(c.argv, 20, true).out);
     }
+}
+
+// --help and -h, --version: on standard output, status 0, no banner; only as
+// the first argument, and only spelt exactly so.
+TEST(Startup, HelpAndVersionAnswerWithoutTheBanner) {
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        for (const std::vector<std::string>& argv :
+             {std::vector<std::string>{"zarvex", option}, {"/opt/bin/zarvex", option, "input.log"}}) {
+            const ProgramRun run = runProgram(argv);
+            EXPECT_EQ(0, run.status);
+            EXPECT_EQ("", run.err);
+            EXPECT_EQ(0u, run.out.find("Usage: " + argv[0] + " <inputfile> \n")) << run.out;
+            EXPECT_EQ(std::string::npos, run.out.find("Starting Zarvex"));
+            // every binding, and the kinds read
+            for (const char* text : {"Left, Right", "Up, Down", "z, x", "q, w", "wheel", "r ", "left or right drag",
+                                     "left click", "F10", "Alt+F", "Alt+V", "F5", "Ctrl+R", "F3", "Ctrl+Q", "Esc",
+                                     "YRMA", "Gaussian", "(PC) GAMESS", "Priroda", "--version"}) {
+                EXPECT_NE(std::string::npos, run.out.find(text)) << text;
+            }
+        }
+    }
+    const ProgramRun version = runProgram({"zarvex", "--version"});
+    EXPECT_EQ(0, version.status);
+    EXPECT_EQ("Zarvex 0.2.3 beta\n", version.out);
+    EXPECT_EQ("", version.err);
+}
+
+// A file named like an option opens when its path says it is a file.
+TEST(Startup, AFileNamedLikeAnOptionOpensByItsPath) {
+    const std::string file = writeFixture("plain text\n", "--help");
+    WorkingDirectory here(file.substr(0, file.rfind('/')));
+    const ProgramRun run = runProgram({"zarvex", "./--help"});
+    EXPECT_EQ(banner, run.out);
+    EXPECT_EQ(incorrectType, run.err);
+    EXPECT_EQ(1, run.status);
 }

@@ -93,9 +93,10 @@ Session::~Session() {
     }
 }
 
-bool Session::start(const std::string& path) {
+bool Session::start(const std::string& path, const std::string& workingDirectory) {
     viewerPid = fork();
     if (viewerPid == 0) {
+        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(127);
         int in = open("/dev/null", O_RDONLY);
         int out = open((directory + "/printed").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(in, 0);
@@ -107,7 +108,7 @@ bool Session::start(const std::string& path) {
         execv(ZARVEX_BINARY, argv.data());
         _exit(127);
     }
-    // The viewer's window: the one top-level window with a name that is not a menu.
+    // The viewer's window: the one top-level window with a name.
     const Clock::time_point begin = Clock::now();
     while (secondsSince(begin) < 15 && window == 0) {
         Window root, parent, *children = nullptr;
@@ -117,7 +118,6 @@ bool Session::start(const std::string& path) {
                 char* name = nullptr;
                 XWindowAttributes a;
                 if (XFetchName(display, children[i], &name) && name &&
-                    std::strcmp(name, "freeglut menu") != 0 &&
                     XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
                     window = children[i];
                 if (name) XFree(name);
@@ -226,73 +226,59 @@ bool Session::xdotool(const std::vector<std::string>& args) {
 }
 
 bool Session::pressKeys(const std::vector<std::string>& keys) {
-    // the pointer over the window, away from the menu button's reach
-    if (!xdotool({"mousemove", "650", "600"})) return false;
+    // the pointer over the window, away from the menu bar and any open menu
+    if (!moveTo(550, 550)) return false;
     for (const std::string& k : keys)
         if (!xdotool({"key", k})) return false;
     return true;
 }
 
-std::vector<Session::Box> Session::menuWindows() {
-    std::vector<Box> boxes;
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return boxes;
-    // XQueryTree lists the children from the bottom of the stack up
-    for (unsigned i = 0; i < count; ++i) {
-        char* name = nullptr;
-        XWindowAttributes a;
-        if (XFetchName(display, children[i], &name) && name && std::strcmp(name, "freeglut menu") == 0 &&
-            XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
-            boxes.push_back({a.x, a.y, a.width, a.height});
-        if (name) XFree(name);
+bool Session::moveTo(int x, int y) {
+    return xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)});
+}
+
+bool Session::clickAt(int x, int y, int button) {
+    if (!moveTo(x, y)) return false;
+    return xdotool({"click", std::to_string(button)});
+}
+
+Session::Run Session::run(const std::vector<std::string>& args) {
+    Run result{-1, "", ""};
+    const std::string out = directory + "/run-out", err = directory + "/run-err";
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        setenv("DISPLAY", (":" + std::to_string(displayNumber)).c_str(), 1);
+        std::vector<std::string> all = args;
+        std::vector<char*> argv = argumentVector(all);
+        execv(all[0].c_str(), argv.data());
+        _exit(127);
     }
-    if (children) XFree(children);
-    return boxes;
-}
-
-bool Session::openFileMenu(int x, int y, bool drag, Box* submenu) {
-    auto waitForMenus = [this](size_t n) {
-        for (int i = 0; i < 100; ++i) {
-            std::vector<Box> boxes = menuWindows();
-            if (boxes.size() >= n) return boxes;
-            pause(20);
+    int status = 0;
+    const Clock::time_point begin = Clock::now();
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (secondsSince(begin) > 15) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
         }
-        return menuWindows();
+        pause(10);
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    auto slurp = [](const std::string& path) {
+        std::ifstream f(path);
+        std::ostringstream s;
+        s << f.rdbuf();
+        return s.str();
     };
-    if (!xdotool({"mousemove", std::to_string(x), std::to_string(y)})) return false;
-    if (!xdotool({drag ? "mousedown" : "click", "1"})) return false;
-    std::vector<Box> boxes = waitForMenus(1);
-    if (boxes.size() != 1) return false;
-    // over "File": the submenu opens beside it
-    const Box top = boxes[0];
-    const int fileX = top.x + top.width / 2, fileY = top.y + top.height / 2;
-    if (!xdotool({"mousemove", std::to_string(fileX - 2), std::to_string(fileY)})) return false;
-    if (!xdotool({"mousemove", std::to_string(fileX), std::to_string(fileY)})) return false;
-    boxes = waitForMenus(2);
-    if (boxes.size() != 2) return false;
-    *submenu = boxes[0].x == top.x && boxes[0].y == top.y ? boxes[1] : boxes[0];
-    return true;
-}
-
-bool Session::menuEntryCentre(const Box& submenu, int entry, int* x, int* y) {
-    const int border = 2;  // freeglut's menu frame, pixels
-    const int entryHeight = (submenu.height - 2 * border) / 2;
-    *x = submenu.x + submenu.width / 2;
-    *y = submenu.y + border + entryHeight * entry + entryHeight / 2;
-    return entryHeight > 0;
-}
-
-bool Session::chooseFromMenu(int x, int y, int entry, bool drag) {
-    Box sub;
-    if (!openFileMenu(x, y, drag, &sub)) return false;
-    int ex = 0, ey = 0;
-    if (!menuEntryCentre(sub, entry, &ex, &ey)) return false;
-    // along the File row into the submenu, then down to the entry
-    if (!xdotool({"mousemove", std::to_string(ex), std::to_string(sub.y + 4)})) return false;
-    if (!xdotool({"mousemove", std::to_string(ex), std::to_string(ey)})) return false;
-    pause(50);
-    return xdotool({drag ? "mouseup" : "click", "1"});
+    result.out = slurp(out);
+    result.err = slurp(err);
+    return result;
 }
 
 std::string Session::output() {

@@ -35,8 +35,9 @@ public:
     ~Session();
     bool ready() const { return display != nullptr; }  // false: no Xvfb here, skip
 
-    // Starts the viewer on a file; false if its window does not show a picture in time.
-    bool start(const std::string& path);
+    // Starts the viewer on a file, in workingDirectory if one is given; false if
+    // its window does not show a picture in time.
+    bool start(const std::string& path, const std::string& workingDirectory = "");
     // Waits for the viewer to end: its exit status, or -1 if it still runs.
     int waitForExit(double seconds);
 
@@ -49,18 +50,17 @@ public:
     bool xdotool(const std::vector<std::string>& args);
     // Keys go to the window under the pointer (no window manager).
     bool pressKeys(const std::vector<std::string>& keys);
-    // The mapped pop-up menu windows, the latest shown last: x, y, width, height on screen.
-    struct Box { int x, y, width, height; };
-    std::vector<Box> menuWindows();
-    // Opens the pop-up with the left button at (x, y) on the screen (a click, or
-    // a press that stays down) and the File submenu beside it, whose place it gives.
-    bool openFileMenu(int x, int y, bool drag, Box* submenu);
+    // The pointer to x, y of the window; a click there with a button (1 left, 3 right, 4 and 5 the wheel).
+    bool moveTo(int x, int y);
+    bool clickAt(int x, int y, int button = 1);
     // What the screen shows in a box, once it has stopped changing.
+    struct Box { int x, y, width, height; };
     Picture screenArea(const Box& box);
-    // The middle of a submenu entry (0 Reload, 1 Exit) on the screen.
-    static bool menuEntryCentre(const Box& submenu, int entry, int* x, int* y);
-    // Chooses an entry of the File submenu, by clicks or by press, drag and release.
-    bool chooseFromMenu(int x, int y, int entry, bool drag);
+
+    // The program run to its end on this display with these arguments (the
+    // program's path first): its status, and what it printed on each stream.
+    struct Run { int status; std::string out, err; };
+    Run run(const std::vector<std::string>& args);
 
     Display* display = nullptr;
     Window window = 0;
@@ -73,6 +73,20 @@ private:
     int displayNumber = -1;
     int exitStatus = -1;
 };
+
+// Where the menu bar puts its parts in the window, in the real font: the
+// titles in the band, the File menu's items and View's first item when open.
+namespace menuPlace {
+constexpr int titleY = 10;
+constexpr int fileX = 18;
+constexpr int viewX = 58;
+constexpr int fileItemX = 30;
+constexpr int reloadY = 33;
+constexpr int exitY = 61;
+constexpr int viewItemX = 70;
+constexpr int resetY = 33;
+constexpr int barHeight = 20;  // pixels
+}  // namespace menuPlace
 
 std::string writeFile(const std::string& path, const std::string& text);
 // A Gaussian output holding one block with these rows ("Z x y z" per atom, Å).

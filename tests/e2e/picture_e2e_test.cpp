@@ -48,7 +48,8 @@ TEST(Picture, BlackGroundLitRedOxygenBlueBondsSteadyHighlight) {
     ASSERT_EQ(600, first.width);
     ASSERT_EQ(600, first.height);
 
-    const int blackPoints[][2] = {{5, 5}, {594, 5}, {5, 594}, {594, 594}, {300, 120}, {300, 480}, {60, 300}};
+    // below the menu bar
+    const int blackPoints[][2] = {{5, 25}, {594, 25}, {5, 594}, {594, 594}, {300, 120}, {300, 480}, {60, 300}};
     for (const auto& b : blackPoints) {
         SCOPED_TRACE(std::to_string(b[0]) + "," + std::to_string(b[1]));
         EXPECT_EQ(0u, first.at(b[0], b[1]));
@@ -99,6 +100,25 @@ TEST(Picture, DISABLED_Screenshot) {
                              "Left", "Left"}));
     const Picture p = s.changedPicture(s.settledPicture());
     EXPECT_TRUE(writePng(p, path));
+}
+
+// Not a test but a look at the menu bar, open or closed, when asked for:
+//   ZARVEX_MENU_SCREENSHOT=/tmp/menu build/tests/e2e_tests --gtest_also_run_disabled_tests
+//       --gtest_filter=Picture.DISABLED_MenuScreenshot
+// writes /tmp/menu-closed.png, /tmp/menu-file.png and /tmp/menu-view.png.
+TEST(Picture, DISABLED_MenuScreenshot) {
+    const char* prefix = std::getenv("ZARVEX_MENU_SCREENSHOT");
+    if (!prefix || !*prefix) GTEST_SKIP() << "set ZARVEX_MENU_SCREENSHOT to the PNGs' prefix";
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    ASSERT_TRUE(s.start(std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log")) << s.output();
+    const Picture closed = s.settledPicture();
+    EXPECT_TRUE(writePng(closed, std::string(prefix) + "-closed.png"));
+    ASSERT_TRUE(s.pressKeys({"F10", "Down"}));
+    const Picture file = s.changedPicture(closed);
+    EXPECT_TRUE(writePng(file, std::string(prefix) + "-file.png"));
+    ASSERT_TRUE(s.pressKeys({"Right"}));
+    EXPECT_TRUE(writePng(s.changedPicture(file), std::string(prefix) + "-view.png"));
 }
 
 }  // namespace

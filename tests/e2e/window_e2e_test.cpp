@@ -1,4 +1,4 @@
-// The real viewer under Xvfb: window, exits, File menu, turning, zooming, icon.
+// The real viewer under Xvfb: window, exits, the menu bar, turning, zooming, icon.
 // GoogleTest before Xlib, whose None macro would break it.
 #include <gtest/gtest.h>
 
@@ -42,26 +42,54 @@ TEST(ViewerWindow, OpensWithItsTitleSizeAndPlace) {
     EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output());
 }
 
-TEST(ViewerWindow, EscF3AndTheMenusExitEndWithStatusZero) {
+// The window library sees no file name among its options.
+TEST(ViewerWindow, FilesNamedLikeWindowLibraryOptionsOpen) {
+    for (const char* name : {"-display", "-geometry"}) {
+        SCOPED_TRACE(name);
+        Session s;
+        SKIP_WITHOUT_XVFB(s);
+        writeFile(s.directory + "/" + name, gaussianText(crooked));
+        ASSERT_TRUE(s.start(name, s.directory)) << s.output();
+        EXPECT_EQ(-1, s.waitForExit(0.5));
+        EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output());
+    }
+}
+
+// Each way to the menu's Exit, by clicks or by keys, and the Exit keys.
+using Steps = std::vector<std::vector<std::string>>;  // xdotool commands, each a list of arguments
+
+bool perform(Session& s, const Steps& steps) {
+    for (const std::vector<std::string>& step : steps) {
+        if (step[0] == "at") {  // "at", x, y: a left click there in the window
+            if (!s.clickAt(std::stoi(step[1]), std::stoi(step[2]))) return false;
+        } else if (!s.pressKeys(step)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> at(int x, int y) { return {"at", std::to_string(x), std::to_string(y)}; }
+
+TEST(ViewerWindow, EscF3CtrlQAndTheMenusExitEndWithStatusZero) {
+    using namespace menuPlace;
     struct Case {
         const char* name;
-        const char* key;  // null: the menu
-        bool drag;
+        Steps steps;
     };
     const Case cases[] = {
-        {"Esc", "Escape", false},
-        {"F3", "F3", false},
-        {"menu Exit by clicks", nullptr, false},
-        {"menu Exit by press, drag and release", nullptr, true},
+        {"Esc", {{"Escape"}}},
+        {"F3", {{"F3"}}},
+        {"Ctrl+Q", {{"ctrl+q"}}},
+        {"File, Exit by clicks", {at(fileX, titleY), at(fileItemX, exitY)}},
+        {"Alt+F, then E", {{"alt+f", "e"}}},
+        {"F10, Down and Enter", {{"F10", "Down", "Return"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Session s;
         START_OR_SKIP(s, benzene);
-        if (c.key)
-            ASSERT_TRUE(s.pressKeys({c.key}));
-        else
-            ASSERT_TRUE(s.chooseFromMenu(420, 380, 1, c.drag));
+        ASSERT_TRUE(perform(s, c.steps));
         EXPECT_EQ(0, s.waitForExit(5));
         EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output());
     }
@@ -83,39 +111,73 @@ TEST(ViewerWindow, ClosingThroughTheWindowManagerEndsWithStatusZero) {
     EXPECT_EQ(0, s.waitForExit(5));
 }
 
-TEST(ViewerWindow, FileSubmenuShowsItsEntriesAtOnce) {
-    for (bool drag : {false, true}) {
-        SCOPED_TRACE(drag ? "button held" : "after a click");
-        Session s;
-        START_OR_SKIP(s, benzene);
-        Session::Box sub{};
-        ASSERT_TRUE(s.openFileMenu(350, 300, drag, &sub));
-        // freeglut's menu ground is a light grey, its text black: no molecule shows through
-        const Picture p = s.screenArea(sub);
-        int grey = 0, dark = 0;
-        for (uint32_t v : p.rgb) {
-            grey += red(v) > 150 && red(v) == green(v) && green(v) == blue(v);
-            dark += red(v) < 60 && green(v) < 60 && blue(v) < 60;
+// Light grey with dark text, legible over the molecule: the bar always, the
+// menu once opened, with the item under the pointer highlighted.
+struct Shades {
+    int grey = 0, dark = 0, blue = 0, all = 0;
+};
+Shades shadesIn(const Picture& p, int x0, int y0, int x1, int y1) {
+    Shades s;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t v = p.at(x, y);
+            ++s.all;
+            s.grey += red(v) > 190 && red(v) == green(v) && green(v) == blue(v);
+            s.dark += red(v) < 70 && green(v) < 70 && blue(v) < 70;
+            s.blue += blue(v) > 150 && red(v) < 90;
         }
-        EXPECT_GT(grey, int(p.rgb.size()) / 2);
-        EXPECT_GT(dark, 20) << "the entries' text";
-        if (drag) {
-            ASSERT_TRUE(s.xdotool({"mouseup", "1"}));
-        }
-    }
+    return s;
+}
+
+TEST(ViewerWindow, MenuBarAndItsMenusLookLikeADesktopMenu) {
+    using namespace menuPlace;
+    Session s;
+    START_OR_SKIP(s, benzene);
+    const Picture closed = s.settledPicture();
+    const Shades bar = shadesIn(closed, 0, 0, closed.width, barHeight - 1);
+    EXPECT_GT(bar.grey, bar.all * 3 / 4) << "a light grey band across the top";
+    EXPECT_GT(bar.dark, 40) << "File, View and the file's name in dark text";
+    const Shades name = shadesIn(closed, 450, 0, closed.width, barHeight - 1);
+    EXPECT_GT(name.dark, 40) << "benzene.gaussian.log at the right end";
+    EXPECT_EQ(0, shadesIn(closed, 0, barHeight + 2, 120, 80).grey) << "no menu is open";
+
+    ASSERT_TRUE(s.clickAt(fileX, titleY));
+    ASSERT_TRUE(s.moveTo(fileItemX, exitY));
+    const Picture open = s.changedPicture(closed);
+    const Shades reload = shadesIn(open, 2, 24, 90, 42);
+    EXPECT_GT(reload.grey, reload.all / 2) << "Reload on light grey";
+    EXPECT_GT(reload.dark, 20) << "Reload and F5 in dark text";
+    const Shades exit = shadesIn(open, 2, 52, 90, 70);
+    EXPECT_GT(exit.blue, exit.all / 2) << "Exit, under the pointer, highlighted";
+    EXPECT_EQ(-1, s.waitForExit(0));
+
+    // Esc closes the menu and nothing else; the picture is as before
+    ASSERT_TRUE(s.xdotool({"key", "Escape"}));
+    EXPECT_EQ(0.0, differingShare(closed, s.changedPicture(open), 0));
+    EXPECT_EQ(-1, s.waitForExit(1)) << "Esc with the menu open does not end the program";
 }
 
 TEST(ViewerWindow, ClickAwayFromTheMenuClosesItWithoutChoosing) {
+    using namespace menuPlace;
     Session s;
-    START_OR_SKIP(s, benzene);
-    Session::Box sub{};
-    ASSERT_TRUE(s.openFileMenu(300, 200, false, &sub));
-    int ex = 0, ey = 0;
-    ASSERT_TRUE(Session::menuEntryCentre(sub, 1, &ex, &ey));
-    // As far from Exit as the window stands from the screen's corner: the
-    // point whose window coordinates are Exit's screen coordinates.
-    ASSERT_TRUE(s.xdotool({"mousemove", std::to_string(ex + 100), std::to_string(ey + 50), "click", "1"}));
+    START_OR_SKIP(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
+    const Picture first = s.settledPicture();
+    ASSERT_TRUE(s.clickAt(fileX, titleY));
+    const Picture open = s.changedPicture(first);
+    EXPECT_GT(differingShare(first, open), 0.001);
+    // a press and drag away from it only closes it: nothing turns, nothing is chosen
+    ASSERT_TRUE(s.moveTo(300, 300));
+    ASSERT_TRUE(s.xdotool({"mousedown", "1", "mousemove_relative", "20", "10", "mousemove_relative", "20", "10",
+                           "mouseup", "1"}));
+    EXPECT_EQ(0.0, differingShare(first, s.changedPicture(open), 0));
     EXPECT_EQ(-1, s.waitForExit(1)) << "Exit was not chosen";
+    // a press on Reload and a release on Exit choose nothing
+    ASSERT_TRUE(s.clickAt(fileX, titleY));
+    ASSERT_TRUE(s.moveTo(fileItemX, reloadY));
+    ASSERT_TRUE(s.xdotool({"mousedown", "1"}));
+    ASSERT_TRUE(s.moveTo(fileItemX, exitY));
+    ASSERT_TRUE(s.xdotool({"mouseup", "1"}));
+    EXPECT_EQ(-1, s.waitForExit(1));
 }
 
 TEST(ViewerWindow, F1AndOtherKeysLeaveThePictureAlone) {
@@ -127,23 +189,35 @@ TEST(ViewerWindow, F1AndOtherKeysLeaveThePictureAlone) {
     EXPECT_EQ(-1, s.waitForExit(0));
 }
 
-TEST(ViewerWindow, MenuReloadShowsTheFileAsItIsNow) {
-    for (bool drag : {false, true}) {
-        SCOPED_TRACE(drag ? "press, drag and release" : "clicks");
+TEST(ViewerWindow, ReloadShowsTheFileAsItIsNow) {
+    using namespace menuPlace;
+    struct Case {
+        const char* name;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"File, Reload by clicks", {at(fileX, titleY), at(fileItemX, reloadY)}},
+        {"Alt+F, then R", {{"alt+f", "r"}}},
+        {"F10, Down, Up and Enter", {{"F10", "Down", "Up", "Return"}}},
+        {"F5", {{"F5"}}},
+        {"Ctrl+R", {{"ctrl+r"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Session s;
         SKIP_WITHOUT_XVFB(s);
         const std::string path = writeFile(s.directory + "/run.log", gaussianText(crooked));
         ASSERT_TRUE(s.start(path)) << s.output();
         const Picture first = s.settledPicture();
 
-        // unchanged: the same picture
-        ASSERT_TRUE(s.chooseFromMenu(150, 600, 0, drag));
+        // unchanged: the same picture, the menu closed again
+        ASSERT_TRUE(perform(s, c.steps));
         EXPECT_LT(differingShare(first, s.settledPicture()), 0.001);
 
         // a later step, with the molecule stretched
         std::vector<std::string> stretched = {"8 0 0 0", "1 1.5 0 0", "6 -1.5 0 0", "1 0 1.5 0"};
         writeFile(path, gaussianText(crooked) + gaussianText(stretched));
-        ASSERT_TRUE(s.chooseFromMenu(150, 600, 0, drag));
+        ASSERT_TRUE(perform(s, c.steps));
         const Picture reloaded = s.changedPicture(first);
         EXPECT_GT(differingShare(first, reloaded), 0.01);
         EXPECT_EQ(-1, s.waitForExit(0)) << "Reload keeps the window";
@@ -191,14 +265,14 @@ TEST(ViewerWindow, RightButtonDragTurnsAndTheReverseDragTurnsBack) {
                            "mouseup", "3"}));
     EXPECT_LT(differingShare(first, s.changedPicture(half)), 0.0005);
 
-    // the left and middle buttons turn nothing
+    // the middle button turns nothing
     const Picture before = s.settledPicture();
     ASSERT_TRUE(s.xdotool({"mousemove", "300", "300", "mousedown", "2", "mousemove", "320", "320",
                            "mousemove", "360", "340", "mouseup", "2"}));
     EXPECT_EQ(0.0, differingShare(before, s.settledPicture(), 0));
 
-    // a left click during a right-button drag opens no menu that would keep
-    // the right button's release: the drag still ends with it
+    // a left click during a right-button drag changes nothing: the drag
+    // still ends with the right button's release
     ASSERT_TRUE(s.xdotool({"mousemove", "300", "300", "mousedown", "3", "mousemove", "301", "300",
                            "click", "1", "mouseup", "3"}));
     const Picture afterClick = s.settledPicture();
@@ -207,10 +281,10 @@ TEST(ViewerWindow, RightButtonDragTurnsAndTheReverseDragTurnsBack) {
     EXPECT_EQ(0.0, differingShare(afterClick, s.settledPicture(), 0));
 }
 
-// The lit pixels' extent across the window, pixels.
+// The lit pixels' extent across the window below the menu bar, pixels.
 int litWidth(const Picture& p) {
     int left = p.width, right = -1;
-    for (int y = 0; y < p.height; ++y)
+    for (int y = menuPlace::barHeight; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             if (p.at(x, y) != 0) {
                 if (x < left) left = x;
@@ -231,6 +305,80 @@ TEST(ViewerWindow, QBringsTheCameraNearerAndWTakesItBack) {
     EXPECT_LT(litWidth(farther), litWidth(first));
     ASSERT_TRUE(s.pressKeys({"q"}));
     EXPECT_LT(differingShare(first, s.changedPicture(farther)), 0.0005);
+}
+
+// The chemist's gesture: a left drag turns the molecule exactly as the same
+// right drag does, and the program keeps running; r gives back the start.
+TEST(ViewerWindow, LeftDragTurnsAsTheRightDragAndRResets) {
+    Session s;
+    START_OR_SKIP(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
+    const Picture first = s.settledPicture();
+    auto gesture = [&s](const char* button) {
+        std::vector<std::string> args = {"mousedown", button};
+        for (int i = 0; i < 14; ++i) {
+            args.push_back("mousemove_relative");
+            args.push_back("5");
+            args.push_back("3");
+        }
+        args.push_back("mouseup");
+        args.push_back(button);
+        return s.moveTo(300, 300) && s.xdotool(args);
+    };
+    ASSERT_TRUE(gesture("1"));
+    const Picture byLeft = s.changedPicture(first);
+    EXPECT_GT(differingShare(first, byLeft), 0.002);
+    EXPECT_EQ(-1, s.waitForExit(1)) << "the program keeps running";
+
+    ASSERT_TRUE(s.pressKeys({"r"}));
+    EXPECT_EQ(0.0, differingShare(first, s.changedPicture(byLeft), 0)) << "r gives back the start view";
+
+    ASSERT_TRUE(gesture("3"));
+    EXPECT_EQ(0.0, differingShare(byLeft, s.changedPicture(first), 0)) << "the right drag turns alike";
+
+    // a left click without motion turns nothing
+    const Picture before = s.settledPicture();
+    ASSERT_TRUE(s.clickAt(200, 400));
+    EXPECT_EQ(0.0, differingShare(before, s.settledPicture(), 0));
+    EXPECT_EQ(-1, s.waitForExit(0));
+}
+
+// The wheel away from the user brings the camera nearer, towards takes it back.
+TEST(ViewerWindow, TheWheelZoomsAsQAndW) {
+    Session s;
+    START_OR_SKIP(s, benzene);
+    const Picture first = s.settledPicture();
+    ASSERT_TRUE(s.moveTo(300, 300));
+    ASSERT_TRUE(s.xdotool({"click", "4", "click", "4"}));  // X's button 4: the wheel away from the user
+    const Picture nearer = s.changedPicture(first);
+    EXPECT_GT(litWidth(nearer), litWidth(first) * 1.25);
+    ASSERT_TRUE(s.pressKeys({"w", "w"}));
+    const Picture back = s.changedPicture(nearer);
+    EXPECT_EQ(0.0, differingShare(first, back, 0));
+    ASSERT_TRUE(s.moveTo(300, 300));
+    ASSERT_TRUE(s.xdotool({"click", "5"}));
+    const Picture farther = s.changedPicture(back);
+    EXPECT_LT(litWidth(farther), litWidth(first));
+    ASSERT_TRUE(s.pressKeys({"q"}));
+    EXPECT_EQ(0.0, differingShare(first, s.changedPicture(farther), 0));
+}
+
+// The console's answers, with a display at hand: no window opens for them.
+TEST(ViewerWindow, HelpVersionAndAMissingFileAnswerOnTheConsole) {
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    const Session::Run help = s.run({ZARVEX_BINARY, "--help"});
+    EXPECT_EQ(0, help.status);
+    EXPECT_EQ(0u, help.out.find(std::string("Usage: ") + ZARVEX_BINARY + " <inputfile> \n"));
+    EXPECT_NE(std::string::npos, help.out.find("Ctrl+Q"));
+    EXPECT_EQ("", help.err);
+    const Session::Run version = s.run({ZARVEX_BINARY, "--version"});
+    EXPECT_EQ(0, version.status);
+    EXPECT_EQ("Zarvex 0.2.3 beta\n", version.out);
+    const std::string missing = s.directory + "/opt.log";
+    const Session::Run gone = s.run({ZARVEX_BINARY, missing});
+    EXPECT_EQ(1, gone.status);
+    EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", gone.out);
+    EXPECT_EQ("Can't find cartesian coordinates.\nzarvex: " + missing + ": No such file or directory\n", gone.err);
 }
 
 TEST(ViewerWindow, IconPropertyHoldsTheFourSizes) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "input/backwards.h"
 #include "input/filetype.h"
 #include "input/pieces.h"
 #include "input/readers.h"
@@ -43,7 +44,7 @@ const std::string dashes69(69, '-');
 
 struct Reading {
     int atomCount;
-    Atom atoms[maxAtoms];
+    GrowingTable<Atom, maxAtoms> atoms;
     int dropped;
 };
 
@@ -160,7 +161,7 @@ void referenceRead(const char* path, int kind, Reading* shown) {
         if (rows && (!ended || !haveComplete)) {
             shown->atomCount = r->atomCount;
             shown->dropped = r->dropped;
-            std::memcpy(shown->atoms, r->atoms, sizeof(Atom) * static_cast<size_t>(r->atomCount));
+            shown->atoms = r->atoms;
             haveComplete = haveComplete || !ended;
         }
         if (ended) break;
@@ -499,6 +500,61 @@ TEST(ReferenceReading, GzipCopiesReadAsThePlainFiles) {
             referenceRead(plain.c_str(), kind, &expected);
             readKind(kind, packed.c_str());
             ASSERT_TRUE(sameReading(expected));
+        }
+    }
+}
+
+// The search from the end of a file gives the forward reading bit for bit:
+// over generated files with header texts inside rows and among skipped
+// pieces, long lines, CR LF, NUL bytes and cut blocks, single and repeated
+// into thousands of blocks, from stretches of every size.
+::testing::AssertionResult sameRecord(const ::Reading& a, const ::Reading& b) {
+    if (a.found != b.found || a.complete != b.complete || a.droppedRows != b.droppedRows || a.atoms.size() != b.atoms.size())
+        return ::testing::AssertionFailure() << "found " << a.found << "/" << b.found << " complete " << a.complete << "/"
+                                             << b.complete << " atoms " << a.atoms.size() << "/" << b.atoms.size()
+                                             << " dropped " << a.droppedRows << "/" << b.droppedRows;
+    for (size_t i = 0; i < a.atoms.size(); ++i) {
+        const Atom& x = a.atoms[i];
+        const Atom& y = b.atoms[i];
+        if (x.atomicNumber != y.atomicNumber || std::memcmp(&x.x, &y.x, sizeof x.x) != 0 ||
+            std::memcmp(&x.y, &y.y, sizeof x.y) != 0 || std::memcmp(&x.z, &y.z, sizeof x.z) != 0)
+            return ::testing::AssertionFailure() << "atom " << i << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct BackwardsEverywhere {
+    explicit BackwardsEverywhere(long long span) {
+        backwardsLeastFile = 0;
+        backwardsFirstSpan = span;
+    }
+    ~BackwardsEverywhere() {
+        backwardsLeastFile = 4LL << 20;
+        backwardsFirstSpan = 256LL << 10;
+    }
+};
+
+TEST(BackwardsSearch, GivesTheForwardReadingBitForBit) {
+    const long long spans[] = {1, 61, 700, 4096, 1 << 16};
+    for (unsigned seed = 1; seed <= 800; ++seed) {
+        Generator g(seed * 104729U);
+        std::string text = g.file();
+        if (seed % 40 == 0) {
+            std::string many;
+            while (many.size() < (2u << 20)) many += g.file();
+            text = many;
+        }
+        const std::string path = writeFixture(text);
+        BackwardsEverywhere everywhere(spans[seed % 5]);
+        // Short reads on the small files; the large ones in whole chunks.
+        ChunkLimit limit(text.size() > 100000 || seed % 8 ? pieceChunkSize : chunkLimits[seed % chunkLimitCount]);
+        for (int kind = 1; kind <= 4; ++kind) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(kind) + " span " +
+                         std::to_string(backwardsFirstSpan));
+            ::Reading forward, backward;
+            ASSERT_TRUE(readLastBlock(path.c_str(), kind, &forward));
+            ASSERT_TRUE(readLastBlockBackwards(path.c_str(), kind, &backward));
+            ASSERT_TRUE(sameRecord(forward, backward));
         }
     }
 }

@@ -46,7 +46,7 @@ TEST(FindBonds, DistanceAndHydrogenRule) {
         {"same place", {{8, 1, 2, 3}, {8, 1, 2, 3}}, {{2, 1}}},
         {"two hydrogens at the same place", {{1, 1, 2, 3}, {1, 1, 2, 3}}, {}},
         {"no element bonds with hydrogen", {{0, 0, 0, 0}, {1, 0, 0, 1.0}}, {{2, 1}}},
-        {"heavy elements by distance alone", {{92, 0, 0, 0}, {26, 0, 0, 1.7}}, {{2, 1}}},
+        {"heavy elements within 1.8", {{92, 0, 0, 0}, {26, 0, 0, 1.7}}, {{2, 1}}},
         {"above the style table", {{200, 0, 0, 0}, {7, 0, 0, 1.7}}, {{2, 1}}},
         {"pair order, higher number first",
          {{6, 0, 0, 0}, {1, 1, 0, 0}, {1, 0, 1.2, 0}, {8, 5, 0, 0}},
@@ -85,21 +85,28 @@ TEST(FindBonds, DiscardsTheEarlierBonds) {
     EXPECT_EQ(0, molecule.bondCount);
 }
 
-// 46 atoms have 1035 pairs, a full table 130816: both stop at the first 1024
-// pairs in order, i outer and j inner.
-TEST(FindBonds, StopsAtTheFirst1024InPairOrder) {
-    for (int n : {46, maxAtoms}) {
-        SCOPED_TRACE(n);
-        setCluster(n);
+// A cluster at one point bonds every pair: the table stops when full, with
+// the first pairs in order, i outer and j inner; at least 1024, else 8 per atom.
+TEST(FindBonds, StopsWhenFullInPairOrder) {
+    struct Case {
+        int atoms, bonds;
+    };
+    const Case cases[] = {{46, 1024}, {128, 1024}, {129, 1032}, {512, 4096}, {513, 4104}, {2000, 16000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atoms);
+        setCluster(c.atoms);
         findBonds();
-        ASSERT_EQ(maxBonds, molecule.bondCount);
+        ASSERT_EQ(c.bonds, molecule.bondCount);
+        EXPECT_EQ(c.bonds, bondCapacity(c.atoms));
+        EXPECT_FALSE(bondSearchCut);
         int b = 0;
-        for (int i = 0; i < n && b < maxBonds; ++i)
-            for (int j = i + 1; j < n && b < maxBonds; ++j, ++b) {
+        for (int i = 0; i < c.atoms && b < c.bonds; ++i)
+            for (int j = i + 1; j < c.atoms && b < c.bonds; ++j, ++b) {
                 ASSERT_EQ(j + 1, molecule.bonds[b].first) << "bond " << b;
                 ASSERT_EQ(i + 1, molecule.bonds[b].second) << "bond " << b;
             }
     }
+    EXPECT_EQ(maxBonds, bondCapacity(maxAtoms));
 }
 
 TEST(FindBonds, JustBelowTheCapKeepsEveryPair) {
@@ -166,6 +173,25 @@ TEST(CentreMolecule, EmptyTableStaysUnchanged) {
     EXPECT_EQ(5.0, molecule.atoms[0].z);
 }
 
+TEST(SetAtomCount, SizesTheTableUpToAMillionAtoms) {
+    struct Case {
+        int asked, count;
+    };
+    const Case cases[] = {{-5, 0}, {0, 0}, {3, 3}, {20000, 20000}, {maxAtoms, maxAtoms}, {maxAtoms + 1, maxAtoms}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        molecule = {};
+        setAtomCount(c.asked);
+        EXPECT_EQ(c.count, molecule.atomCount);
+        if (c.count > 0) {
+            molecule.atoms[c.count - 1] = {6, 1, 2, 3};
+            EXPECT_EQ(3.0, molecule.atoms[c.count - 1].z);
+        }
+    }
+    EXPECT_EQ(1000000, maxAtoms);
+    molecule = {};
+}
+
 TEST(ComputeViewExtent, TwiceTheLargestCoordinateInSinglePrecision) {
     struct Case {
         const char* name;
@@ -191,8 +217,10 @@ TEST(ComputeViewExtent, TwiceTheLargestCoordinateInSinglePrecision) {
         SCOPED_TRACE(c.name);
         setAtoms(c.atoms);
         viewExtent = -1.0;
+        computedViewExtent = -1.0;
         computeViewExtent();
         EXPECT_EQ(c.extent, viewExtent);
+        EXPECT_EQ(c.extent, computedViewExtent);
     }
 }
 

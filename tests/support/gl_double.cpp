@@ -82,10 +82,65 @@ void gluCylinder(GLUquadric*, GLdouble base, GLdouble top, GLdouble height, GLin
                  GLint stacks) {
     recordCall("gluCylinder", {base, top, height, double(slices), double(stacks)});
 }
+
+// The overlay pass: a pixel projection, colours, boxes and text positions.
+void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
+    recordCall("glOrtho", {left, right, bottom, top, zNear, zFar});
+}
+void glColor3f(GLfloat r, GLfloat g, GLfloat b) { recordCall("glColor3f", {r, g, b}); }
+void glRecti(GLint x1, GLint y1, GLint x2, GLint y2) {
+    recordCall("glRecti", {double(x1), double(y1), double(x2), double(y2)});
+}
+void glRasterPos2i(GLint x, GLint y) { recordCall("glRasterPos2i", {double(x), double(y)}); }
+void glPushAttrib(GLbitfield mask) { recordCall("glPushAttrib", {double(mask)}); }
+void glPopAttrib() { recordCall("glPopAttrib", {}); }
 }
 
-// The caption over the frame: a colour, a raster position, bitmap text.
+// The display lists and colour-tracked material of big molecules.
 extern "C" {
-void glColor3f(GLfloat red, GLfloat green, GLfloat blue) { recordCall("glColor3f", {red, green, blue}); }
-void glRasterPos2d(GLdouble x, GLdouble y) { recordCall("glRasterPos2d", {x, y}); }
+void glColor4fv(const GLfloat* v) { recordCall("glColor4fv", {v[0], v[1], v[2], v[3]}); }
+void glColorMaterial(GLenum face, GLenum mode) { recordCall("glColorMaterial", {double(face), double(mode)}); }
+void glNormal3f(GLfloat x, GLfloat y, GLfloat z) { recordCall("glNormal3f", {x, y, z}); }
+void glNormal3fv(const GLfloat* v) { recordCall("glNormal3f", {v[0], v[1], v[2]}); }
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { recordCall("glVertex3f", {x, y, z}); }
+void glVertex3fv(const GLfloat* v) { recordCall("glVertex3f", {v[0], v[1], v[2]}); }
+GLuint glGenLists(GLsizei range) {
+    static GLuint next = 1;
+    recordCall("glGenLists", {double(range)});
+    const GLuint first = next;
+    next += static_cast<GLuint>(range);
+    return first;
 }
+void glNewList(GLuint list, GLenum mode) { recordCall("glNewList", {double(list), double(mode)}); }
+void glEndList() { recordCall("glEndList", {}); }
+void glCallList(GLuint list) { recordCall("glCallList", {double(list)}); }
+void glDeleteLists(GLuint list, GLsizei range) { recordCall("glDeleteLists", {double(list), double(range)}); }
+}
+
+// The labels, marks and picture: text at raster positions, 2D lines, state
+// saved and restored, and the pixels read back, which the double fills with
+// readPixelValue so that a test can tell every pixel's place.
+extern "C" {
+void glColor3fv(const GLfloat* c) { recordCall("glColor3fv", {c[0], c[1], c[2]}); }
+void glRasterPos3d(GLdouble x, GLdouble y, GLdouble z) { recordCall("glRasterPos3d", {x, y, z}); }
+void glBitmap(GLsizei w, GLsizei h, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove, const GLubyte*) {
+    recordCall("glBitmap", {double(w), double(h), xorig, yorig, xmove, ymove});
+}
+void glLineWidth(GLfloat width) { recordCall("glLineWidth", {width}); }
+void glLineStipple(GLint factor, GLushort pattern) { recordCall("glLineStipple", {double(factor), double(pattern)}); }
+void glVertex2d(GLdouble x, GLdouble y) { recordCall("glVertex2d", {x, y}); }
+void glReadBuffer(GLenum mode) { recordCall("glReadBuffer", {double(mode)}); }
+void glPixelStorei(GLenum pname, GLint param) { recordCall("glPixelStorei", {double(pname), double(param)}); }
+void glReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, GLvoid* pixels) {
+    recordCall("glReadPixels", {double(x), double(y), double(w), double(h), double(format), double(type)});
+    if (format != GL_RGB || type != GL_UNSIGNED_BYTE) return;
+    GLubyte* p = static_cast<GLubyte*>(pixels);
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column)
+            for (int channel = 0; channel < 3; ++channel) *p++ = readPixelValue(column, row, channel);
+}
+void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) {
+    recordCall("gluOrtho2D", {left, right, bottom, top});
+}
+}
+

@@ -26,3 +26,7 @@ std::vector<RecordedCall> callsNamed(const std::string& name) {
         if (c.name == name) out.push_back(c);
     return out;
 }
+
+unsigned char readPixelValue(int x, int y, int channel) {
+    return static_cast<unsigned char>(x * 3 + y * 7 + channel * 101);
+}

@@ -20,3 +20,7 @@ void recordCall(const char* name, const std::vector<double>& args);
 int countCalls(const std::string& name);
 // The calls of one name, in order.
 std::vector<RecordedCall> callsNamed(const std::string& name);
+
+// What the GL double's glReadPixels puts at (x, y), counted from the bottom
+// left as GL does, in channel 0 red, 1 green, 2 blue.
+unsigned char readPixelValue(int x, int y, int channel);

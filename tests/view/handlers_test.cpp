@@ -4,6 +4,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "model/molecule.h"
@@ -23,6 +24,7 @@ void startTurned() {
     lastPointerX = 0;
     lastPointerY = 0;
     viewExtent = 6.0;
+    computedViewExtent = 6.0;
     clearRecordedCalls();
 }
 
@@ -58,6 +60,7 @@ const KeyCase keyCases[] = {
     {"W", false, 'W', 0, 0, 0, 0.0, 0},
     {"space", false, ' ', 0, 0, 0, 0.0, 0},
     {"y", false, 'y', 0, 0, 0, 0.0, 0},
+    {"R", false, 'R', 0, 0, 0, 0.0, 0},
     {"code 255", false, 255, 0, 0, 0, 0.0, 0},
 };
 
@@ -103,6 +106,52 @@ TEST(Handlers, ZoomKeysScaleTheViewExtentAndComeBackExactly) {
     viewExtent = 6.0;
     for (int i = 0; i < 14; ++i) onKey('q', 0, 0);
     EXPECT_NEAR(0.93, 2 * viewExtent, 0.01);
+}
+
+// Thousands of presses either way stop at the zoom's range, finite and
+// positive, and as many presses of the other key come back.
+TEST(Handlers, ZoomStopsAtItsRangeAndTheOtherKeyUndoesIt) {
+    struct Case {
+        const char* name;
+        unsigned char there, back;
+    };
+    const Case cases[] = {{"w then q", 'w', 'q'}, {"q then w", 'q', 'w'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startTurned();
+        int steps = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const double before = viewExtent;
+            onKey(c.there, 0, 0);
+            steps += viewExtent != before;
+        }
+        EXPECT_TRUE(std::isfinite(viewExtent));
+        EXPECT_GT(viewExtent, 0.0);
+        EXPECT_LE(viewExtent, 6.0 * zoomLimit);
+        EXPECT_GE(viewExtent, 6.0 / zoomLimit);
+        // The last step taken is the last one within the range.
+        if (c.there == 'w') {
+            EXPECT_GT(viewExtent * zoomFactor, 6.0 * zoomLimit);
+        } else {
+            EXPECT_LT(viewExtent / zoomFactor, 6.0 / zoomLimit);
+        }
+        EXPECT_EQ(steps, countCalls("glutPostRedisplay")) << "a press at the bound asks for no redraw";
+        EXPECT_GT(steps, 300);
+        EXPECT_LT(steps, 400);
+        for (int i = 0; i < steps; ++i) onKey(c.back, 0, 0);
+        EXPECT_NEAR(6.0, viewExtent, 6.0 * 1e-12);
+    }
+}
+
+// The range follows the extent computed for the molecule shown.
+TEST(Handlers, ZoomRangeIsRelativeToTheComputedExtent) {
+    startTurned();
+    computedViewExtent = 1e-20;
+    viewExtent = 1e-20;
+    for (int i = 0; i < 1000; ++i) onKey('q', 0, 0);
+    EXPECT_GE(viewExtent, 1e-50);
+    EXPECT_LT(viewExtent, 1e-49);
+    computedViewExtent = 6.0;
 }
 
 TEST(Handlers, EscEndsTheProcessAtOnceWithStatusZero) {
@@ -177,8 +226,9 @@ TEST(Handlers, DragTurnsAboutYThenXByThePixelsMoved) {
     expectMatrix(expected);
 }
 
-TEST(Handlers, OnlyTheRightButtonDrags) {
-    const int buttons[] = {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON};
+// The middle button and the wheel drag nothing.
+TEST(Handlers, OnlyTheLeftAndRightButtonsDrag) {
+    const int buttons[] = {GLUT_MIDDLE_BUTTON, wheelAway, wheelTowards, 5, 6};
     for (int button : buttons) {
         SCOPED_TRACE(button);
         startTurned();
@@ -189,10 +239,82 @@ TEST(Handlers, OnlyTheRightButtonDrags) {
         onMouseDrag(40, 30);
         onMouseButton(button, GLUT_UP, 40, 30);
         expectMatrix(before);
-        EXPECT_EQ(0, countCalls("glutPostRedisplay"));
         EXPECT_EQ(0, dragState);
         EXPECT_EQ(0, lastPointerX);
     }
+}
+
+// A left drag runs the right drag's state machine: first motion takes the
+// position, then 1 degree per pixel, y first.
+TEST(Handlers, LeftDragTurnsAsTheRightOne) {
+    startTurned();
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
+    EXPECT_EQ(1, dragState);
+    onMouseDrag(200, 150);
+    float expected[16];
+    std::memcpy(expected, orientationMatrix, sizeof expected);
+    rotateOrientation(0, 1, 0, -10.0, expected);
+    rotateOrientation(1, 0, 0, 5.0, expected);
+    onMouseDrag(210, 155);
+    expectMatrix(expected);
+    EXPECT_EQ(1, countCalls("glutPostRedisplay"));
+    // the right button changes nothing in a left drag, and its release does not end it
+    onMouseButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, 210, 155);
+    onMouseButton(GLUT_RIGHT_BUTTON, GLUT_UP, 210, 155);
+    EXPECT_EQ(2, dragState);
+    EXPECT_EQ(GLUT_LEFT_BUTTON, dragButton);
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 210, 155);
+    EXPECT_EQ(0, dragState);
+}
+
+// Press and release with no motion between is a click: it turns nothing.
+TEST(Handlers, ClickWithoutMotionTurnsNothing) {
+    for (int button : {GLUT_LEFT_BUTTON, GLUT_RIGHT_BUTTON}) {
+        SCOPED_TRACE(button);
+        startTurned();
+        float before[16];
+        std::memcpy(before, orientationMatrix, sizeof before);
+        onMouseButton(button, GLUT_DOWN, 100, 100);
+        onMouseButton(button, GLUT_UP, 100, 100);
+        EXPECT_EQ(0, dragState);
+        onMouseDrag(150, 150);
+        expectMatrix(before);
+        EXPECT_EQ(6.0, viewExtent);
+        EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+    }
+}
+
+// r puts back the start-up view exactly: the identity turn and the computed
+// extent, whatever turns and zooms came before.
+TEST(Handlers, ResetGivesBackTheStartView) {
+    startTurned();
+    computedViewExtent = 4.5;
+    for (unsigned char k : {'w', 'w', 'z', 'q', 'x', 'x'}) onKey(k, 0, 0);
+    onSpecialKey(GLUT_KEY_LEFT, 0, 0);
+    clearRecordedCalls();
+    onKey('r', 0, 0);
+    expectMatrix(identity);
+    EXPECT_EQ(4.5, viewExtent);
+    EXPECT_EQ(1, countCalls("glutPostRedisplay"));
+    // the same turns from there give what they give from the start
+    onSpecialKey(GLUT_KEY_UP, 0, 0);
+    float expected[16];
+    std::memcpy(expected, identity, sizeof expected);
+    rotateOrientation(1, 0, 0, 2.0, expected);
+    expectMatrix(expected);
+    computedViewExtent = 6.0;
+}
+
+TEST(Handlers, WheelZoomsOnItsPressOnly) {
+    startTurned();
+    onMouseButton(wheelAway, GLUT_DOWN, 0, 0);
+    EXPECT_EQ(6.0 / 1.2, viewExtent);
+    onMouseButton(wheelAway, GLUT_UP, 0, 0);
+    EXPECT_EQ(6.0 / 1.2, viewExtent);
+    onMouseButton(wheelTowards, GLUT_DOWN, 0, 0);
+    onMouseButton(wheelTowards, GLUT_UP, 0, 0);
+    EXPECT_EQ(6.0, viewExtent);
+    EXPECT_EQ(2, countCalls("glutPostRedisplay"));
 }
 
 TEST(Handlers, OtherButtonsDuringADragChangeNothingAndReleaseEndsIt) {

@@ -1,0 +1,49 @@
+// The console options: --help (or -h) prints what the program reads and how it
+// is driven, --version the version, both on standard output with status 0.
+#include "app/options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/version.h"
+
+// Every key and mouse binding, as the README and the man page list them.
+static const char* const helpText =
+    "Shows the last geometry in an output file of a quantum-chemistry program.\n"
+    "\n"
+    "Kinds read: YRMA, Gaussian, (PC) GAMESS, Priroda; gzip-compressed files too.\n"
+    "\n"
+    "Keys and mouse:\n"
+    "  Left, Right         turn about the vertical axis by 2 degrees\n"
+    "  Up, Down            turn about the horizontal axis by 2 degrees\n"
+    "  z, x                turn about the axis towards you by 2 degrees\n"
+    "  q, w                move the camera nearer, farther (by 1.2)\n"
+    "  wheel               away from you as q, towards you as w\n"
+    "  r                   reset the view: no turn, no zoom\n"
+    "  left or right drag  turn by 1 degree per pixel\n"
+    "  left click          on the menu bar: open a menu\n"
+    "  F10, Alt+F, Alt+V   open the File menu, the View menu\n"
+    "  F5, Ctrl+R          reload the file\n"
+    "  F3, Ctrl+Q          exit\n"
+    "  Esc                 close an open menu; else quit at once\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help          show this text\n"
+    "  --version           show the version\n";
+
+int runConsoleOption(int argc, char** argv) {
+    if (argc < 2 || !argv[1]) return -1;
+    const char* option = argv[1];
+    if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+        std::printf("Usage: %s <inputfile> \n", argv[0] ? argv[0] : "zarvex");
+        std::fputs(helpText, stdout);
+        return 0;
+    }
+    if (std::strcmp(option, "--version") == 0) {
+        std::printf("Zarvex ");
+        std::printf(versionPattern, versionMajor, versionMinor, versionRevision, versionLabel);
+        std::printf("\n");
+        return 0;
+    }
+    return -1;
+}

@@ -1,0 +1,190 @@
+// The window's picture as a PNG file in the current directory.
+#include "app/picture.h"
+
+#include <GL/gl.h>
+#include <GL/freeglut.h>
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "app/geometries.h"
+#include "app/startup.h"
+#include "render/frame.h"
+#include "view/selection.h"
+
+// The geometry on screen, as the stepping counts it.
+static int geometryOnScreen() {
+    const long long number = geometryNumberShown();
+    return number < 1 ? 1 : number > INT_MAX ? INT_MAX : static_cast<int>(number);
+}
+
+// Who says which geometry is shown, the pictures saved, and the frame kept for the next one.
+int (*shownGeometryNumber)() = geometryOnScreen;
+int pictureNoticeCount = 0;  // the timer of an older picture ends nothing
+static bool pictureWanted = false;  // the frame being drawn is to be kept
+static std::vector<unsigned char> capturedPixels;  // 8-bit RGB, bottom row first
+static int pictureWidth = 0;   // pixels of the frame kept
+static int pictureHeight = 0;
+
+// Room after the input's name: "-geometry-", a number, "-", a copy number, ".png".
+constexpr int pictureSuffixRoom = 10 + 11 + 1 + 11 + 4;
+
+void pictureBaseName(const char* path, int geometryNumber, char name[pictureNameSize]) {
+    // the last component, trailing slashes aside
+    int end = int(std::strlen(path));
+    while (end > 0 && path[end - 1] == '/') --end;
+    int start = end;
+    while (start > 0 && path[start - 1] != '/') --start;
+    int length = end - start;
+    const int room = pictureNameSize - 1 - pictureSuffixRoom;
+    if (length > room) {
+        length = room;
+        // not inside a UTF-8 character
+        while (length > 0 && (static_cast<unsigned char>(path[start + length]) & 0xC0) == 0x80) --length;
+    }
+    if (length == 0)
+        std::snprintf(name, pictureNameSize, "zarvex-geometry-%d", geometryNumber);
+    else
+        std::snprintf(name, pictureNameSize, "%.*s-geometry-%d", length, path + start, geometryNumber);
+}
+
+int createPictureFile(const char* base, char name[pictureNameSize]) {
+    for (int copy = 1; copy <= maxPictureCopies; ++copy) {
+        if (copy == 1)
+            std::snprintf(name, pictureNameSize, "%s.png", base);
+        else
+            std::snprintf(name, pictureNameSize, "%s-%d.png", base, copy);
+        // O_EXCL: a name that exists, a dangling link included, is never opened
+        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    std::snprintf(name, pictureNameSize, "%s.png", base);
+    errno = EEXIST;
+    return -1;
+}
+
+namespace {
+struct PngFailure {
+    std::jmp_buf back;
+    volatile int error;  // errno when libpng gave up; volatile, as it is read after the longjmp
+};
+[[noreturn]] void onPngError(png_structp png, png_const_charp) {
+    PngFailure* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+    failure->error = errno != 0 ? errno : EIO;
+    std::longjmp(failure->back, 1);
+}
+void onPngWarning(png_structp, png_const_charp) {}
+}  // namespace
+
+bool writePng(std::FILE* file, const unsigned char* rows, int width, int height) {
+    PngFailure failure = {};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
+    if (!png) {
+        errno = ENOMEM;
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        errno = ENOMEM;
+        return false;
+    }
+    if (setjmp(failure.back)) {
+        png_destroy_write_struct(&png, &info);
+        errno = failure.error;
+        return false;
+    }
+    errno = 0;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // a PNG runs from the top row down
+    const size_t stride = size_t(width) * 3;
+    for (int y = height - 1; y >= 0; --y) png_write_row(png, rows + size_t(y) * stride);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(file) != 0 || std::ferror(file)) {
+        if (errno == 0) errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+void onPictureNoticeExpired(int notice) {
+    if (notice != pictureNoticeCount) return;
+    endMeasurementNotice();
+    glutPostRedisplay();
+}
+
+static void reportFailure(const char* name, int error) {
+    std::fprintf(stderr, "zarvex: can't save the picture %s: %s\n", name, std::strerror(error));
+}
+
+void capturePicture() {
+    if (!pictureWanted) return;
+    pictureWanted = false;
+    if (windowWidth <= 0 || windowHeight <= 0) return;
+    pictureWidth = windowWidth;
+    pictureHeight = windowHeight;
+    capturedPixels.resize(size_t(pictureWidth) * size_t(pictureHeight) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, pictureWidth, pictureHeight, GL_RGB, GL_UNSIGNED_BYTE, capturedPixels.data());
+}
+
+// The frame is drawn afresh and read back before it is shown, so the file
+// holds exactly the window's picture, overlays and all.
+void savePicture() {
+    char base[pictureNameSize];
+    pictureBaseName(inputPath, shownGeometryNumber(), base);
+    char name[pictureNameSize];
+    pictureWanted = true;
+    pictureWidth = pictureHeight = 0;
+    displayFrame();
+    pictureWanted = false;
+    if (pictureWidth <= 0 || pictureHeight <= 0) {
+        std::snprintf(name, sizeof name, "%.*s.png", pictureNameSize - 5, base);
+        std::fprintf(stderr, "zarvex: can't save the picture %s: the window shows nothing\n", name);
+        return;
+    }
+
+    const int fd = createPictureFile(base, name);
+    if (fd < 0) {
+        reportFailure(name, errno);
+        return;
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        unlink(name);
+        reportFailure(name, error);
+        return;
+    }
+    bool written = writePng(file, capturedPixels.data(), pictureWidth, pictureHeight);
+    std::vector<unsigned char>().swap(capturedPixels);  // a window's worth, not kept between pictures
+    int error = written ? 0 : errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        unlink(name);  // no half-written picture is left behind
+        reportFailure(name, error);
+        return;
+    }
+    std::printf("%s\n", name);
+    std::fflush(stdout);
+    char notice[measurementCaptionSize];
+    std::snprintf(notice, sizeof notice, "Saved %s", name);
+    showMeasurementNotice(notice);
+    glutTimerFunc(pictureNoticeMilliseconds, onPictureNoticeExpired, ++pictureNoticeCount);
+    glutPostRedisplay();
+}

@@ -1,0 +1,181 @@
+// The last complete block from the end of a file, proved to be the forward reading's.
+//
+// Call a piece synchronising when it ends a block by the kind's end test,
+// holds no header text, and none of the k pieces before it does (k: the most
+// pieces a header skips). Whatever the forward reading was doing when it met
+// such a piece (looking for a header, or reading rows), it is looking for a
+// header after it: it cannot be a skipped piece, since no header stands
+// within the k pieces before it. So the forward reading from after the last
+// synchronising piece finds the same blocks as the reading of the whole file.
+// Where no complete block with rows follows it, the search goes on before it.
+#include "input/backwards.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "input/blocks.h"
+#include "input/pieces.h"
+
+long long backwardsLeastFile = 4LL << 20;
+long long backwardsFirstSpan = 256LL << 10;
+
+// The start of the line that holds `offset`: just after the newline before it, or 0.
+static long long lineStartAt(int descriptor, long long offset) {
+    char chunk[4096];
+    long long end = offset;
+    while (end > 0) {
+        const long long from = end > static_cast<long long>(sizeof chunk) ? end - static_cast<long long>(sizeof chunk) : 0;
+        const long want = static_cast<long>(end - from);
+        ssize_t got;
+        do {
+            got = pread(descriptor, chunk, static_cast<size_t>(want), static_cast<off_t>(from));
+        } while (got < 0 && errno == EINTR);
+        if (got != want) return -1;
+        const void* newline = memrchr(chunk, '\n', static_cast<size_t>(want));
+        if (newline) return from + (static_cast<const char*>(newline) - chunk) + 1;
+        end = from;
+    }
+    return 0;
+}
+
+// The end offset of the last synchronising piece in [from, limit); -1 when
+// none. `from` starts a line; before it the file's pieces are not looked at,
+// so a piece within the first k of the stretch counts only at the file's start.
+static long long lastSynchronisingPiece(const char* path, const BlockRules& rules, long long from, long long limit,
+                                        long long* pieceStart) {
+    PieceSource source;
+    if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return -1;
+    int skipped = 0;
+    for (int i = 0; i < rules.headerCount; ++i) skipped = rules.skippedPieces[i] > skipped ? rules.skippedPieces[i] : skipped;
+    long long found = -1;
+    long long sinceHeader = from == 0 ? skipped : 0;  // pieces since the last one holding a header text
+    const char* piece;
+    int length;
+    for (;;) {
+        const long long start = source.offset + source.cursor;
+        if (!nextPiece(&source, &piece, &length)) break;
+        const int text = pieceTextLength(&source, piece, length);
+        if (headerInPiece(rules, piece, length) >= 0) {
+            sinceHeader = 0;
+            continue;
+        }
+        if (sinceHeader >= skipped && rules.endsBlock(piece, text)) {
+            found = source.offset + source.cursor;
+            *pieceStart = start;
+        }
+        ++sinceHeader;
+    }
+    closePieces(&source);
+    return found;
+}
+
+// The forward reading's record from a synchronising piece on.
+struct BackwardsScan {
+    std::string rows;
+    long long rowCount = 0;
+    int header = -1;
+    bool complete = false;  // a complete block with rows was met
+    bool cut = false;       // else a cut block's rows are kept
+};
+
+static bool takeBlock(void* context, const Block& block) {
+    BackwardsScan* scan = static_cast<BackwardsScan*>(context);
+    if (block.rowCount == 0 || (!block.complete && scan->complete)) return true;
+    scan->rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
+    scan->rowCount = block.rowCount;
+    scan->header = block.header;
+    scan->complete = scan->complete || block.complete;
+    scan->cut = !block.complete;
+    return true;
+}
+
+// The blocks from `from` (a piece start where the forward reading looks for
+// a header) up to `limit` (-1: the end of the file) into the record.
+static bool scanFrom(const char* path, const BlockRules& rules, long long from, long long limit, BackwardsScan* scan) {
+    PieceSource source;
+    if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return false;
+    scanBlocks(&source, rules, scan, takeBlock);
+    closePieces(&source);
+    return true;
+}
+
+bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
+    BlockRules rules;
+    if (!readerRules(fileType, &rules)) return false;
+    // Only a regular file is opened here: a pipe is never opened and closed by the way.
+    struct stat named;
+    if (stat(path, &named) != 0 || !S_ISREG(named.st_mode) || static_cast<long long>(named.st_size) < backwardsLeastFile)
+        return false;
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return false;
+    struct stat status;
+    unsigned char magic[2] = {0, 0};
+    const bool plain = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                       !(pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b);
+    const long long size = plain ? static_cast<long long>(status.st_size) : 0;
+    if (!plain || size < backwardsLeastFile || size == 0) {
+        close(descriptor);
+        return false;
+    }
+    BackwardsScan cutScan;   // what follows the last synchronising piece, up to the end
+    bool first = true;
+    long long limit = size;  // the stretch looked at ends here
+    long long scanLimit = -1;
+    long long span = backwardsFirstSpan > 0 ? backwardsFirstSpan : 1;
+    bool done = false;
+    bool answered = false;
+    BackwardsScan result;
+    while (!done) {
+        const long long wanted = limit - span > 0 ? limit - span : 0;
+        const long long from = lineStartAt(descriptor, wanted);
+        if (from < 0) break;
+        long long start = -1;
+        const long long sync = lastSynchronisingPiece(path, rules, from, limit, &start);
+        if (sync < 0) {
+            if (from == 0) {
+                // No such piece: the forward reading from the start, up to here.
+                BackwardsScan scan;
+                if (!scanFrom(path, rules, 0, scanLimit, &scan)) break;
+                if (first) cutScan = scan;
+                result = scan.complete ? scan : cutScan;
+                answered = true;
+                break;
+            }
+            span *= 2;
+            continue;
+        }
+        BackwardsScan scan;
+        if (!scanFrom(path, rules, sync, scanLimit, &scan)) break;
+        if (first) {
+            cutScan = scan;
+            first = false;
+        }
+        if (scan.complete) {
+            result = scan;
+            answered = true;
+            break;
+        }
+        // Nothing complete after it: the blocks before it, up to its end.
+        limit = start;
+        scanLimit = sync;
+        if (limit <= 0) {
+            result = cutScan;
+            answered = true;
+            break;
+        }
+    }
+    close(descriptor);
+    if (!answered) return false;
+    *reading = Reading();
+    reading->fileType = fileType;
+    if (result.complete || result.cut)
+        setReadingRows(reading, fileType, result.header, result.rows.data(), static_cast<long>(result.rows.size()),
+                       result.rowCount, result.complete);
+    return true;
+}

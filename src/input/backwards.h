@@ -1,0 +1,16 @@
+// The last complete block of a plain regular file, found from its end.
+#pragma once
+
+#include "input/readers.h"
+
+// Files smaller than this are read forwards; the first stretch looked at
+// from the end. Tests lower both so that every file is searched backwards.
+extern long long backwardsLeastFile;  // bytes
+extern long long backwardsFirstSpan;  // bytes
+
+// What the forward reading of the file would give, found by reading
+// backwards from its end: from the last piece, before the last block with
+// rows, after which the forward reading is sure to look for a header.
+// False, with the record untouched, when that is not to be had this way (a
+// small file, gzip, no such piece): the caller reads forwards.
+bool readLastBlockBackwards(const char* path, int fileType, Reading* reading);

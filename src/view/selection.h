@@ -1,0 +1,28 @@
+// The atoms the user has picked, and the measurement line that tells their
+// distance, angle or dihedral angle.
+#pragma once
+
+constexpr int maxSelectedAtoms = 4;       // a dihedral's atoms
+constexpr int measurementCaptionSize = 320;  // characters with the terminator
+
+extern int selectedAtoms[maxSelectedAtoms];  // 1-based atom numbers, in the order picked
+extern int selectedAtomCount;                // 0 to maxSelectedAtoms
+
+// A left click at (x, y), counted from the window's top-left corner: toggles
+// the atom whose sphere is under the pointer (a fifth atom starts a new
+// selection) and requests a redisplay; true when an atom was hit.
+bool selectAtomAt(int x, int y);
+// A click on empty space, or a file replaced: no atom stays selected.
+void clearSelection();
+// A new geometry of atomCount atoms: the selection keeps its numbers, but
+// those beyond the new count drop out.
+void keepSelectionWithin(int atomCount);
+
+// The text of the measurement line, "" for none: a notice while one is shown,
+// else what the selection measures ("C3-O7 1.4213 A", "C1-C2-C3 109.47 deg",
+// "C1-C2-C3-C4 -60.00 deg", or the one atom's name), else why labels are
+// withheld. The values come from the shown geometry's coordinates.
+const char* measurementCaption();
+// A short-lived message for the measurement line, until endMeasurementNotice.
+void showMeasurementNotice(const char* text);
+void endMeasurementNotice();

@@ -1,0 +1,241 @@
+// The picture: its file name, names never reused, the PNG's pixels against
+// what the frame read back, the notice, and a directory that cannot be written.
+#include "app/picture.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "render/frame.h"
+#include "support/recorder.h"
+#include "support/scene.h"
+#include "support/support.h"
+#include "view/selection.h"
+
+namespace {
+
+std::string baseName(const char* path, int geometry) {
+    char name[pictureNameSize];
+    pictureBaseName(path, geometry, name);
+    return name;
+}
+
+TEST(PictureBaseName, TheInputsLastComponentAndTheGeometry) {
+    EXPECT_EQ("opt.log-geometry-12", baseName("/home/me/runs/opt.log", 12));
+    EXPECT_EQ("stdin-geometry-3", baseName("/dev/stdin", 3));
+    EXPECT_EQ("opt.log-geometry-1", baseName("opt.log", 1));
+    EXPECT_EQ("63-geometry-1", baseName("/dev/fd/63", 1));
+    EXPECT_EQ("run-geometry-2", baseName("dir/run/", 2));
+    EXPECT_EQ("zarvex-geometry-1", baseName("", 1));
+    EXPECT_EQ("zarvex-geometry-1", baseName("/", 1));
+}
+
+// A longest file name still leaves room for the rest within one name, and is
+// not cut inside a character.
+TEST(PictureBaseName, ALongNameIsCutToFitOneFileName) {
+    const std::string longest(255, 'a');
+    const std::string base = baseName(("/tmp/" + longest).c_str(), INT_MAX);
+    EXPECT_LE(base.size() + std::strlen("-2147483647.png"), 255u);
+    EXPECT_EQ("-geometry-2147483647", base.substr(base.find("-geometry-")));
+
+    std::string accented;
+    while (accented.size() < 254) accented += "\xc3\xa9";  // é, two bytes each
+    const std::string cut = baseName(accented.c_str(), 1);
+    const std::string kept = cut.substr(0, cut.find("-geometry-"));
+    EXPECT_EQ(0u, kept.size() % 2) << "a whole number of characters";
+    EXPECT_EQ(accented.substr(0, kept.size()), kept);
+}
+
+// Runs the test's body in a fresh current directory, and goes back after it.
+class InFreshDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(nullptr, getcwd(before, sizeof before));
+        directory = freshDirectory();
+        ASSERT_EQ(0, chdir(directory.c_str()));
+    }
+    void TearDown() override { EXPECT_EQ(0, chdir(before)); }
+    char before[PATH_MAX] = "";
+    std::string directory;
+};
+
+using CreatePictureFile = InFreshDirectory;
+
+TEST_F(CreatePictureFile, TakenNamesGetACopyNumberAndNothingIsOpenedTwice) {
+    char name[pictureNameSize];
+    const char* expected[] = {"a-geometry-1.png", "a-geometry-1-2.png", "a-geometry-1-3.png"};
+    for (const char* e : expected) {
+        const int fd = createPictureFile("a-geometry-1", name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        EXPECT_STREQ(e, name);
+    }
+    // a link, even one leading nowhere, is a taken name and is left alone
+    ASSERT_EQ(0, symlink("nowhere", "b.png"));
+    const int fd = createPictureFile("b", name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_STREQ("b-2.png", name);
+    EXPECT_EQ(-1, access("nowhere", F_OK));
+}
+
+TEST_F(CreatePictureFile, ADirectoryThatCannotBeWrittenGivesTheSystemsReason) {
+    // gone while it is the current directory: nothing can be created in it,
+    // whoever runs the test
+    ASSERT_EQ(0, rmdir(directory.c_str()));
+    char name[pictureNameSize];
+    errno = 0;
+    EXPECT_EQ(-1, createPictureFile("c", name));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_STREQ("c.png", name);
+}
+
+// The rows of a PNG file as 8-bit RGB, top row first.
+std::vector<unsigned char> readPng(const std::string& path, int* width, int* height) {
+    std::vector<unsigned char> rows;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return rows;
+    image.format = PNG_FORMAT_RGB;
+    rows.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rows.data(), 0, nullptr)) rows.clear();
+    *width = int(image.width);
+    *height = int(image.height);
+    return rows;
+}
+
+TEST(WritePng, BottomRowFirstInTopRowFirstOut) {
+    const int width = 3, height = 2;
+    const unsigned char rows[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    const std::string path = freshDirectory() + "/p.png";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    EXPECT_TRUE(writePng(f, rows, width, height));
+    std::fclose(f);
+    int w = 0, h = 0;
+    const std::vector<unsigned char> back = readPng(path, &w, &h);
+    EXPECT_EQ(width, w);
+    EXPECT_EQ(height, h);
+    EXPECT_EQ((std::vector<unsigned char>{10, 11, 12, 13, 14, 15, 16, 17, 18, 1, 2, 3, 4, 5, 6, 7, 8, 9}), back);
+}
+
+TEST(WritePng, AFullDiskIsAFailureWithItsReason) {
+    std::FILE* f = std::fopen("/dev/full", "wb");
+    if (!f) GTEST_SKIP() << "no /dev/full";
+    std::vector<unsigned char> rows(size_t(300) * 300 * 3, 0x5A);
+    errno = 0;
+    EXPECT_FALSE(writePng(f, rows.data(), 300, 300));
+    EXPECT_EQ(ENOSPC, errno);
+    std::fclose(f);
+}
+
+int twelfth() { return 12; }
+
+class SavePicture : public InFreshDirectory {
+protected:
+    void SetUp() override {
+        InFreshDirectory::SetUp();
+        placeScene({{8, 0, 0, 0}}, 2.0, 7, 5);
+        std::snprintf(inputPath, inputPathSize, "%s", "/data/runs/opt.log");
+        shownGeometryNumber = twelfth;
+        clearRecordedCalls();
+    }
+    void TearDown() override {
+        endMeasurementNotice();
+        InFreshDirectory::TearDown();
+    }
+};
+
+TEST_F(SavePicture, TheFrameReadBackBeforeItIsShownBecomesTheFile) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    savePicture();
+    EXPECT_EQ("opt.log-geometry-12.png\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+
+    // read from the back buffer within the frame, before the swap shows it
+    int readAt = -1, swapAt = -1, bufferAt = -1;
+    for (size_t i = 0; i < recordedCalls.size(); ++i) {
+        const RecordedCall& c = recordedCalls[i];
+        if (c.name == "glReadBuffer" && bufferAt < 0) {
+            bufferAt = int(i);
+            EXPECT_EQ(GL_BACK, c.args[0]);
+        }
+        if (c.name == "glReadPixels") {
+            readAt = int(i);
+            EXPECT_EQ((std::vector<double>{0, 0, 7, 5, GL_RGB, GL_UNSIGNED_BYTE}), c.args);
+        }
+        if (c.name == "glutSwapBuffers") swapAt = int(i);
+    }
+    EXPECT_EQ(1, countCalls("glReadPixels"));
+    EXPECT_EQ(1, countCalls("glutSwapBuffers"));
+    EXPECT_LT(bufferAt, readAt);
+    EXPECT_LT(readAt, swapAt);
+
+    int w = 0, h = 0;
+    const std::vector<unsigned char> rows = readPng("opt.log-geometry-12.png", &w, &h);
+    ASSERT_EQ(7, w);
+    ASSERT_EQ(5, h);
+    ASSERT_EQ(size_t(7 * 5 * 3), rows.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                ASSERT_EQ(readPixelValue(x, h - 1 - y, channel), rows[size_t((y * w + x) * 3 + channel)])
+                    << x << "," << y;
+
+    // the name on the measurement line, until its own timer ends it
+    EXPECT_STREQ("Saved opt.log-geometry-12.png", measurementCaption());
+    const std::vector<RecordedCall> timers = callsNamed("glutTimerFunc");
+    ASSERT_EQ(1u, timers.size());
+    EXPECT_EQ(pictureNoticeMilliseconds, timers[0].args[0]);
+    EXPECT_GE(countCalls("glutPostRedisplay"), 1);
+    const int first = pictureNoticeCount;
+
+    testing::internal::CaptureStdout();
+    savePicture();
+    EXPECT_EQ("opt.log-geometry-12-2.png\n", testing::internal::GetCapturedStdout());
+    EXPECT_STREQ("Saved opt.log-geometry-12-2.png", measurementCaption());
+    onPictureNoticeExpired(first);
+    EXPECT_STREQ("Saved opt.log-geometry-12-2.png", measurementCaption()) << "the older timer ends nothing";
+    onPictureNoticeExpired(pictureNoticeCount);
+    EXPECT_STREQ("", measurementCaption());
+}
+
+TEST_F(SavePicture, AnUnwritableDirectoryIsSaidOnStandardErrorAndNothingElseChanges) {
+    selectedAtoms[0] = 1;
+    selectedAtomCount = 1;
+    ASSERT_EQ(0, rmdir(directory.c_str()));
+    const int notices = pictureNoticeCount;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    savePicture();
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("zarvex: can't save the picture opt.log-geometry-12.png: No such file or directory\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_STREQ("O1", measurementCaption());
+    EXPECT_EQ(notices, pictureNoticeCount);
+    EXPECT_EQ(0, countCalls("glutTimerFunc"));
+}
+
+TEST_F(SavePicture, AWindowWithoutAreaHasNoPicture) {
+    placeScene({{8, 0, 0, 0}}, 2.0, 0, 0);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    savePicture();
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("zarvex: can't save the picture opt.log-geometry-12.png: the window shows nothing\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ(0, countCalls("glReadPixels"));
+    EXPECT_EQ(-1, access("opt.log-geometry-12.png", F_OK));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// Labels, picking and pictures in the real window under Xvfb: l shows the
+// labels, two clicks the distance, p a PNG equal to the window's pixels.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/harness.h"
+
+namespace {
+
+// Linear H-O-H along x: the oxygen on the window's centre, the hydrogens
+// 130 pixels to either side (extent 2 Å, eye 4 Å away).
+const std::vector<std::string> linearWater = {"8 0 0 0", "1 1.0 0 0", "1 -1.0 0 0"};
+constexpr int centre = 300;
+constexpr int hydrogenX = 430;
+// The button that picks: the left one, clicked without motion.
+const std::string pickButton = "1";
+
+bool isWhite(uint32_t p) { return red(p) == 255 && green(p) == 255 && blue(p) == 255; }
+
+// White pixels in a box that were not white before.
+int newWhite(const Picture& before, const Picture& after, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += isWhite(after.at(x, y)) && !isWhite(before.at(x, y));
+    return n;
+}
+
+// The rightmost white pixel of the measurement line's band, -1 for none.
+int captionEnd(const Picture& p) {
+    int end = -1;
+    for (int y = 40; y <= 58; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (isWhite(p.at(x, y)) && x > end) end = x;
+    return end;
+}
+
+// A click of the picking button at (x, y) in the window.
+bool clickAt(Session& s, int x, int y) {
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(s.display, s.window, DefaultRootWindow(s.display), x, y, &left, &top, &child);
+    return s.xdotool({"mousemove", std::to_string(left), std::to_string(top), "click", pickButton});
+}
+
+// Runs the viewer with this directory as its current one.
+bool startIn(Session& s, const std::string& directory, const std::string& path) {
+    char before[PATH_MAX];
+    if (!getcwd(before, sizeof before) || chdir(directory.c_str()) != 0) return false;
+    const bool started = s.start(path);
+    return chdir(before) == 0 && started;
+}
+
+bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
+    const auto begin = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - begin < std::chrono::duration<double>(seconds)) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+// The pixels of an 8-bit RGB PNG without interlacing, the kind the viewer writes.
+bool readPng(const std::string& path, Picture* p) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    const std::string data = s.str();
+    if (data.size() < 8 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
+    auto get32 = [&data](size_t at) {
+        return uint32_t(uint8_t(data[at])) << 24 | uint32_t(uint8_t(data[at + 1])) << 16 |
+               uint32_t(uint8_t(data[at + 2])) << 8 | uint32_t(uint8_t(data[at + 3]));
+    };
+    std::string packed;
+    for (size_t at = 8; at + 12 <= data.size();) {
+        const uint32_t length = get32(at);
+        const std::string type = data.substr(at + 4, 4);
+        if (at + 12 + length > data.size()) return false;
+        if (type == "IHDR") {
+            p->width = int(get32(at + 8));
+            p->height = int(get32(at + 12));
+            if (data[at + 16] != 8 || data[at + 17] != 2 || data[at + 20] != 0) return false;
+        } else if (type == "IDAT") {
+            packed += data.substr(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    const size_t stride = size_t(p->width) * 3;
+    std::string raw((stride + 1) * size_t(p->height), '\0');
+    uLongf rawSize = uLongf(raw.size());
+    if (uncompress(reinterpret_cast<Bytef*>(&raw[0]), &rawSize, reinterpret_cast<const Bytef*>(packed.data()),
+                   uLong(packed.size())) != Z_OK ||
+        rawSize != raw.size())
+        return false;
+    // undo each row's filter: none, sub, up, average, Paeth
+    std::vector<uint8_t> previous(stride, 0), row(stride);
+    p->rgb.assign(size_t(p->width) * size_t(p->height), 0);
+    for (int y = 0; y < p->height; ++y) {
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(raw.data()) + size_t(y) * (stride + 1);
+        const int filter = in[0];
+        for (size_t i = 0; i < stride; ++i) {
+            const int a = i >= 3 ? row[i - 3] : 0, b = previous[i], c = i >= 3 ? previous[i - 3] : 0;
+            int predicted = 0;
+            switch (filter) {
+                case 1: predicted = a; break;
+                case 2: predicted = b; break;
+                case 3: predicted = (a + b) / 2; break;
+                case 4: {
+                    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                    predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                    break;
+                }
+                default: break;
+            }
+            row[i] = uint8_t(in[1 + i] + predicted);
+        }
+        for (int x = 0; x < p->width; ++x)
+            p->rgb[size_t(y) * size_t(p->width) + size_t(x)] =
+                uint32_t(row[size_t(x) * 3]) << 16 | uint32_t(row[size_t(x) * 3 + 1]) << 8 | row[size_t(x) * 3 + 2];
+        previous = row;
+    }
+    return true;
+}
+
+TEST(Labels, LShowsSymbolsThenNumberedNamesBesideTheAtomsThenNone) {
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
+    const Picture plain = s.settledPicture();
+
+    ASSERT_TRUE(s.pressKeys({"l"}));
+    const Picture symbols = s.changedPicture(plain);
+    // white text starting just right of each centre, its baseline just below it
+    for (int x : {centre - 130, centre, hydrogenX}) {
+        SCOPED_TRACE(x);
+        EXPECT_GT(newWhite(plain, symbols, x + 2, centre - 8, x + 12, centre + 5), 8);
+    }
+    EXPECT_LT(differingShare(plain, symbols), 0.01) << "only the labels are new";
+
+    ASSERT_TRUE(s.pressKeys({"l"}));
+    const Picture numbered = s.changedPicture(symbols);
+    // "H2" and "H3" reach further right than "H"
+    EXPECT_GT(newWhite(symbols, numbered, hydrogenX + 12, centre - 8, hydrogenX + 22, centre + 5), 4);
+
+    ASSERT_TRUE(s.pressKeys({"l"}));
+    EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(numbered), 0));
+}
+
+TEST(Picking, TwoClicksShowTheDistanceAndEmptySpaceClearsIt) {
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
+    const Picture plain = s.settledPicture();
+    EXPECT_EQ(-1, captionEnd(plain));
+
+    ASSERT_TRUE(clickAt(s, centre, centre));
+    const Picture one = s.changedPicture(plain);
+    // the oxygen's ring, white, just outside its 42-pixel outline
+    EXPECT_GT(newWhite(plain, one, centre - 50, centre - 50, centre + 50, centre + 50), 100);
+    const int nameEnd = captionEnd(one);  // "O1"
+    EXPECT_GT(nameEnd, 8);
+
+    ASSERT_TRUE(clickAt(s, hydrogenX, centre));
+    const Picture two = s.changedPicture(one);
+    // "O1-H2 1.0000 A": some 80 pixels of text where "O1" took 15
+    EXPECT_GT(captionEnd(two), nameEnd + 50);
+    EXPECT_LT(captionEnd(two), nameEnd + 110);
+    // the dashed line between the two rings, over the bond
+    EXPECT_GT(newWhite(one, two, centre + 50, centre - 1, hydrogenX - 35, centre + 1), 10);
+
+    ASSERT_TRUE(clickAt(s, 100, 500));
+    EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(two), 0));
+}
+
+TEST(Pictures, PWritesThePicturesPixelsAndSaysWhere) {
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    ASSERT_TRUE(startIn(s, s.directory, writeFile(s.directory + "/water.log", gaussianText(linearWater))))
+        << s.output();
+    // labels and a selection: the overlays are part of the picture
+    const Picture plain = s.settledPicture();
+    ASSERT_TRUE(s.pressKeys({"l", "l"}));
+    const Picture labelled = s.changedPicture(plain);
+    ASSERT_TRUE(clickAt(s, hydrogenX, centre));
+    const Picture shown = s.changedPicture(labelled);
+    ASSERT_NE(-1, captionEnd(shown));
+
+    ASSERT_TRUE(s.pressKeys({"p"}));
+    const std::string file = s.directory + "/water.log-geometry-1.png";
+    ASSERT_TRUE(waitFor([&] { return s.output().find("water.log-geometry-1.png\n") != std::string::npos; }))
+        << s.output();
+    Picture saved;
+    ASSERT_TRUE(readPng(file, &saved));
+    ASSERT_EQ(shown.width, saved.width);
+    ASSERT_EQ(shown.height, saved.height);
+    EXPECT_EQ(0.0, differingShare(shown, saved, 0)) << "the file holds the window's pixels exactly";
+
+    // the measurement line names the file for a while, then shows the selection again
+    const Picture noticed = s.changedPicture(shown);
+    EXPECT_GT(captionEnd(noticed), captionEnd(shown) + 50);
+    EXPECT_EQ(0.0, differingShare(shown, s.changedPicture(noticed, 8.0), 0));
+
+    ASSERT_TRUE(s.pressKeys({"p"}));
+    EXPECT_TRUE(waitFor([&] { return s.output().find("water.log-geometry-1-2.png\n") != std::string::npos; }))
+        << s.output();
+    EXPECT_EQ(0, access((s.directory + "/water.log-geometry-1-2.png").c_str(), F_OK));
+}
+
+TEST(Pictures, ADirectoryThatCannotBeWrittenGetsItsMessage) {
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    // gone once the viewer runs in it: nothing can be created there, whoever runs the test
+    const std::string gone = s.directory + "/gone";
+    ASSERT_EQ(0, mkdir(gone.c_str(), 0700));
+    ASSERT_TRUE(startIn(s, gone, writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
+    ASSERT_EQ(0, rmdir(gone.c_str()));
+    const Picture before = s.settledPicture();
+
+    ASSERT_TRUE(s.pressKeys({"p"}));
+    EXPECT_TRUE(waitFor([&] {
+        return s.output().find("zarvex: can't save the picture water.log-geometry-1.png: No such file or directory\n") !=
+               std::string::npos;
+    })) << s.output();
+    EXPECT_EQ(0.0, differingShare(before, s.settledPicture(), 0)) << "nothing else changes";
+    EXPECT_EQ(-1, s.waitForExit(0)) << "and the viewer goes on";
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// Test helpers: a molecule placed straight into the tables, seen in a known view.
+#include "support/scene.h"
+
+#include "render/frame.h"
+#include "render/labels.h"
+#include "view/orientation.h"
+#include "view/selection.h"
+
+void placeScene(std::initializer_list<Atom> atoms, double extent, int width, int height) {
+    setAtomCount(int(atoms.size()));
+    int i = 0;
+    for (const Atom& a : atoms) molecule.atoms[i++] = a;
+    molecule.bondCount = 0;
+    viewExtent = extent;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int k = 0; k < 16; ++k) orientationMatrix[k] = identity[k];
+    windowWidth = width;
+    windowHeight = height;
+    labelMode = labelsNone;
+    selectedAtomCount = 0;
+    endMeasurementNotice();
+}

@@ -1,0 +1,184 @@
+// The menu bar's layout and hit testing in several window sizes, its
+// mnemonics, and how the pointer and the arrow keys move its highlight.
+#include "view/menubar.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include "render/frame.h"
+#include "support/recorder.h"
+
+namespace {
+
+// The GLUT double's font gives every character 7 pixels: "File" and "View"
+// make titles of 4 * 7 + 2 * 8 = 44 pixels; File's list is 106 wide (Reload,
+// 24 pixels, F5, the paddings and the frame), View's 127 (Reset view and r).
+TEST(MenuBar, LaysOutTitlesAndListsFromTheirTexts) {
+    reshapeWindow(600, 600);
+    const MenuBox file = menuTitleBox(menuFile);
+    const MenuBox view = menuTitleBox(menuView);
+    EXPECT_EQ(0, file.x);
+    EXPECT_EQ(44, file.width);
+    EXPECT_EQ(44, view.x);
+    EXPECT_EQ(44, view.width);
+    EXPECT_EQ(menuBarHeight, view.height);
+    const MenuBox list = menuListBox(menuFile);
+    EXPECT_EQ(0, list.x);
+    EXPECT_EQ(20, list.y);
+    EXPECT_EQ(106, list.width);
+    EXPECT_EQ(2 * 3 + 20 + 8 + 20, list.height);
+    const MenuBox exit = menuRowBox(menuFile, 2);
+    EXPECT_EQ(1, exit.x);
+    EXPECT_EQ(51, exit.y);
+    EXPECT_EQ(104, exit.width);
+    EXPECT_EQ(20, exit.height);
+    EXPECT_EQ(127, menuListBox(menuView).width);
+}
+
+TEST(MenuBar, HitTestingAcrossWindowSizes) {
+    struct Case {
+        const char* name;
+        int width;     // of the window, pixels; 600 high
+        int menu;      // the menu whose rows are tested
+        int x, y;
+        int title;     // menuTitleAt
+        int row;       // menuRowAt for menu
+        bool bar;      // insideMenuBar
+    };
+    const Case cases[] = {
+        {"File's left edge", 600, menuFile, 0, 0, menuFile, -1, true},
+        {"File's last pixel", 600, menuFile, 43, 19, menuFile, -1, true},
+        {"View's first pixel", 600, menuView, 44, 0, menuView, -1, true},
+        {"past View", 600, menuView, 88, 10, noMenu, -1, true},
+        {"the file's name", 600, menuFile, 590, 10, noMenu, -1, true},
+        {"just below the bar", 600, menuFile, 20, 20, noMenu, -1, false},
+        {"left of the window", 600, menuFile, -1, 5, noMenu, -1, false},
+        {"right of the window", 600, menuFile, 600, 5, noMenu, -1, false},
+        {"Reload's corner", 600, menuFile, 1, 23, noMenu, 0, false},
+        {"Reload's far corner", 600, menuFile, 104, 42, noMenu, 0, false},
+        {"the frame beside Reload", 600, menuFile, 105, 30, noMenu, -1, false},
+        {"the frame's left", 600, menuFile, 0, 30, noMenu, -1, false},
+        {"the padding above Reload", 600, menuFile, 50, 22, noMenu, -1, false},
+        {"the separator", 600, menuFile, 50, 47, noMenu, -1, false},
+        {"Exit's top", 600, menuFile, 50, 51, noMenu, 2, false},
+        {"Exit's bottom", 600, menuFile, 50, 70, noMenu, 2, false},
+        {"below Exit", 600, menuFile, 50, 71, noMenu, -1, false},
+        {"Reset view", 600, menuView, 45, 23, noMenu, 0, false},
+        {"View's frame", 600, menuView, 44, 30, noMenu, -1, false},
+        {"Reset view's last pixel", 600, menuView, 169, 30, noMenu, 0, false},
+        // a window narrower than the list moves it left to end at the window's edge
+        {"narrow: View's list moved left", 150, menuView, 24, 30, noMenu, 0, false},
+        {"narrow: left of the moved list", 150, menuView, 22, 30, noMenu, -1, false},
+        {"narrow: View's title stays", 150, menuView, 50, 5, menuView, -1, true},
+        {"narrow: past the window", 150, menuView, 160, 5, noMenu, -1, false},
+        // narrower than the list itself: it starts at the left edge
+        {"tiny: File's list at the edge", 90, menuFile, 1, 30, noMenu, 0, false},
+        {"tiny: the bar ends with the window", 90, menuView, 89, 5, noMenu, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reshapeWindow(c.width, 600);
+        EXPECT_EQ(c.title, menuTitleAt(c.x, c.y));
+        EXPECT_EQ(c.row, menuRowAt(c.menu, c.x, c.y));
+        EXPECT_EQ(c.bar, insideMenuBar(c.x, c.y));
+    }
+    reshapeWindow(150, 600);
+    EXPECT_EQ(23, menuListBox(menuView).x);
+    reshapeWindow(600, 600);
+}
+
+TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
+    struct Case {
+        const char* text;
+        int index;
+    };
+    const Case cases[] = {{"~File", 0}, {"E~xit", 1}, {"Reset ~view", 6}, {"no mark", -1}, {"at the end~", -1}, {nullptr, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "null");
+        EXPECT_EQ(c.index, mnemonicIndex(c.text));
+    }
+    EXPECT_STREQ("~File", menuTitle(menuFile));
+    EXPECT_STREQ("~View", menuTitle(menuView));
+    ASSERT_EQ(3, menuRowCount(menuFile));
+    EXPECT_STREQ("~Reload", menuRow(menuFile, 0).text);
+    EXPECT_STREQ("F5", menuRow(menuFile, 0).accelerator);
+    EXPECT_EQ(choiceCommand, menuRow(menuFile, 0).choice.kind);
+    EXPECT_EQ(1001, menuRow(menuFile, 0).choice.value);
+    EXPECT_EQ(nullptr, menuRow(menuFile, 1).text) << "the separator";
+    EXPECT_EQ(choiceNone, menuRow(menuFile, 1).choice.kind);
+    EXPECT_EQ(258, menuRow(menuFile, 2).choice.value);
+    EXPECT_STREQ("F3", menuRow(menuFile, 2).accelerator);
+    ASSERT_EQ(1, menuRowCount(menuView));
+    EXPECT_STREQ("~Reset view", menuRow(menuView, 0).text);
+    EXPECT_STREQ("r", menuRow(menuView, 0).accelerator);
+    EXPECT_EQ(choiceKey, menuRow(menuView, 0).choice.kind);
+    EXPECT_EQ('r', menuRow(menuView, 0).choice.value);
+}
+
+// The item under the pointer is highlighted, the separator never; over the
+// other title the other menu opens. Each change, and only a change, redraws.
+TEST(MenuBar, ThePointerMovesTheHighlight) {
+    reshapeWindow(600, 600);
+    closeMenu();
+    MenuChoice choice;
+    ASSERT_TRUE(menuBarButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 20, 10, &choice));
+    ASSERT_TRUE(menuBarButton(GLUT_LEFT_BUTTON, GLUT_UP, 20, 10, &choice));
+    EXPECT_EQ(menuFile, openMenu);
+    EXPECT_EQ(-1, highlightedRow) << "a click opens with nothing highlighted";
+    struct Step {
+        int x, y;
+        int menu, row;
+        int redraws;
+    };
+    const Step steps[] = {
+        {30, 30, menuFile, 0, 1},   // onto Reload
+        {31, 32, menuFile, 0, 0},   // still Reload
+        {30, 47, menuFile, -1, 1},  // the separator
+        {30, 60, menuFile, 2, 1},   // Exit
+        {300, 300, menuFile, 2, 0}, // away from the menu: the highlight stays
+        {60, 10, menuView, -1, 1},  // over View
+        {80, 30, menuView, 0, 1},   // Reset view
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.x) + "," + std::to_string(s.y));
+        clearRecordedCalls();
+        menuBarPassiveMotion(s.x, s.y);
+        EXPECT_EQ(s.menu, openMenu);
+        EXPECT_EQ(s.row, highlightedRow);
+        EXPECT_EQ(s.redraws, countCalls("glutPostRedisplay"));
+    }
+    closeMenu();
+    clearRecordedCalls();
+    menuBarPassiveMotion(30, 30);
+    EXPECT_EQ(noMenu, openMenu);
+    EXPECT_EQ(0, countCalls("glutPostRedisplay")) << "with no menu open the pointer changes nothing";
+}
+
+TEST(MenuBar, ArrowKeysStepOverTheSeparator) {
+    reshapeWindow(600, 600);
+    closeMenu();
+    MenuChoice choice;
+    ASSERT_TRUE(menuBarSpecialKey(GLUT_KEY_F10, 0, &choice));
+    EXPECT_EQ(menuFile, openMenu);
+    EXPECT_EQ(0, highlightedRow) << "opened by a key, the first item is highlighted";
+    struct Step {
+        int key;
+        int menu, row;
+    };
+    const Step steps[] = {
+        {GLUT_KEY_DOWN, menuFile, 2}, {GLUT_KEY_DOWN, menuFile, 0}, {GLUT_KEY_UP, menuFile, 2},
+        {GLUT_KEY_HOME, menuFile, 0}, {GLUT_KEY_END, menuFile, 2},  {GLUT_KEY_RIGHT, menuView, 0},
+        {GLUT_KEY_DOWN, menuView, 0}, {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
+        {GLUT_KEY_F10, noMenu, -1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        EXPECT_TRUE(menuBarSpecialKey(s.key, 0, &choice));
+        EXPECT_EQ(choiceNone, choice.kind);
+        EXPECT_EQ(s.menu, openMenu);
+        EXPECT_EQ(s.row, highlightedRow);
+    }
+    EXPECT_FALSE(menuBarSpecialKey(GLUT_KEY_DOWN, 0, &choice)) << "closed, the arrows are the viewer's";
+}
+
+}  // namespace
