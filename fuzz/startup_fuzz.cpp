@@ -59,7 +59,8 @@ static void readAsStartUp(const char* path, long chunk, StartUpReading* reading)
     reading->kind = kind;
     reading->atomCount = molecule.atomCount;
     reading->dropped = droppedAtomCount;
-    reading->atoms.assign(molecule.atoms, molecule.atoms + molecule.atomCount);
+    reading->atoms.resize(static_cast<std::size_t>(molecule.atomCount));
+    for (int i = 0; i < molecule.atomCount; ++i) reading->atoms[static_cast<std::size_t>(i)] = molecule.atoms[i];
 }
 
 // Every atom field by field, bit for bit: the padding inside an Atom holds nothing.
