@@ -94,6 +94,27 @@ void rayTest(benchmark::State& state) {
     state.counters["hit_share"] = double(hits) / double(state.iterations());
 }
 
+// The same on big molecules, a cube of carbons 1.5 Å apart, for scale; the
+// 512-atom molecule is built again afterwards.
+void rayTestOfMany(benchmark::State& state) {
+    const int side = int(state.range(0));
+    setAtomCount(side * side * side);
+    int n = 0;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            for (int k = 0; k < side; ++k) molecule.atoms[n++] = {6, i * gridSpacing, j * gridSpacing, k * gridSpacing};
+    centreMolecule();
+    computeViewExtent();
+    const std::vector<std::pair<int, int>> s = spots();
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::pair<int, int>& p = s[i++ % s.size()];
+        benchmark::DoNotOptimize(atomUnderPointer(p.first, p.second));
+    }
+    state.counters["atoms"] = molecule.atomCount;
+    buildMolecule();
+}
+
 void frame() {
     displayFrame();
     glFinish();
@@ -170,6 +191,7 @@ void rayTestAgainstFrame(benchmark::State& state) {
 }
 
 BENCHMARK(rayTest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(rayTestOfMany)->Unit(benchmark::kMicrosecond)->Arg(27)->Arg(47);  // 19,683 and 103,823 atoms
 BENCHMARK(rayTestAgainstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(clickAgainstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -38,8 +38,9 @@ export DISPLAY=":$(head -n 1 "$numberFile")" LIBGL_ALWAYS_SOFTWARE=1
 large="$work/optimisation.log"
 small="$work/small.log"
 "$bench" --write-log "$large" "$megabytes"
-"$bench" --write-log "$small" 0
-# The small log: one step, filled up to 14 KB with the text of a run.
+# The small log: the bundled benzene optimisation, filled up to 14 KB with the text of a run.
+here=$(dirname "$0")
+cp "$here/../examples/benzene.gaussian.log" "$small"
 while [ "$(wc -c <"$small")" -lt 14000 ]; do echo " Alpha  occ. eigenvalues --   0.10000   0.20000" >>"$small"; done
 cat "$large" >/dev/null  # in the page cache, as a log just written is
 echo "large log: $(wc -c <"$large") bytes; small log: $(wc -c <"$small") bytes"

@@ -93,7 +93,7 @@ static int writeLog(const char* path, long long bytes) {
     double base[30][3];
     for (auto& atom : base)
         for (double& c : atom) c = 3.0 * next();
-    for (int step = 1; written < bytes; ++step) {
+    for (int step = 1; step == 1 || written < bytes; ++step) {
         written += std::fprintf(f, " Step number %4d out of a maximum of 100000\n", step);
         for (const char* title : {"Input orientation:", "Standard orientation:"}) {
             written += std::fprintf(f, "                          %s\n%s", title, rule);

@@ -47,8 +47,16 @@ struct ViewMenuItem {
 
 inline constexpr const char* viewMenuTitle = "~View";
 inline constexpr ViewMenuItem viewMenu[] = {
-//   text            accelerator  key  special key
-    {"~Reset view",  "r",         'r', 0},  // no turn and no zoom, as at start
+//   text                  accelerator   key  special key
+    {"~Reset view",        "r",          'r', 0},                   // no turn and no zoom, as at start
+    {nullptr,              nullptr,      0,   0},
+    {"~Next geometry",     "Page Down",  0,   GLUT_KEY_PAGE_DOWN},  // the file's geometries, in file order
+    {"~Previous geometry", "Page Up",    0,   GLUT_KEY_PAGE_UP},
+    {"~First geometry",    "Home",       0,   GLUT_KEY_HOME},
+    {"~Last geometry",     "End",        0,   GLUT_KEY_END},
+    {nullptr,              nullptr,      0,   0},
+    {"La~bels",            "l",          'l', 0},                   // none, symbols, numbered symbols
+    {"~Save picture",      "p",          'p', 0},                   // a PNG file of the window
 };
 constexpr int viewMenuItemCount = sizeof viewMenu / sizeof viewMenu[0];
 

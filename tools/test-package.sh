@@ -83,6 +83,17 @@ depends=$(field Depends)
 echo "# Depends: $depends"
 check "Depends names the GLUT, GLU and OpenGL libraries" sh -c '
     echo "$1" | grep -q "libglut" && echo "$1" | grep -q "libglu1" && echo "$1" | grep -q -e "libopengl0" -e "libgl1"' sh "$depends"
+check "Depends names ISA-L" sh -c 'echo "$1" | grep -q "libisal2"' sh "$depends"
+check "the maintainer is the configured one" [ "$(field Maintainer)" = "$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_MAINTAINER "\(.*\)")$/\1/p' "$buildDir/CPackConfig.cmake")" ]
+
+# lintian at its default level (errors and warnings), with no override in the package.
+lintianClean() {
+    lintian --fail-on error,warning "$deb" 2>&1 | grep -v "running with root privileges" >"$work/lintian.log"
+    [ ! -s "$work/lintian.log" ]
+}
+check "lintian finds nothing" lintianClean
+cat "$work/lintian.log"
+check "the package overrides no lintian tag" sh -c '! dpkg-deb -c "$1" | grep -q lintian/overrides' sh "$deb"
 
 listPackages >"$work/before"
 installed=1
@@ -124,9 +135,10 @@ check "zarvex without argument: status 1" [ "$status" = 1 ]
 check "zarvex without argument: banner" [ "$(cat "$work/out")" = "Starting Zarvex 0.2.3 beta" ]
 check "zarvex without argument: usage line" [ "$(cat "$work/err")" = "Usage: /usr/bin/zarvex <inputfile> " ]
 
-# The man page is found by man and renders without a warning.
-manPage=$(installedPath /usr/share/man/man1/zarvex.1)
-if [ "$manPage" = /usr/share/man/man1/zarvex.1 ]; then
+# The man page, compressed, is found by man and renders without a warning.
+manPage=$(installedPath /usr/share/man/man1/zarvex.1.gz)
+check "the man page is compressed with gzip" sh -c 'gzip -t "$1" 2>/dev/null' sh "$manPage"
+if [ "$manPage" = /usr/share/man/man1/zarvex.1.gz ]; then
     check "man finds the page" [ "$(man -w zarvex 2>/dev/null)" = "$manPage" ]
 fi
 quiet() {  # quiet LOG COMMAND...: the command succeeds and warns of nothing
@@ -134,24 +146,83 @@ quiet() {  # quiet LOG COMMAND...: the command succeeds and warns of nothing
     shift
     "$@" >/dev/null 2>"$log" && [ ! -s "$log" ]
 }
-check "groff renders the man page without warnings" quiet "$work/groff.log" groff -man -ww -z "$manPage"
+gzip -dc "$manPage" >"$work/zarvex.1" 2>/dev/null
+check "groff renders the man page without warnings" quiet "$work/groff.log" groff -man -ww -z "$work/zarvex.1"
 check "man -l renders the man page without warnings" quiet "$work/man.log" \
     env LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manPage"
 cat "$work/groff.log" "$work/man.log"
 
-check "desktop-file-validate passes" desktop-file-validate /usr/share/applications/zarvex.desktop
-# The desktop database, rebuilt by its trigger, offers zarvex for Gaussian logs.
-check "zarvex opens chemical/x-gaussian-log" \
-    grep -qs "^chemical/x-gaussian-log=.*zarvex.desktop" /usr/share/applications/mimeinfo.cache
-iconsOk=1
-for size in 16 20 32 40; do
-    icon=/usr/share/icons/hicolor/${size}x${size}/apps/zarvex.xpm
-    [ "$(head -n 1 "$icon" 2>/dev/null)" = "/* XPM */" ] || { iconsOk=0; echo "# no icon $icon"; }
+desktop=/usr/share/applications/zarvex.desktop
+check "desktop-file-validate passes" desktop-file-validate "$desktop"
+check "the desktop entry starts zarvex --from-desktop" grep -qx "Exec=zarvex --from-desktop %f" "$desktop"
+# The MIME types: those of the package file, each offered to zarvex by the desktop
+# database that its trigger rebuilt.
+mimeFile=/usr/share/mime/packages/zarvex.xml
+mimeTypes=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mimeFile" 2>/dev/null | tr '\n' ' ')
+echo "# MIME types: $mimeTypes"
+check "the desktop entry lists every MIME type of the package" \
+    [ "$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' ')" = "$mimeTypes" ]
+for type in $mimeTypes; do
+    check "zarvex opens $type" grep -qs "^$type=.*zarvex.desktop" /usr/share/applications/mimeinfo.cache
 done
-check "icons at 16, 20, 32 and 40 pixels" [ "$iconsOk" = 1 ]
+check "the MIME database knows the package's own types" \
+    sh -c 'for t in $1; do [ -f "/usr/share/mime/$t.xml" ] || exit 1; done' sh "$mimeTypes"
+# Each example is typed by its content, by xdg-mime (File::MimeInfo) and by GIO.
+exampleType() {  # exampleType FILE: the type the example's kind has
+    case "$1" in
+    *.yrma.*) echo application/x-zarvex-yrma-output ;;
+    *.gaussian.*) echo chemical/x-gaussian-log ;;
+    *.gamess-*) echo chemical/x-gamess-output ;;
+    *.priroda.*) echo application/x-zarvex-priroda-output ;;
+    *) echo none ;;
+    esac
+}
+typeBy() {  # typeBy TOOL FILE: the MIME type that the tool gives, without a desktop to ask
+    case "$1" in
+    xdg-mime) env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION xdg-mime query filetype "$2" 2>/dev/null ;;
+    gio) gio info -a standard::content-type "$2" 2>/dev/null | sed -n 's/^ *standard::content-type: //p' ;;
+    esac
+}
+# chemical-mime-data names every *.out chemical/x-gulp, and GIO keeps a name's one type without looking in.
+isInstalled chemical-mime-data && gulpNames=1 || gulpNames=0
 docDir=$(installedPath /usr/share/doc/zarvex/README.md)
 docDir=${docDir%/README.md}
-check "README and licence in /usr/share/doc/zarvex" test -s "$docDir/README.md" -a -s "$docDir/LICENSE"
+mkdir "$work/examples"
+cp "$docDir"/examples/* "$work/examples/"
+for tool in xdg-mime gio; do
+    typesOk=1
+    for example in "$work"/examples/*; do
+        case "$tool $gulpNames $example" in "gio 1 "*.out) continue ;; esac
+        got=$(typeBy "$tool" "$example")
+        [ "$got" = "$(exampleType "$example")" ] || { typesOk=0; echo "# $tool: $(basename "$example") is $got"; }
+    done
+    check "$tool types every example by its content" [ "$typesOk" = 1 ]
+done
+
+# The icon at every size of the hicolor theme, and its scalable source.
+pngSize() {  # pngSize FILE: "width height" of a PNG image
+    [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || return 1
+    # shellcheck disable=SC2046 # one word per byte
+    set -- $(od -An -j16 -N8 -tu1 "$1")
+    echo "$(($1 * 16777216 + $2 * 65536 + $3 * 256 + $4)) $(($5 * 16777216 + $6 * 65536 + $7 * 256 + $8))"
+}
+iconsOk=1
+for size in 16 24 32 48 64 128 256; do
+    icon=/usr/share/icons/hicolor/${size}x${size}/apps/zarvex.png
+    [ "$(pngSize "$icon" 2>/dev/null)" = "$size $size" ] || { iconsOk=0; echo "# no $size-pixel PNG $icon"; }
+done
+check "PNG icons at 16, 24, 32, 48, 64, 128 and 256 pixels" [ "$iconsOk" = 1 ]
+check "the scalable icon" grep -qs "<svg" /usr/share/icons/hicolor/scalable/apps/zarvex.svg
+
+metainfo=/usr/share/metainfo/org.zarvex.Zarvex.metainfo.xml
+check "appstreamcli validate passes the metadata" sh -c 'appstreamcli validate --no-net "$1" >"$2" 2>&1' sh "$metainfo" "$work/appstream.log"
+grep -v -e "^$" -e "Validation was successful" "$work/appstream.log"
+
+check "copyright in the machine-readable format" \
+    grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$docDir/copyright"
+check "the changelog's latest entry is this version" \
+    sh -c '[ "$(gzip -dc "$1" | head -n 1 | cut -d " " -f 1,2)" = "zarvex (0.2.3~beta)" ]' sh "$docDir/changelog.gz"
+check "README in /usr/share/doc/zarvex" test -s "$docDir/README.md"
 
 # Each installed example is recognised and read: without a display the run
 # ends only at the window, after the file was accepted.
@@ -185,6 +256,22 @@ check "no file of the package is left" [ -z "$left" ]
 grep -qs "zarvex.desktop" /usr/share/applications/mimeinfo.cache && echo "# mimeinfo.cache still names zarvex.desktop"
 check "the MIME cache no longer names the desktop entry" \
     sh -c '! grep -qs zarvex.desktop /usr/share/applications/mimeinfo.cache'
+# The MIME database, rebuilt by its trigger, has forgotten the package's types; the
+# established ones stay known when chemical-mime-data defines them too.
+check "the MIME database no longer knows the package's own types" \
+    sh -c '! ls /usr/share/mime/application/x-zarvex-* >/dev/null 2>&1'
+for tool in xdg-mime gio; do
+    typesOk=1
+    for example in "$work"/examples/*; do
+        got=$(typeBy "$tool" "$example")
+        case "$got" in
+        application/x-zarvex-*) typesOk=0 ;;
+        chemical/*) isInstalled chemical-mime-data || typesOk=0 ;;
+        esac
+        [ "$typesOk" = 1 ] || echo "# $tool after the purge: $(basename "$example") is $got"
+    done
+    check "$tool no longer gives the examples the package's types" [ "$typesOk" = 1 ]
+done
 listPackages >"$work/end"
 check "the installed packages are those of before" cmp -s "$work/before" "$work/end"
 

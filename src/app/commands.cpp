@@ -54,7 +54,7 @@ static PipeReload* pipeReload = nullptr;
 
 static bool handOver(void* context, const Block& block) {
     PipeReload* reload = static_cast<PipeReload*>(context);
-    if (!block.complete || block.rowCount == 0) return true;
+    if (!block.complete || !blockHasRows(block)) return true;
     Reading reading;
     reading.fileType = currentFileType;
     setReadingRows(&reading, currentFileType, block.header, block.rows, block.rowBytes, block.rowCount, true);

@@ -12,7 +12,7 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 
-constexpr int captionSize = 96;  // characters with the terminator
+constexpr int captionSize = 128;  // characters with the terminator: three 64-bit counts fit
 
 // The file's geometries, listed at the first step key; which one is shown.
 static GeometryIndex geometries;

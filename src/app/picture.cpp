@@ -5,6 +5,7 @@
 #include <GL/freeglut.h>
 #include <fcntl.h>
 #include <png.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -123,6 +124,24 @@ void onPictureNoticeExpired(int notice) {
     glutPostRedisplay();
 }
 
+// A closed standard output (the viewer piped into a program that has ended)
+// must not end the viewer by its broken-pipe signal: the signal is held back
+// while the line is written, and one that came is taken back unseen.
+void printPictureName(const char* name) {
+    sigset_t pipeSignal, before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    std::printf("%s\n", name);
+    std::fflush(stdout);
+    const timespec now = {0, 0};
+    sigset_t pending;
+    sigpending(&pending);
+    if (!sigismember(&before, SIGPIPE) && sigismember(&pending, SIGPIPE)) sigtimedwait(&pipeSignal, nullptr, &now);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    std::clearerr(stdout);
+}
+
 static void reportFailure(const char* name, int error) {
     std::fprintf(stderr, "zarvex: can't save the picture %s: %s\n", name, std::strerror(error));
 }
@@ -180,8 +199,7 @@ void savePicture() {
         reportFailure(name, error);
         return;
     }
-    std::printf("%s\n", name);
-    std::fflush(stdout);
+    printPictureName(name);
     char notice[measurementCaptionSize];
     std::snprintf(notice, sizeof notice, "Saved %s", name);
     showMeasurementNotice(notice);

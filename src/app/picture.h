@@ -34,5 +34,8 @@ int createPictureFile(const char* base, char name[pictureNameSize]);
 // Writes rows of 8-bit RGB, bottom row first as GL reads them, as a PNG; false
 // with errno set where the file could not be written.
 bool writePng(std::FILE* file, const unsigned char* rows, int width, int height);
+// The picture's name on standard output, one line; a closed output loses the
+// line but never ends the program.
+void printPictureName(const char* name);
 // The notice's timer: ends the notice unless a later picture replaced it.
 void onPictureNoticeExpired(int notice);

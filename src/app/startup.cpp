@@ -6,17 +6,44 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "app/dialog.h"
 #include "app/platform.h"
 #include "app/window.h"
 #include "input/filetype.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 
+// Started by the desktop entry: no one reads standard error, so a refusal shows in a window too.
+static bool fromDesktop = false;
+
 int initPresentationManager(int bindingArgument) {
     return initWindowSystem(bindingArgument);
+}
+
+// One line of a refusal, on standard error and kept for the desktop's dialog.
+__attribute__((format(printf, 1, 2))) static void reportRefusal(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    std::vfprintf(stderr, format, arguments);
+    if (fromDesktop) {
+        char line[dialogLineSize];
+        std::vsnprintf(line, sizeof line, format, again);
+        keepDialogLine(line);
+    }
+    va_end(again);
+    va_end(arguments);
+}
+
+// A refused start's status; from the desktop, once its message has been seen.
+static int refused(int argc, char** argv) {
+    if (fromDesktop) showRefusalDialog(argc, argv);
+    return 1;
 }
 
 // Why a path could not be opened at all, after "Can't find cartesian
@@ -25,36 +52,43 @@ int initPresentationManager(int bindingArgument) {
 static void reportUnopenedFile(const char* path) {
     struct stat status;
     if (stat(path, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
-        std::fprintf(stderr, "zarvex: %s: not a regular file or pipe\n", path);
+        reportRefusal("zarvex: %s: not a regular file or pipe\n", path);
         return;
     }
     const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) {
-        std::fprintf(stderr, "zarvex: %s: %s\n", path, std::strerror(errno));
+        reportRefusal("zarvex: %s: %s\n", path, std::strerror(errno));
         return;
     }
     close(descriptor);
 }
 
 int runViewer(int argc, char** argv) {
+    // The desktop entry names itself before the path; the rest sees the command line without it.
+    fromDesktop = argc > 1 && std::strcmp(argv[1], "--from-desktop") == 0;
+    if (fromDesktop) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     if (argc <= 1) {
-        std::fprintf(stderr, "Usage: %s <inputfile> \n", argc > 0 && argv[0] ? argv[0] : "zarvex");
-        return 1;
+        reportRefusal("Usage: %s <inputfile> \n", argc > 0 && argv[0] ? argv[0] : "zarvex");
+        return refused(argc, argv);
     }
     const char* path = argv[1];
     if (detectFileType(path) == fileTypeNone) {
-        std::fprintf(stderr, "Incorrect file type.\n");
-        std::fprintf(stderr, "Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda\n");
-        return 1;
+        reportRefusal("Incorrect file type.\n");
+        reportRefusal("Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda\n");
+        return refused(argc, argv);
     }
     // A path the system can open always fits; a longer one is never cut into
     // another file's name: it is not kept, and the system refuses to open it.
     if (std::strlen(path) < sizeof inputPath) std::strcpy(inputPath, path);
     readCoordinates(path);
     if (molecule.atomCount == 0) {
-        std::fprintf(stderr, "Can't find cartesian coordinates.\n");
+        reportRefusal("Can't find cartesian coordinates.\n");
         reportUnopenedFile(path);
-        return 1;
+        return refused(argc, argv);
     }
     if (droppedAtomCount > 0) std::fprintf(stderr, "Only the first %d atoms are shown.\n", maxAtoms);
     prepareMolecule();

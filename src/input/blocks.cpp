@@ -114,17 +114,128 @@ static bool report(void* context, BlockSink sink, Block* block, const char* rows
     return sink(context, *block);
 }
 
-bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink) {
-    const long maxWholeBlock = maxRowCopyBytes();
+// One scan's record: where it reads, what it looks for, where blocks go.
+struct BlockScan {
+    PieceSource* source;
+    const BlockRules& rules;
+    void* context;
+    BlockSink sink;
+    RowCopy copy;
+    bool going;       // false once the sink ended the scan
+    bool rowsWanted;  // rows the window moves past are copied for the sink
+};
+
+// The block's rows at once, when the piece that ends it is in the window and
+// the rows fit the copy bound: the sink gets them in the window, then the
+// ending piece is read. False, with nothing read, otherwise. *ended: the file
+// ended on the way.
+static bool takeWholeBlock(BlockScan* scan, Block* block, bool* ended) {
+    PieceSource* source = scan->source;
+    long end = scan->rules.findEnd ? scan->rules.findEnd(source, source->cursor) : -1;
+    if (end < 0 || end - source->cursor > maxRowCopyBytes()) return false;
+    // Counted only by the reading that needs the count: all the rows are there.
+    block->rowCount = -1;
+    block->complete = true;
+    scan->going = report(scan->context, scan->sink, block, source->bytes + source->cursor, end - source->cursor);
+    source->cursor = end;
+    const char* piece;
+    int length;
+    *ended = !nextPiece(source, &piece, &length);
+    return true;
+}
+
+// Once the table's rows are there, the rest of the block up to the piece
+// that ends it is only counted, at the speed of a newline search.
+static void countRestOfBlock(BlockScan* scan, Block* block, bool* ended) {
+    PieceSource* source = scan->source;
+    const char* piece;
+    int length;
+    for (;;) {
+        long found = scan->rules.findEnd(source, source->cursor);
+        long upTo = found >= 0 ? found : source->count;
+        long used = 0;
+        block->rowCount += countPieces(source->bytes + source->cursor, upTo - source->cursor, source->pieceLength,
+                                       found >= 0 || source->ended, &used);
+        source->cursor += used;
+        if (found >= 0) {
+            *ended = !nextPiece(source, &piece, &length);
+            block->complete = !*ended;
+            return;
+        }
+        if (source->ended) {
+            *ended = true;
+            return;
+        }
+        refillPieces(source, source->cursor);
+    }
+}
+
+// Row by row up to the piece that ends the block; the end of the file ends
+// it too. The rows stay in the window unless the window may move on first:
+// then they are copied as they come, the table's rows at most.
+static void takeRows(BlockScan* scan, Block* block, bool* ended) {
+    PieceSource* source = scan->source;
     const long long rowLimit = blockRowLimit();
-    RowCopy copy = {};
-    bool going = true;
-    int anchorLength = static_cast<int>(std::strlen(rules.anchor));
     const char* piece;
     int length;
     int textLength;
+    long rowStart = source->cursor;
+    long rowsEnd = -1;  // window index after the last row the table can hold
+    bool copying = false;
+    long long kept = 0;  // bytes of the rows the table can hold, once the window moved
+    scan->copy.count = 0;
+    for (;;) {
+        if (!copying && !source->ended && source->count - source->cursor <= source->pieceLength + 1) {
+            long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
+            if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, upTo - rowStart);
+            kept = upTo - rowStart;
+            copying = true;
+        }
+        if (block->rowCount >= rowLimit && scan->rules.findEnd) {
+            if (!copying) {
+                if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, rowsEnd - rowStart);
+                kept = rowsEnd - rowStart;
+                copying = true;
+            }
+            countRestOfBlock(scan, block, ended);
+            break;
+        }
+        long pieceStart = source->cursor;
+        if (!nextRow(source, &piece, &length, &textLength)) {
+            *ended = true;
+            break;
+        }
+        if (scan->rules.endsBlock(piece, textLength)) {
+            // Without copying the window has not moved, so pieceStart still holds.
+            if (!copying && rowsEnd < 0) rowsEnd = pieceStart;
+            block->complete = true;
+            break;
+        }
+        if (copying && block->rowCount < rowLimit) {
+            if (scan->rowsWanted) appendRows(&scan->copy, piece, length);
+            kept += length;
+        }
+        ++block->rowCount;
+        if (!copying && block->rowCount == rowLimit) rowsEnd = source->cursor;
+    }
+    if (copying && scan->rowsWanted) {
+        scan->going = report(scan->context, scan->sink, block, scan->copy.bytes, scan->copy.count);
+    } else if (copying) {
+        const long bound = maxRowCopyBytes();
+        scan->going = report(scan->context, scan->sink, block, nullptr, kept < bound ? static_cast<long>(kept) : bound);
+    } else {
+        long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
+        scan->going = report(scan->context, scan->sink, block, source->bytes + rowStart, upTo - rowStart);
+    }
+}
+
+bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted) {
+    BlockScan scan = {source, rules, context, sink, {}, true, rowsWanted};
+    int anchorLength = static_cast<int>(std::strlen(rules.anchor));
+    const char* piece;
+    int length;
     Block block;
-    while (going && seekPieceText(source, rules.anchor, anchorLength, rules.headers, rules.headerCount)) {
+    while (scan.going && seekPieceText(source, rules.anchor, anchorLength, rules.headers, rules.headerCount)) {
         const long headerAt = source->cursor;
         if (!nextPiece(source, &piece, &length)) break;
         int header = headerInPiece(rules, piece, length);
@@ -141,80 +252,9 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
             report(context, sink, &block, nullptr, 0);
             break;
         }
-        // The whole block at once, when its end is in the window and its rows fit.
-        long end = rules.findEnd ? rules.findEnd(source, source->cursor) : -1;
-        if (end >= 0 && end - source->cursor <= maxWholeBlock) {
-            long used;
-            block.rowCount = countPieces(source->bytes + source->cursor, end - source->cursor, source->pieceLength, true, &used);
-            block.complete = true;
-            going = report(context, sink, &block, source->bytes + source->cursor, end - source->cursor);
-            source->cursor = end;
-            if (!nextPiece(source, &piece, &length)) break;
-            continue;
-        }
-        // Row by row up to the piece that ends the block; the end of the file ends
-        // it too. The rows stay in the window unless the window may move on
-        // first: then they are copied as they come.
-        long rowStart = source->cursor;
-        long rowsEnd = -1;  // window index after the last row the table can hold
-        bool copying = false;
-        copy.count = 0;
-        for (;;) {
-            if (!copying && !source->ended && source->count - source->cursor <= source->pieceLength + 1) {
-                long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
-                appendRows(&copy, source->bytes + rowStart, upTo - rowStart);
-                copying = true;
-            }
-            if (block.rowCount >= rowLimit && rules.findEnd) {
-                // The table is full: the rest of the block is only counted, up
-                // to its end, at the speed of a newline search.
-                if (!copying) {
-                    appendRows(&copy, source->bytes + rowStart, rowsEnd - rowStart);
-                    copying = true;
-                }
-                for (;;) {
-                    long found = rules.findEnd(source, source->cursor);
-                    long upTo = found >= 0 ? found : source->count;
-                    long used = 0;
-                    block.rowCount += countPieces(source->bytes + source->cursor, upTo - source->cursor,
-                                                  source->pieceLength, found >= 0 || source->ended, &used);
-                    source->cursor += used;
-                    if (found >= 0) {
-                        ended = !nextPiece(source, &piece, &length);
-                        block.complete = !ended;
-                        break;
-                    }
-                    if (source->ended) {
-                        ended = true;
-                        break;
-                    }
-                    refillPieces(source, source->cursor);
-                }
-                break;
-            }
-            long pieceStart = source->cursor;
-            if (!nextRow(source, &piece, &length, &textLength)) {
-                ended = true;
-                break;
-            }
-            if (rules.endsBlock(piece, textLength)) {
-                // Without copying the window has not moved, so pieceStart still holds.
-                if (!copying && rowsEnd < 0) rowsEnd = pieceStart;
-                block.complete = true;
-                break;
-            }
-            if (copying && block.rowCount < rowLimit) appendRows(&copy, piece, length);
-            ++block.rowCount;
-            if (!copying && block.rowCount == rowLimit) rowsEnd = source->cursor;
-        }
-        if (copying) {
-            going = report(context, sink, &block, copy.bytes, copy.count);
-        } else {
-            long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
-            going = report(context, sink, &block, source->bytes + rowStart, upTo - rowStart);
-        }
+        if (!takeWholeBlock(&scan, &block, &ended)) takeRows(&scan, &block, &ended);
         if (ended) break;
     }
-    std::free(copy.bytes);
-    return going;
+    std::free(scan.copy.bytes);
+    return scan.going;
 }

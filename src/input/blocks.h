@@ -28,14 +28,19 @@ struct Block {
     int header;               // the header text that opened it
     long long headerOffset;   // file offset of the header's piece (of the text, for gzip)
     long long rowsOffset;     // file offset of its first row
-    long long rowCount;       // rows: the pieces after the skipped ones, before its end
-    const char* rows;         // the pieces of its first rows, at least the first rowLimit of them
-    long rowBytes;
+    long long rowCount;       // rows: the pieces after the skipped ones, before its end; -1 when
+                              // the block was taken whole and not counted: all its rows are in `rows`
+    const char* rows;         // the pieces of its first rows, at least the first rowLimit of them;
+                              // nullptr when the scan was asked for none and the window moved past them
+    long rowBytes;            // bytes of those pieces, from rowsOffset on
     bool complete;            // the piece that ends it was read; else the file ended inside it
     // The last non-blank line above the dashed rule above the header, trailing
     // blanks dropped, when the kind is titled; "" without one.
     char title[blockTitleSize];
 };
+
+// Whether the block has rows, counted or not.
+inline bool blockHasRows(const Block& block) { return block.rowCount > 0 || (block.rowCount < 0 && block.rowBytes > 0); }
 
 // Rows of a block that the scan keeps the bytes of, at least: the table's.
 long long blockRowLimit();
@@ -49,8 +54,10 @@ void addHeaderText(BlockRules* rules, const char* text, int skippedPieces);
 
 // Scans the source from its cursor to its end; every header starts a block,
 // and the pieces inside a block are never tested for one. False when the
-// sink ended the scan.
-bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink);
+// sink ended the scan. Without `rowsWanted` a block whose rows the window
+// moved past comes with no row bytes (nullptr), only where they are and
+// how many: for a reading that reads them again from the file.
+bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted = true);
 
 // The index of the header text that the piece holds, as the scan chooses it
 // (the first in precedence, else the last); -1 when it holds none.

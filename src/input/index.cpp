@@ -10,6 +10,8 @@
 #include "input/filetype.h"
 #include "model/molecule.h"
 
+long long keptRowsBudget = 1LL << 30;
+
 // Bytes of the row that starts at `at`, cut as the kind cuts its pieces.
 static long rowPiece(const char* rows, long bytes, long at, int pieceLength) {
     return pieceBytes(rows + at, bytes - at, pieceLength, true);
@@ -95,7 +97,7 @@ GeometryEntry entryOf(const IndexScan& scan, const Block& block, int group) {
     entry.group = group;
     entry.rowsOffset = block.rowsOffset;
     entry.rowBytes = block.rowBytes;
-    entry.rowCount = block.rowCount;
+    entry.rowCount = block.rowCount >= 0 ? block.rowCount : countRows(scan.fileType, block.rows, block.rowBytes);
     entry.complete = block.complete;
     if (scan.keepRows) entry.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
     return entry;
@@ -104,7 +106,7 @@ GeometryEntry entryOf(const IndexScan& scan, const Block& block, int group) {
 bool indexBlock(void* context, const Block& block) {
     IndexScan* scan = static_cast<IndexScan*>(context);
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
-    if (block.rowCount == 0) return true;  // an empty block is no geometry
+    if (!blockHasRows(block)) return true;  // an empty block is no geometry
     if (!block.complete) {
         if (scan->shownGroup < 0) {
             scan->cut = entryOf(*scan, block, -1);
@@ -115,13 +117,14 @@ bool indexBlock(void* context, const Block& block) {
     const int group = groupOf(scan, block);
     scan->shownGroup = group;
     IndexScan::Group& g = scan->groups[static_cast<size_t>(group)];
+    const long long rows = block.rowCount >= 0 ? block.rowCount : countRows(scan->fileType, block.rows, block.rowBytes);
     // A reprint of the group's last geometry is that geometry again.
     if (g.any && sameBlockAtoms(scan->fileType, g.header, g.rows.data(), static_cast<long>(g.rows.size()), g.rowCount,
-                                block.header, block.rows, block.rowBytes, block.rowCount))
+                                block.header, block.rows, block.rowBytes, rows))
         return true;
     g.any = true;
     g.header = block.header;
-    g.rowCount = block.rowCount;
+    g.rowCount = rows;
     g.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
     scan->counted.push_back(entryOf(*scan, block, group));
     scan->keptBytes += static_cast<long long>(scan->counted.back().rows.size());

@@ -8,7 +8,8 @@
 #include "input/blocks.h"
 #include "input/readers.h"
 
-constexpr long long keptRowsBudget = 1LL << 30;  // bytes of rows kept for inputs read only once
+// Bytes of rows kept for an input read only once (1 GiB); tests lower it.
+extern long long keptRowsBudget;
 
 // One geometry: a block of the file, its rows read again from the file or
 // kept from the one reading of a pipe.

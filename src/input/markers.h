@@ -5,7 +5,7 @@
 // counts follow the tables, and the checks at the end hold every row to what
 // the searches need, as the program is compiled.
 
-#include "input/readers.h"
+constexpr double bohrInAngstrom = 0.529177249;  // Å per bohr, the unit of GAMESS's bohr blocks
 
 // Characters of a text, at compile time.
 constexpr int textLength(const char* text) {
@@ -49,10 +49,8 @@ constexpr GaussianLayout gaussianLayouts[] = {
      "Number     Number       Type             X           Y           Z"},  // Gaussian 09, 16
 };
 constexpr int gaussianLayoutCount = sizeof gaussianLayouts / sizeof gaussianLayouts[0];
-// What every header, and every column line, above holds: one search finds
-// them all. The headers' start is rarer in a log than their
-// "Coordinates (Angstroms)", which other tables print too.
-constexpr const char* gaussianHeaderAnchor = "Center     Atomic     ";
+// What every header, and every column line, above holds: one search finds them all.
+constexpr const char* gaussianHeaderAnchor = "Coordinates (Angstroms)";
 constexpr const char* gaussianColumnsAnchor = "             X           Y           Z";
 
 // GAMESS: per unit, the coordinate header and its column line. A piece

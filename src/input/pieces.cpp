@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -14,11 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input/inflate.h"
+
 constexpr long windowSlack = 4096;  // bytes kept from the last window: a piece and a text
 constexpr long nulSearchSpan = 4096;  // bytes looked through for a NUL at once
 constexpr int shortText = 8;  // characters: texts shorter than this are found by byte keys
-constexpr long compressedChunk = 1L << 17;  // bytes of a gzip file read at once
-constexpr int gzipWindowBits = 15 + 16;    // zlib's largest window, gzip members only
+constexpr long localStretch = 4096;  // bytes searched with a skip table after a false hit
+constexpr long compressedChunk = 1L << 17;  // bytes of a gzip pipe read at once
 
 // A source's window memory: the history kept before the window, the slack
 // that the bytes kept from the last window move into, and the read area.
@@ -31,20 +32,25 @@ static long windowEnd(const PieceSource* source) { return source->bytes - source
 
 // The window memory of the last source closed on this thread, kept for the
 // next one: readings follow one another, and each would map a mebibyte afresh.
-static thread_local char* spareWindow = nullptr;
+// It goes with its thread.
+struct SpareWindow {
+    char* window = nullptr;
+    ~SpareWindow() { std::free(window); }
+};
+static thread_local SpareWindow spareWindow;
 
 static char* takeWindow() {
-    char* window = spareWindow;
-    spareWindow = nullptr;
+    char* window = spareWindow.window;
+    spareWindow.window = nullptr;
     return window ? window : static_cast<char*>(std::aligned_alloc(4096, windowBufferSize));
 }
 
 static void releaseWindow(char* window) {
     if (!window) return;
-    if (spareWindow) {
+    if (spareWindow.window) {
         std::free(window);
     } else {
-        spareWindow = window;
+        spareWindow.window = window;
     }
 }
 
@@ -55,48 +61,6 @@ static long readDescriptor(int descriptor, void* into, long ask) {
         got = read(descriptor, into, static_cast<size_t>(ask));
     } while (got < 0 && errno == EINTR);
     return got;
-}
-
-// Decompresses into [into, into + ask) as far as the gzip file goes; the bytes
-// made. A read error or a corrupt stream finishes it, and what was decoded
-// before stays; so does the end of the file, once the inflater yields no more
-// output from the input it took: a literal it holds, or the rest of a long
-// match that did not fit. A member's end is no end: another may follow, as
-// in files joined with cat, which zcat reads as one.
-static long inflateInto(PieceSource* source, char* into, long ask, bool* finished) {
-    z_stream& inflater = *source->inflater;
-    inflater.next_out = reinterpret_cast<Bytef*>(into);
-    inflater.avail_out = static_cast<uInt>(ask);
-    *finished = false;
-    while (inflater.avail_out > 0) {
-        if (inflater.avail_in == 0 && !source->compressedEnded) {
-            long want = pieceChunkLimit < compressedChunk ? pieceChunkLimit : compressedChunk;
-            long got = readDescriptor(source->descriptor, source->compressedInput, want);
-            if (got > 0) {
-                inflater.next_in = source->compressedInput;
-                inflater.avail_in = static_cast<uInt>(got);
-            } else {
-                source->compressedEnded = true;
-            }
-        }
-        const uInt room = inflater.avail_out;
-        int status = inflate(&inflater, Z_NO_FLUSH);
-        if (status == Z_STREAM_END) {
-            if (source->compressedEnded && inflater.avail_in == 0) {
-                *finished = true;
-                break;
-            }
-            inflateReset(&inflater);
-        } else if (status != Z_OK) {
-            // Z_BUF_ERROR too: no input left and nothing more to give.
-            *finished = true;
-            break;
-        } else if (source->compressedEnded && inflater.avail_in == 0 && inflater.avail_out == room) {
-            *finished = true;
-            break;
-        }
-    }
-    return ask - static_cast<long>(inflater.avail_out);
 }
 
 // One read behind the window's bytes; a failed or empty read ends the file,
@@ -143,7 +107,8 @@ static void readMore(PieceSource* source) {
     }
     if (source->compressed) {
         bool finished;
-        long made = inflateInto(source, into, ask, &finished);
+        long want = pieceChunkLimit < compressedChunk ? pieceChunkLimit : compressedChunk;
+        long made = inflateInto(source->inflater, into, ask, want, &finished);
         record(source, into, made);
         source->count += made;
         if (finished) source->ended = true;
@@ -211,8 +176,6 @@ static bool adoptKeptSource(PieceSource* source, const char* path, int bufferSiz
     source->descriptor = kept.descriptor;
     source->compressed = kept.compressed;
     source->inflater = kept.inflater;
-    source->compressedInput = kept.compressedInput;
-    source->compressedEnded = kept.compressedEnded;
     source->once = true;
     source->fileSize = -1;
     source->bytes = source->buffer + readAreaStart;
@@ -279,21 +242,14 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize) {
     if (gzip) {
         // The bytes read so far are the stream's first: the inflater takes them
         // from here, so a pipe, which cannot seek back, is read as a file is.
-        source->compressedInput = static_cast<unsigned char*>(std::malloc(pieceChunkSize));
-        source->inflater = static_cast<z_stream*>(std::calloc(1, sizeof(z_stream)));
-        if (!source->compressedInput || !source->inflater || inflateInit2(source->inflater, gzipWindowBits) != Z_OK) {
+        if (source->count > inflateInputSize) source->count = inflateInputSize;
+        source->inflater = openInflate(source->descriptor, source->bytes, source->count);
+        if (!source->inflater) {
             // Without an inflater the file is unread; nothing is shown from it.
-            std::free(source->inflater);
-            source->inflater = nullptr;
             source->count = 0;
             source->ended = true;
             return true;
         }
-        if (source->count > pieceChunkSize) source->count = pieceChunkSize;
-        std::memcpy(source->compressedInput, source->bytes, static_cast<size_t>(source->count));
-        source->inflater->next_in = source->compressedInput;
-        source->inflater->avail_in = static_cast<uInt>(source->count);
-        source->compressedEnded = false;
         source->compressed = true;
         source->seekable = false;
         source->count = 0;
@@ -321,11 +277,7 @@ bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long lo
 }
 
 void closePieces(PieceSource* source) {
-    if (source->inflater) {
-        if (source->compressed) inflateEnd(source->inflater);
-        std::free(source->inflater);
-    }
-    std::free(source->compressedInput);
+    closeInflate(source->inflater);
     releaseWindow(source->buffer);
     std::free(source->recorded);
     std::free(source->replay);
@@ -334,7 +286,6 @@ void closePieces(PieceSource* source) {
     source->recording = false;
     if (source->descriptor >= 0) close(source->descriptor);
     source->inflater = nullptr;
-    source->compressedInput = nullptr;
     source->buffer = nullptr;
     source->bytes = nullptr;
     source->count = 0;
@@ -473,15 +424,25 @@ long long countPieces(const char* start, long length, long most, bool complete, 
     long at = 0;  // where the next piece starts
     for (;;) {
 #ifdef __SSE2__
-        // Sixteen bytes at a time while every line that ends in them is
-        // shorter than a piece: each newline then ends one piece.
+        // Sixteen bytes at a time: each newline less than a piece's length
+        // after the piece's start ends that piece; anything else is cut below.
         const __m128i newline = _mm_set1_epi8('\n');
-        for (long block = at; block + 16 <= length && block + 15 - at < most; block += 16) {
+        for (long block = at; block + 16 <= length;) {
             unsigned ends = static_cast<unsigned>(
                 _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + block)), newline)));
-            if (ends == 0) continue;
-            pieces += __builtin_popcount(ends);
-            at = block + (31 - __builtin_clz(ends)) + 1;
+            bool longer = false;
+            for (; ends; ends &= ends - 1) {
+                const long end = block + __builtin_ctz(ends);
+                if (end < at) continue;
+                if (end - at >= most) {
+                    longer = true;
+                    break;
+                }
+                ++pieces;
+                at = end + 1;
+            }
+            block += 16;
+            if (longer || block - at >= most) break;
         }
 #endif
         if (at >= length) break;
@@ -507,8 +468,41 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
     long count = source->count;
     long base = from;
     long at = from;
+    // After an anchor that stands in no text, the next stretch is searched
+    // with a skip table made once here: a search call per anchor costs more
+    // than the search itself where every line holds one.
+    unsigned char skip[256];
+    bool skipMade = false;
+    long localEnd = -1;  // the stretch searched so ends here; -1 while memmem searches
     while (at + anchorLength <= count) {
-        const char* hit = findText(bytes + at, count - at, anchor, anchorLength);
+        const char* hit;
+        if (localEnd < 0) {
+            hit = findText(bytes + at, count - at, anchor, anchorLength);
+        } else {
+            if (!skipMade) {
+                std::memset(skip, static_cast<unsigned char>(anchorLength), sizeof skip);
+                for (int i = 0; i + 1 < anchorLength; ++i) skip[static_cast<unsigned char>(anchor[i])] = static_cast<unsigned char>(anchorLength - 1 - i);
+                skipMade = true;
+            }
+            hit = nullptr;
+            const char last = anchor[anchorLength - 1];
+            const long end = localEnd < count ? localEnd : count;
+            for (long p = at; p + anchorLength <= end;) {
+                const char c = bytes[p + anchorLength - 1];
+                if (c == last && std::memcmp(bytes + p, anchor, static_cast<size_t>(anchorLength - 1)) == 0) {
+                    hit = bytes + p;
+                    break;
+                }
+                p += skip[static_cast<unsigned char>(c)];
+            }
+            if (!hit) {
+                // None near: the rest by memmem again.
+                at = end - anchorLength + 1 > at ? end - anchorLength + 1 : at;
+                localEnd = -1;
+                if (end >= count) return -1;
+                continue;
+            }
+        }
         if (!hit) return -1;
         long position = hit - bytes;
         // The texts first: where none stands, the piece's start is not needed.
@@ -529,12 +523,13 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
             return pieceStart;
         }
         at = position + 1;
+        if (anchorLength < 256 && anchorLength >= shortText) localEnd = at + localStretch;
     }
     return -1;
 }
 
 bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength, const SearchText* texts,
-                   int textCount, void (*leaving)(const PieceSource* source)) {
+                   int textCount) {
     int longest = anchorLength;
     for (int i = 0; i < textCount; ++i) {
         if (texts[i].length > longest) longest = texts[i].length;
@@ -545,7 +540,6 @@ bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength, co
             source->cursor = found;
             return true;
         }
-        if (leaving) leaving(source);
         if (source->ended) {
             source->cursor = source->count;
             return false;

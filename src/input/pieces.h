@@ -17,7 +17,7 @@ constexpr int longestPieceBuffer = 200;    // bytes, the largest read buffer any
 // pieces and texts fall across read boundaries often.
 extern long pieceChunkLimit;
 
-struct z_stream_s;
+struct GzipInflater;
 
 // One open input file and the window of its bytes held in memory. Each
 // source owns its buffers, so readings on two threads never share one.
@@ -37,9 +37,7 @@ struct PieceSource {
     long nextNul;              // the first NUL byte it found, or the end of what it looked through
     bool nulFound;             // whether nextNul is a NUL byte
     char* buffer;              // the window's memory: slack, then the read area
-    unsigned char* compressedInput;  // compressed bytes the inflater has yet to take
-    z_stream_s* inflater;      // for a gzip file
-    bool compressedEnded;      // the compressed file has given its last byte
+    GzipInflater* inflater;    // for a gzip file
     bool once;                 // a pipe or socket: its bytes can be read only once
     bool recording;            // every byte read is kept in `recorded`, for a second reading
     char* recorded;
@@ -148,7 +146,5 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
 
 // Moves the cursor to the first piece holding one of the texts, reading on
 // through the file as needed. False, with the cursor at the end, when none.
-// `leaving`, when given, is told each time before the window moves on or the
-// search gives up, while the bytes before the cursor are still there.
 bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength, const SearchText* texts,
-                   int textCount, void (*leaving)(const PieceSource* source) = nullptr);
+                   int textCount);

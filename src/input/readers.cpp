@@ -285,8 +285,6 @@ int convertRows(int fileType, int header, const char* rows, long rowBytes, long 
 
 // The reading's record while the scan runs: the block to show so far.
 struct LastBlockScan {
-    int fileType;
-    Reading* reading;
     char* rows;           // its row bytes, grown as needed
     long capacity;        // bytes
     long rowBytes;
@@ -328,9 +326,8 @@ static void placeRows(LastBlockScan* scan, const Block& block) {
 static bool takeLastBlock(void* context, const Block& block) {
     LastBlockScan* scan = static_cast<LastBlockScan*>(context);
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
-    if (block.rowCount == 0 || (!block.complete && scan->haveComplete)) return true;
-    // The cut block, the last of the file, is copied: the end of the file may move on.
-    if (scan->rereadable && block.complete) {
+    if (!blockHasRows(block) || (!block.complete && scan->haveComplete)) return true;
+    if (scan->rereadable) {
         placeRows(scan, block);
     } else {
         keepRows(scan, block);
@@ -341,8 +338,15 @@ static bool takeLastBlock(void* context, const Block& block) {
     return true;
 }
 
+long long countRows(int fileType, const char* rows, long rowBytes) {
+    const ReaderKind* kind = kindOf(fileType);
+    long used;
+    return kind ? countPieces(rows, rowBytes, kind->bufferSize - 1, true, &used) : 0;
+}
+
 void setReadingRows(Reading* reading, int fileType, int header, const char* rows, long rowBytes, long long rowCount,
                     bool complete) {
+    if (rowCount < 0) rowCount = countRows(fileType, rows, rowBytes);
     const long long shown = rowCount < maxAtoms ? rowCount : maxAtoms;
     reading->atoms.resize(static_cast<size_t>(shown));
     const int n = convertRows(fileType, header, rows, rowBytes, rowCount, reading->atoms.data(), static_cast<int>(shown));
@@ -378,14 +382,16 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return;
     LastBlockScan scan = {};
-    scan.fileType = fileType;
-    scan.reading = reading;
     scan.observerContext = context;
     scan.observer = observer;
     scan.rereadable = source->seekable && !source->compressed && source->descriptor >= 0;
     scan.rowsOffset = -1;
-    scanBlocks(source, rules, &scan, takeLastBlock);
-    if (scan.haveComplete && scan.rowsOffset >= 0 && !readRowsAgain(source, &scan)) scan.haveComplete = false;
+    // A file read again needs no copies of the rows on the way; an observer sees them all.
+    scanBlocks(source, rules, &scan, takeLastBlock, !scan.rereadable || observer != nullptr);
+    if ((scan.haveComplete || scan.haveCut) && scan.rowsOffset >= 0 && !readRowsAgain(source, &scan)) {
+        scan.haveComplete = false;
+        scan.haveCut = false;
+    }
     if (scan.haveComplete || scan.haveCut)
         setReadingRows(reading, fileType, scan.header, scan.rows, scan.rowBytes, scan.rowCount, scan.haveComplete);
     std::free(scan.rows);

@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "input/blocks.h"
+#include "input/markers.h"
 #include "model/molecule.h"
-
-constexpr double bohrInAngstrom = 0.529177249;
 
 // Rows of the last block read that did not fit the atom table; the readers
 // reset it at every header. Start-up reports it, Reload does not. A block may
@@ -39,7 +38,10 @@ void showReading(const Reading& reading);
 bool readerRules(int fileType, BlockRules* rules);
 // A block's first `most` rows converted as the kind converts them; the count.
 int convertRows(int fileType, int header, const char* rows, long rowBytes, long long rowCount, Atom* atoms, int most);
-// The rows of one block into the record as the block to show.
+// The rows among a block's bytes, cut as the kind cuts them.
+long long countRows(int fileType, const char* rows, long rowBytes);
+// The rows of one block into the record as the block to show; a row count
+// of -1 counts them from the bytes, which then hold them all.
 void setReadingRows(Reading* reading, int fileType, int header, const char* rows, long rowBytes, long long rowCount,
                     bool complete);
 

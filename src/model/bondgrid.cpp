@@ -122,10 +122,8 @@ void findBondsInGrid() {
     molecule.bondCount = 0;
     molecule.bonds.entries.clear();
     bondSearchCut = false;
-    const int n = molecule.atomCount < 0 ? 0
-                  : molecule.atomCount < static_cast<int>(molecule.atoms.entries.size())
-                      ? molecule.atomCount
-                      : static_cast<int>(molecule.atoms.entries.size());
+    const int stored = static_cast<int>(molecule.atoms.entries.size());
+    const int n = molecule.atomCount < 0 ? 0 : molecule.atomCount < stored ? molecule.atomCount : stored;
     const int capacity = bondCapacity(n);
     const double narrowSize = bondCutoff * cellMargin;  // Å
     double widestRadius = 0.0, widestWidening = 0.0;   // Å
@@ -139,8 +137,8 @@ void findBondsInGrid() {
     const bool widened = widestWidening > 0.0;
     const double wideSize =
         std::max(bondCutoff, widestWidening + widestRadius + covalentTolerance) * cellMargin;  // Å
-    const double edge = cellReach * narrowSize;    // Å; no atom of the grids lies farther out
-    const double nearEdge = edge - 2.0 * wideSize;                           // Å
+    const double edge = cellReach * narrowSize;     // Å; no atom of the grids lies farther out
+    const double nearEdge = edge - 2.0 * wideSize;  // Å
 
     std::vector<int> inside, widening, edgeAtoms;
     for (int i = 0; i < n; ++i) {

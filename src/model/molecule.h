@@ -46,7 +46,7 @@ struct Molecule {
 
 extern Molecule molecule;          // the readers fill atoms and atomCount
 extern double viewExtent;          // Å; the zoom keys scale it
-extern double computedViewExtent;  // Å; the extent computeViewExtent last gave, before any zoom
+extern double computedViewExtent;  // Å; what computeViewExtent last gave for the shown geometry
 extern bool bondSearchCut;         // the last bond search stopped at its bound of work
 
 // Whether all three coordinates are finite: a file may hold "inf" or "nan",

@@ -5,7 +5,6 @@
 #include <GL/glu.h>
 #include <GL/freeglut.h>
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +15,6 @@
 #include "model/molecule.h"
 #include "render/bigframe.h"
 #include "render/overlay.h"
-#include "render/marks.h"
 #include "render/sphere.h"
 #include "view/orientation.h"
 
@@ -163,7 +161,6 @@ void displayFrame() {
         drawBigMolecule(2.0 * viewExtent, pixelsPerUnit(), cornerTangentSquared());
     else
         drawEachAtomAndBond();
-    drawMeasurementLayers();
     drawOverlays();
     capturePicture();
     glFlush();

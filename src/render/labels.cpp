@@ -32,6 +32,7 @@ void drawAtomLabels() {
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_COLOR_MATERIAL);  // the colours of the text must not become the material
+    glDisable(GL_TEXTURE_2D);      // nor a texture colour the text
     char name[atomNameSize];
     // shadow, then text: colour, and pixels right and down of the text's place
     const float colours[2][3] = {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}};

@@ -2,16 +2,12 @@
 #include "render/marks.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
-#include <GL/freeglut.h>
 
 #include <cmath>
 
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/camera.h"
-#include "render/frame.h"
-#include "render/labels.h"
 #include "view/selection.h"
 
 constexpr double pi = 3.141592653589793;
@@ -78,31 +74,5 @@ void drawSelectionMarks() {
         for (int i = 0; i < selectedAtomCount; ++i)
             if (shown[i]) drawCircle(points[i], radii[i] + markRingGap);
     }
-    glPopAttrib();
-}
-
-// With nothing to show it makes no call, so the frame stays as it was.
-void drawMeasurementLayers() {
-    drawAtomLabels();
-    const char* caption = measurementCaption();
-    if (selectedAtomCount == 0 && caption[0] == '\0') return;
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0.0, double(windowWidth), double(windowHeight), 0.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    drawSelectionMarks();
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glRasterPos2i(measurementLineX, measurementLineY);
-    for (const char* c = caption; *c; ++c) glutBitmapCharacter(GLUT_BITMAP_HELVETICA_12, *c);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
 }

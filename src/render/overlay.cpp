@@ -6,7 +6,10 @@
 
 #include "app/geometries.h"
 #include "render/frame.h"
+#include "render/labels.h"
+#include "render/marks.h"
 #include "render/menus.h"
+#include "view/selection.h"
 
 static const float white[3] = {1.0f, 1.0f, 1.0f};
 
@@ -29,6 +32,8 @@ void drawOverlayBox(int x, int y, int width, int height, const float colour[3]) 
 
 void drawOverlays() {
     if (windowWidth <= 0 || windowHeight <= 0) return;
+    // the labels go where the molecule's own matrices put its atoms
+    drawAtomLabels();
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
@@ -47,7 +52,9 @@ void drawOverlays() {
     glLoadIdentity();
 
     // the layers, bottom to top
+    drawSelectionMarks();
     drawOverlayText(captionX, captionY, geometryCaption());
+    drawOverlayText(measurementLineX, measurementLineY, measurementCaption());
     drawMenuBar();
 
     glMatrixMode(GL_PROJECTION);

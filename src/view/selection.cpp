@@ -62,11 +62,11 @@ static double withoutNegativeZero(double degrees) { return std::fabs(degrees) < 
 
 static void formatMeasurement(char* text, int size) {
     char names[maxSelectedAtoms * atomNameSize + maxSelectedAtoms] = "";
-    const Atom* atoms[maxSelectedAtoms] = {};
+    Atom atoms[maxSelectedAtoms] = {};  // copies: the table may move as it grows
     for (int i = 0; i < selectedAtomCount; ++i) {
-        atoms[i] = &molecule.atoms[selectedAtoms[i] - 1];
+        atoms[i] = molecule.atoms[selectedAtoms[i] - 1];
         char name[atomNameSize];
-        formatAtomName(atoms[i]->atomicNumber, selectedAtoms[i], name);
+        formatAtomName(atoms[i].atomicNumber, selectedAtoms[i], name);
         if (i > 0) std::strcat(names, "-");
         std::strcat(names, name);
     }
@@ -75,11 +75,11 @@ static void formatMeasurement(char* text, int size) {
     switch (selectedAtomCount) {
         case 1: std::snprintf(text, size, "%s", names); return;
         case 2:
-            value = atomDistance(*atoms[0], *atoms[1]);
+            value = atomDistance(atoms[0], atoms[1]);
             unit = "A";
             break;
-        case 3: value = bondAngle(*atoms[0], *atoms[1], *atoms[2]); break;
-        case 4: value = dihedralAngle(*atoms[0], *atoms[1], *atoms[2], *atoms[3]); break;
+        case 3: value = bondAngle(atoms[0], atoms[1], atoms[2]); break;
+        case 4: value = dihedralAngle(atoms[0], atoms[1], atoms[2], atoms[3]); break;
         default: text[0] = '\0'; return;
     }
     // coincident or collinear atoms, or a coordinate the file left unusable

@@ -4,6 +4,8 @@
 
 constexpr int maxSelectedAtoms = 4;       // a dihedral's atoms
 constexpr int measurementCaptionSize = 320;  // characters with the terminator
+constexpr int measurementLineX = 8;   // pixels from the left to the measurement line's start
+constexpr int measurementLineY = 54;  // pixels from the top to its baseline, under the caption
 
 extern int selectedAtoms[maxSelectedAtoms];  // 1-based atom numbers, in the order picked
 extern int selectedAtomCount;                // 0 to maxSelectedAtoms

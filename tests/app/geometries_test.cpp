@@ -403,3 +403,46 @@ TEST(Geometries, TheProgramOpensAPipeAndAProcessSubstitutionLikeTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Beyond the budget of rows kept for a pipe, the oldest geometries go, and
+// the caption says how many.
+TEST(Geometries, APipesOldestGeometriesBeyondTheBudgetAreDroppedAndTheCaptionSaysSo) {
+    std::string text = " Entering Gaussian System\n";
+    for (int step = 1; step <= 6; ++step) {
+        text += "                         Standard orientation:\n ---------------------------------------------------------------------\n"
+                " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
+                " Number     Number      Type              X           Y           Z\n"
+                " ---------------------------------------------------------------------\n";
+        for (int i = 1; i <= 3; ++i) {
+            char row[128];
+            std::snprintf(row, sizeof row, "      %d          6           0        %d.000000    0.000000    %d.000000\n", i,
+                          step, i);
+            text += row;
+        }
+        text += " ---------------------------------------------------------------------\n";
+    }
+    const std::string pipe = freshDirectory() + "/run.log";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    const long long budget = keptRowsBudget;
+    keptRowsBudget = 3 * 250;  // a little more than the rows of three geometries
+    {
+        FilledPipe filled(pipe, text);
+        molecule = Molecule{};
+        stopSteppingGeometries();
+        ASSERT_EQ(fileTypeGaussian, detectFileType(pipe.c_str()));
+        std::snprintf(inputPath, sizeof inputPath, "%s", pipe.c_str());
+        readCoordinates(inputPath);
+    }
+    keptRowsBudget = budget;
+    ASSERT_EQ(3, molecule.atomCount);
+    EXPECT_EQ(6.0, molecule.atoms[0].x);
+    onSpecialKey(GLUT_KEY_END, 0, 0);
+    EXPECT_STREQ("Geometry 6 of 6 (the first 3 not kept)", geometryCaption());
+    onSpecialKey(GLUT_KEY_HOME, 0, 0);
+    EXPECT_STREQ("Geometry 4 of 6 (the first 3 not kept)", geometryCaption());
+    stopSteppingGeometries();
+}
+
+}  // namespace

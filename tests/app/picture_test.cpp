@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -136,6 +137,24 @@ TEST(WritePng, AFullDiskIsAFailureWithItsReason) {
     EXPECT_FALSE(writePng(f, rows.data(), 300, 300));
     EXPECT_EQ(ENOSPC, errno);
     std::fclose(f);
+}
+
+TEST(PrintPictureName, AClosedOutputEndsNothing) {
+    std::fflush(stdout);
+    const int saved = dup(1);
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    close(fds[0]);  // nobody reads: a write raises the broken-pipe signal
+    dup2(fds[1], 1);
+    close(fds[1]);
+    printPictureName("a-geometry-1.png");
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE)) << "no signal left waiting";
+    SUCCEED() << "still running";
 }
 
 int twelfth() { return 12; }

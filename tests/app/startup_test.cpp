@@ -137,7 +137,8 @@ TEST(Startup, HelpAndVersionAnswerWithoutTheBanner) {
             EXPECT_EQ(std::string::npos, run.out.find("Starting Zarvex"));
             // every binding, and the kinds read
             for (const char* text : {"Left, Right", "Up, Down", "z, x", "q, w", "wheel", "r ", "left or right drag",
-                                     "left click", "F10", "Alt+F", "Alt+V", "F5", "Ctrl+R", "F3", "Ctrl+Q", "Esc",
+                                     "left click", "on an atom", "Page Down", "Page Up", "Home", "End", "  l ", "  p ",
+                                     "F10", "Alt+F", "Alt+V", "F5", "Ctrl+R", "F3", "Ctrl+Q", "Esc",
                                      "YRMA", "Gaussian", "(PC) GAMESS", "Priroda", "--version"}) {
                 EXPECT_NE(std::string::npos, run.out.find(text)) << text;
             }

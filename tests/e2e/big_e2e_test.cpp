@@ -23,11 +23,16 @@ std::vector<std::string> chain(int atoms, int element) {
     return rows;
 }
 
+// Pixels of the scene, below the menu bar, that are like this.
 int pixelsLike(const Picture& p, bool (*like)(uint32_t)) {
     int n = 0;
-    for (uint32_t v : p.rgb) n += like(v);
+    for (int y = menuPlace::barHeight; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) n += like(p.at(x, y));
     return n;
 }
+
+bool lit(uint32_t v) { return (v & 0xFFFFFF) != 0; }
+int sceneLitPixels(const Picture& p) { return pixelsLike(p, lit); }
 
 bool reddish(uint32_t v) { return red(v) > 90 && red(v) > 2 * green(v) && red(v) > 2 * blue(v); }
 bool bluish(uint32_t v) { return blue(v) > 90 && blue(v) > 2 * red(v) && blue(v) > 2 * green(v); }
@@ -40,14 +45,14 @@ TEST(LongMolecule, A40AngstromChainShowsTurnedAndZoomedOut) {
     Session s;
     START_OR_SKIP(s, writeFile(s.directory + "/chain.log", gaussianText(chain(27, 26))));
     Picture p = s.settledPicture();
-    EXPECT_GT(litPixels(p), 2000);
+    EXPECT_GT(sceneLitPixels(p), 2000);
     ASSERT_TRUE(s.pressKeys(std::vector<std::string>(45, "Left")));  // 90 degrees: along the view
     p = s.changedPicture(p);
-    EXPECT_GT(litPixels(p), 100);
+    EXPECT_GT(sceneLitPixels(p), 100);
     ASSERT_TRUE(s.pressKeys(std::vector<std::string>(45, "Right")));
     ASSERT_TRUE(s.pressKeys(std::vector<std::string>(5, "w")));
     p = s.changedPicture(p);
-    EXPECT_GT(litPixels(p), 200);
+    EXPECT_GT(sceneLitPixels(p), 200);
     EXPECT_EQ(banner, s.output());
 }
 
@@ -58,11 +63,11 @@ TEST(LongMolecule, TwentyPressesOfWKeepTheMoleculeInThePicture) {
     START_OR_SKIP(s, writeFile(s.directory + "/iron.log",
                                gaussianText({"26 0 0 0", "26 1.5 0 0", "26 0 1.5 0", "26 0 0 1.5", "26 1.5 1.5 1.5"})));
     Picture p = s.settledPicture();
-    const int near = litPixels(p);
+    const int near = sceneLitPixels(p);
     ASSERT_TRUE(s.pressKeys(std::vector<std::string>(20, "w")));
     p = s.changedPicture(p);
-    EXPECT_GT(litPixels(p), 10);
-    EXPECT_LT(litPixels(p), near);
+    EXPECT_GT(sceneLitPixels(p), 10);
+    EXPECT_LT(sceneLitPixels(p), near);
 }
 
 // A block of 20,000 atoms, a cube of layers: nitrogen first, oxygen last,

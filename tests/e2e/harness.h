@@ -85,6 +85,7 @@ constexpr int reloadY = 33;
 constexpr int exitY = 61;
 constexpr int viewItemX = 70;
 constexpr int resetY = 33;
+constexpr int firstGeometryY = 101;  // View's fifth row, after a separator
 constexpr int barHeight = 20;  // pixels
 }  // namespace menuPlace
 

@@ -26,8 +26,6 @@ namespace {
 const std::vector<std::string> linearWater = {"8 0 0 0", "1 1.0 0 0", "1 -1.0 0 0"};
 constexpr int centre = 300;
 constexpr int hydrogenX = 430;
-// The button that picks: the left one, clicked without motion.
-const std::string pickButton = "1";
 
 bool isWhite(uint32_t p) { return red(p) == 255 && green(p) == 255 && blue(p) == 255; }
 
@@ -46,22 +44,6 @@ int captionEnd(const Picture& p) {
         for (int x = 0; x < 400; ++x)
             if (isWhite(p.at(x, y)) && x > end) end = x;
     return end;
-}
-
-// A click of the picking button at (x, y) in the window.
-bool clickAt(Session& s, int x, int y) {
-    int left = 0, top = 0;
-    Window child;
-    XTranslateCoordinates(s.display, s.window, DefaultRootWindow(s.display), x, y, &left, &top, &child);
-    return s.xdotool({"mousemove", std::to_string(left), std::to_string(top), "click", pickButton});
-}
-
-// Runs the viewer with this directory as its current one.
-bool startIn(Session& s, const std::string& directory, const std::string& path) {
-    char before[PATH_MAX];
-    if (!getcwd(before, sizeof before) || chdir(directory.c_str()) != 0) return false;
-    const bool started = s.start(path);
-    return chdir(before) == 0 && started;
 }
 
 bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
@@ -166,14 +148,14 @@ TEST(Picking, TwoClicksShowTheDistanceAndEmptySpaceClearsIt) {
     const Picture plain = s.settledPicture();
     EXPECT_EQ(-1, captionEnd(plain));
 
-    ASSERT_TRUE(clickAt(s, centre, centre));
+    ASSERT_TRUE(s.clickAt(centre, centre));
     const Picture one = s.changedPicture(plain);
     // the oxygen's ring, white, just outside its 42-pixel outline
     EXPECT_GT(newWhite(plain, one, centre - 50, centre - 50, centre + 50, centre + 50), 100);
     const int nameEnd = captionEnd(one);  // "O1"
     EXPECT_GT(nameEnd, 8);
 
-    ASSERT_TRUE(clickAt(s, hydrogenX, centre));
+    ASSERT_TRUE(s.clickAt(hydrogenX, centre));
     const Picture two = s.changedPicture(one);
     // "O1-H2 1.0000 A": some 80 pixels of text where "O1" took 15
     EXPECT_GT(captionEnd(two), nameEnd + 50);
@@ -181,20 +163,56 @@ TEST(Picking, TwoClicksShowTheDistanceAndEmptySpaceClearsIt) {
     // the dashed line between the two rings, over the bond
     EXPECT_GT(newWhite(one, two, centre + 50, centre - 1, hydrogenX - 35, centre + 1), 10);
 
-    ASSERT_TRUE(clickAt(s, 100, 500));
+    ASSERT_TRUE(s.clickAt(100, 500));
     EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(two), 0));
+}
+
+// The white pixels of the measurement line's band.
+std::vector<uint32_t> captionBand(const Picture& p) {
+    std::vector<uint32_t> band;
+    for (int y = 40; y <= 58; ++y)
+        for (int x = 0; x < 400; ++x) band.push_back(isWhite(p.at(x, y)));
+    return band;
+}
+
+// An optimisation of two steps: the O-H bonds 1.5 Å long in the last, the one
+// shown at start, and 1.0 Å in the first.
+TEST(Picking, TheSelectionStaysThroughTheGeometriesAndShowsTheirValues) {
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    const std::string text = gaussianText(linearWater) + gaussianText({"8 0 0 0", "1 1.5 0 0", "1 -1.5 0 0"});
+    ASSERT_TRUE(s.start(writeFile(s.directory + "/opt.log", text))) << s.output();
+    const Picture plain = s.settledPicture();
+    // extent 3 Å: the hydrogen 1.5 Å out lands 130 pixels from the centre, as in the 1 Å view
+    ASSERT_TRUE(s.clickAt(centre, centre));
+    const Picture one = s.changedPicture(plain);
+    ASSERT_TRUE(s.clickAt(hydrogenX, centre));
+    const Picture last = s.changedPicture(one);
+    const int end = captionEnd(last);  // "O1-H2 1.5000 A"
+    ASSERT_GT(end, 60);
+
+    ASSERT_TRUE(s.pressKeys({"Home"}));
+    const Picture first = s.changedPicture(last);
+    // "O1-H2 1.0000 A": as long, other digits
+    EXPECT_NEAR(end, captionEnd(first), 3);
+    EXPECT_NE(captionBand(last), captionBand(first));
+    // the hydrogen's ring has come in with it, to 1.0 Å of 1.5 Å from the centre
+    const int nearX = centre + 130 * 2 / 3;
+    EXPECT_GT(newWhite(last, first, nearX - 35, centre - 35, nearX + 35, centre + 35), 50);
+
+    ASSERT_TRUE(s.pressKeys({"End"}));
+    EXPECT_EQ(captionBand(last), captionBand(s.changedPicture(first)));
 }
 
 TEST(Pictures, PWritesThePicturesPixelsAndSaysWhere) {
     Session s;
     SKIP_WITHOUT_XVFB(s);
-    ASSERT_TRUE(startIn(s, s.directory, writeFile(s.directory + "/water.log", gaussianText(linearWater))))
-        << s.output();
+    ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)), s.directory)) << s.output();
     // labels and a selection: the overlays are part of the picture
     const Picture plain = s.settledPicture();
     ASSERT_TRUE(s.pressKeys({"l", "l"}));
     const Picture labelled = s.changedPicture(plain);
-    ASSERT_TRUE(clickAt(s, hydrogenX, centre));
+    ASSERT_TRUE(s.clickAt(hydrogenX, centre));
     const Picture shown = s.changedPicture(labelled);
     ASSERT_NE(-1, captionEnd(shown));
 
@@ -225,7 +243,7 @@ TEST(Pictures, ADirectoryThatCannotBeWrittenGetsItsMessage) {
     // gone once the viewer runs in it: nothing can be created there, whoever runs the test
     const std::string gone = s.directory + "/gone";
     ASSERT_EQ(0, mkdir(gone.c_str(), 0700));
-    ASSERT_TRUE(startIn(s, gone, writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
+    ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)), gone)) << s.output();
     ASSERT_EQ(0, rmdir(gone.c_str()));
     const Picture before = s.settledPicture();
 

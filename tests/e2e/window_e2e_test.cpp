@@ -342,6 +342,26 @@ TEST(ViewerWindow, LeftDragTurnsAsTheRightDragAndRResets) {
     EXPECT_EQ(-1, s.waitForExit(0));
 }
 
+// The View menu's items send their keys: the geometry steps and the labels.
+TEST(ViewerWindow, ViewMenuItemsActAsTheirKeys) {
+    using namespace menuPlace;
+    Session s;
+    START_OR_SKIP(s, benzene);  // three geometries; the last is shown
+    const Picture last = s.settledPicture();
+    ASSERT_TRUE(s.clickAt(viewX, titleY));
+    ASSERT_TRUE(s.clickAt(viewItemX, firstGeometryY));
+    const Picture first = s.changedPicture(last);
+    EXPECT_GT(differingShare(last, first), 0.0005) << "the first geometry, with its caption";
+    ASSERT_TRUE(s.pressKeys({"Home"}));
+    EXPECT_EQ(0.0, differingShare(first, s.settledPicture(), 0)) << "as Home shows it";
+    ASSERT_TRUE(s.pressKeys({"alt+v", "b"}));
+    const Picture labelled = s.changedPicture(first);
+    EXPECT_GT(differingShare(first, labelled), 0.0005) << "labels, as l gives them";
+    ASSERT_TRUE(s.pressKeys({"l", "l"}));
+    EXPECT_EQ(0.0, differingShare(first, s.changedPicture(labelled), 0)) << "and l twice more takes them off";
+    EXPECT_EQ(-1, s.waitForExit(0));
+}
+
 // The wheel away from the user brings the camera nearer, towards takes it back.
 TEST(ViewerWindow, TheWheelZoomsAsQAndW) {
     Session s;

@@ -45,10 +45,21 @@ void placeLattice(int atoms) {
     std::memcpy(orientationMatrix, identity, sizeof identity);
 }
 
-std::vector<double> drawnPerspective() {
-    reshapeWindow(600, 600);
+// One frame's calls for the molecule: the overlay pass after them is the
+// overlay tests' to check.
+void drawMoleculeFrame() {
     clearRecordedCalls();
     displayFrame();
+    size_t from = 0;
+    while (from < recordedCalls.size() && recordedCalls[from].name != "glPushAttrib") ++from;
+    size_t to = from;
+    while (to < recordedCalls.size() && recordedCalls[to].name != "glFlush") ++to;
+    recordedCalls.erase(recordedCalls.begin() + long(from), recordedCalls.begin() + long(to));
+}
+
+std::vector<double> drawnPerspective() {
+    reshapeWindow(600, 600);
+    drawMoleculeFrame();
     const std::vector<RecordedCall> p = callsNamed("gluPerspective");
     return p.empty() ? std::vector<double>{} : p[0].args;
 }
@@ -189,8 +200,7 @@ TEST(BigFrame, EveryAtomAndBondIsInTheListOnce) {
     placeLattice(detailedAtoms + 1);
     ASSERT_GT(molecule.bondCount, detailedAtoms);
     reshapeWindow(600, 600);
-    clearRecordedCalls();
-    displayFrame();
+    drawMoleculeFrame();
     ASSERT_EQ(1, countCalls("glNewList"));
     ASSERT_EQ(1, countCalls("glEndList"));
     ASSERT_EQ(1, countCalls("glCallList"));
@@ -258,8 +268,7 @@ TEST(BigFrame, TheListIsBuiltOncePerMoleculeAndView) {
     }
     // A window of another size sees its spheres at another size.
     reshapeWindow(900, 300);
-    clearRecordedCalls();
-    displayFrame();
+    drawMoleculeFrame();
     EXPECT_EQ(1, countCalls("glNewList"));
 }
 

@@ -141,7 +141,7 @@ TEST(DrawAtomLabels, NoneWhenOffAndNoneBeyond2000Atoms) {
     EXPECT_FALSE(labelsWithheld());
 
     labelMode = labelsNumbered;
-    molecule.atomCount = maxLabelledAtoms + 1;  // never read: no label is drawn for them
+    setAtomCount(maxLabelledAtoms + 1);
     clearRecordedCalls();
     drawAtomLabels();
     EXPECT_TRUE(recordedCalls.empty());
@@ -149,14 +149,12 @@ TEST(DrawAtomLabels, NoneWhenOffAndNoneBeyond2000Atoms) {
     labelMode = labelsNone;
     EXPECT_FALSE(labelsWithheld());
 
-    if (maxAtoms >= maxLabelledAtoms) {
-        setAtomCount(maxLabelledAtoms);
-        for (int i = 0; i < maxLabelledAtoms; ++i) molecule.atoms[i] = {6, 0.01 * i, 0, 0};
-        labelMode = labelsSymbols;
-        clearRecordedCalls();
-        drawAtomLabels();
-        EXPECT_EQ(2 * maxLabelledAtoms, countCalls("glRasterPos3d"));
-    }
+    setAtomCount(maxLabelledAtoms);
+    for (int i = 0; i < maxLabelledAtoms; ++i) molecule.atoms[i] = {6, 0.01 * i, 0, 0};
+    labelMode = labelsSymbols;
+    clearRecordedCalls();
+    drawAtomLabels();
+    EXPECT_EQ(2 * maxLabelledAtoms, countCalls("glRasterPos3d"));
 }
 
 }  // namespace

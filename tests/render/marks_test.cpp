@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "render/frame.h"
+#include "render/labels.h"
 #include "support/recorder.h"
 #include "support/scene.h"
 #include "view/selection.h"
@@ -123,24 +126,46 @@ TEST(DrawSelectionMarks, NothingWithoutASelectionAndNoLineToAnAtomOutOfSight) {
     EXPECT_EQ(2u, s.loops.size()) << "the oxygen's ring, black and white";
 }
 
-TEST(DrawMeasurementLayers, NoCallWithNothingToShowElseTheLineAtItsPlace) {
+// In the frame's overlay pass: the labels while the molecule's matrices are
+// still set, then in the pixel projection the marks, the measurement line
+// and, on top, the menu bar; nothing of them with nothing to show.
+TEST(OverlayLayers, LabelsMarksAndTheMeasurementLineUnderTheMenuBar) {
     placeScene({{8, 0, 0, 0}, {1, 1, 0, 0}}, 2.0);
+    reshapeWindow(600, 600);
     clearRecordedCalls();
-    drawMeasurementLayers();
-    EXPECT_TRUE(recordedCalls.empty());
+    displayFrame();
+    const std::vector<RecordedCall> bare = recordedCalls;
+    EXPECT_EQ(0, countCalls("glRasterPos3d") + countCalls("glLineStipple") + countCalls("glLineWidth"));
 
+    labelMode = labelsNumbered;
     selectedAtoms[0] = 1;
     selectedAtoms[1] = 2;
     selectedAtomCount = 2;
     clearRecordedCalls();
-    drawMeasurementLayers();
-    EXPECT_EQ((std::vector<double>{0, 600, 600, 0}), callsNamed("gluOrtho2D").at(0).args);
-    EXPECT_EQ((std::vector<double>{measurementLineX, measurementLineY}), callsNamed("glRasterPos2i").at(0).args);
-    std::string text;
-    for (const RecordedCall& c : callsNamed("glutBitmapCharacter")) text += char(c.args.back());
-    EXPECT_EQ("O1-H2 1.0000 A", text);
-    EXPECT_EQ(countCalls("glPushMatrix"), countCalls("glPopMatrix"));
-    EXPECT_EQ(countCalls("glPushAttrib"), countCalls("glPopAttrib"));
+    displayFrame();
+    int ortho = -1, firstLabel = -1, lastLabel = -1, firstMark = -1, line = -1, menuBar = -1;
+    std::string caption;
+    for (size_t i = 0; i < recordedCalls.size(); ++i) {
+        const RecordedCall& c = recordedCalls[i];
+        const int at = int(i);
+        if (c.name == "glOrtho" && ortho < 0) ortho = at;
+        if (c.name == "glRasterPos3d") {
+            if (firstLabel < 0) firstLabel = at;
+            lastLabel = at;
+        }
+        if (c.name == "glVertex2d" && firstMark < 0) firstMark = at;
+        if (c.name == "glRasterPos2i" && line < 0 &&
+            c.args == std::vector<double>{measurementLineX, measurementLineY})
+            line = at;
+        if (c.name == "glRecti" && menuBar < 0) menuBar = at;
+        if (line >= 0 && menuBar < 0 && c.name == "glutBitmapCharacter") caption += char(c.args.back());
+    }
+    EXPECT_LT(lastLabel, ortho) << "labels under the molecule's own matrices";
+    EXPECT_GE(firstLabel, 0);
+    EXPECT_LT(ortho, firstMark);
+    EXPECT_LT(firstMark, line);
+    EXPECT_LT(line, menuBar);
+    EXPECT_EQ("O1-H2 1.0000 A", caption);
 }
 
 }  // namespace

@@ -102,3 +102,6 @@ void* glutBitmapHelvetica12 = nullptr;
 extern "C" void glutBitmapCharacter(void* font, int character) {
     recordCall("glutBitmapCharacter", {font == GLUT_BITMAP_HELVETICA_12 ? 12.0 : 0.0, double(character)});
 }
+
+// The screen's size, which the refusal dialog is centred on: none without a display.
+extern "C" int glutGet(GLenum) { return 0; }

@@ -1,10 +1,25 @@
 // Test helpers: a molecule placed straight into the tables, seen in a known view.
 #include "support/scene.h"
 
+#include <gtest/gtest.h>
+
 #include "render/frame.h"
 #include "render/labels.h"
 #include "view/orientation.h"
 #include "view/selection.h"
+
+namespace {
+// After every test, whatever it left: no labels, no picked atoms, no notice,
+// so that a test of the frame or the overlay sees them as at start.
+class ResetOverlayState : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        labelMode = labelsNone;
+        selectedAtomCount = 0;
+        endMeasurementNotice();
+    }
+};
+const bool resetRegistered = (testing::UnitTest::GetInstance()->listeners().Append(new ResetOverlayState), true);
+}  // namespace
 
 void placeScene(std::initializer_list<Atom> atoms, double extent, int width, int height) {
     setAtomCount(int(atoms.size()));

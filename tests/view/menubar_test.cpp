@@ -5,6 +5,10 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
 #include "render/frame.h"
 #include "support/recorder.h"
 
@@ -12,7 +16,8 @@ namespace {
 
 // The GLUT double's font gives every character 7 pixels: "File" and "View"
 // make titles of 4 * 7 + 2 * 8 = 44 pixels; File's list is 106 wide (Reload,
-// 24 pixels, F5, the paddings and the frame), View's 127 (Reset view and r).
+// 24 pixels, F5, the paddings and the frame), View's 218 (Previous geometry
+// and Page Up, its widest row).
 TEST(MenuBar, LaysOutTitlesAndListsFromTheirTexts) {
     reshapeWindow(600, 600);
     const MenuBox file = menuTitleBox(menuFile);
@@ -32,7 +37,8 @@ TEST(MenuBar, LaysOutTitlesAndListsFromTheirTexts) {
     EXPECT_EQ(51, exit.y);
     EXPECT_EQ(104, exit.width);
     EXPECT_EQ(20, exit.height);
-    EXPECT_EQ(127, menuListBox(menuView).width);
+    EXPECT_EQ(218, menuListBox(menuView).width);
+    EXPECT_EQ(2 * 3 + 7 * 20 + 2 * 8, menuListBox(menuView).height);
 }
 
 TEST(MenuBar, HitTestingAcrossWindowSizes) {
@@ -65,12 +71,17 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"below Exit", 600, menuFile, 50, 71, noMenu, -1, false},
         {"Reset view", 600, menuView, 45, 23, noMenu, 0, false},
         {"View's frame", 600, menuView, 44, 30, noMenu, -1, false},
-        {"Reset view's last pixel", 600, menuView, 169, 30, noMenu, 0, false},
-        // a window narrower than the list moves it left to end at the window's edge
-        {"narrow: View's list moved left", 150, menuView, 24, 30, noMenu, 0, false},
-        {"narrow: left of the moved list", 150, menuView, 22, 30, noMenu, -1, false},
-        {"narrow: View's title stays", 150, menuView, 50, 5, menuView, -1, true},
-        {"narrow: past the window", 150, menuView, 160, 5, noMenu, -1, false},
+        {"Reset view's last pixel", 600, menuView, 260, 30, noMenu, 0, false},
+        {"View's right frame", 600, menuView, 261, 30, noMenu, -1, false},
+        {"View's separator", 600, menuView, 100, 47, noMenu, -1, false},
+        {"Next geometry", 600, menuView, 100, 51, noMenu, 2, false},
+        {"Save picture", 600, menuView, 100, 170, noMenu, 8, false},
+        {"below Save picture", 600, menuView, 100, 179, noMenu, -1, false},
+        // a window narrower than the list's reach moves it left to end at the window's edge
+        {"narrow: View's list moved left", 250, menuView, 33, 30, noMenu, 0, false},
+        {"narrow: left of the moved list", 250, menuView, 31, 30, noMenu, -1, false},
+        {"narrow: View's title stays", 250, menuView, 50, 5, menuView, -1, true},
+        {"narrow: past the window", 250, menuView, 260, 5, noMenu, -1, false},
         // narrower than the list itself: it starts at the left edge
         {"tiny: File's list at the edge", 90, menuFile, 1, 30, noMenu, 0, false},
         {"tiny: the bar ends with the window", 90, menuView, 89, 5, noMenu, -1, true},
@@ -82,8 +93,8 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         EXPECT_EQ(c.row, menuRowAt(c.menu, c.x, c.y));
         EXPECT_EQ(c.bar, insideMenuBar(c.x, c.y));
     }
-    reshapeWindow(150, 600);
-    EXPECT_EQ(23, menuListBox(menuView).x);
+    reshapeWindow(250, 600);
+    EXPECT_EQ(32, menuListBox(menuView).x);
     reshapeWindow(600, 600);
 }
 
@@ -108,11 +119,29 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_EQ(choiceNone, menuRow(menuFile, 1).choice.kind);
     EXPECT_EQ(258, menuRow(menuFile, 2).choice.value);
     EXPECT_STREQ("F3", menuRow(menuFile, 2).accelerator);
-    ASSERT_EQ(1, menuRowCount(menuView));
+    ASSERT_EQ(9, menuRowCount(menuView));
     EXPECT_STREQ("~Reset view", menuRow(menuView, 0).text);
     EXPECT_STREQ("r", menuRow(menuView, 0).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, 0).choice.kind);
     EXPECT_EQ('r', menuRow(menuView, 0).choice.value);
+    EXPECT_EQ(nullptr, menuRow(menuView, 1).text) << "a separator";
+    EXPECT_EQ(choiceSpecialKey, menuRow(menuView, 2).choice.kind);
+    EXPECT_EQ(GLUT_KEY_PAGE_DOWN, menuRow(menuView, 2).choice.value);
+    EXPECT_STREQ("Page Down", menuRow(menuView, 2).accelerator);
+    EXPECT_EQ(GLUT_KEY_END, menuRow(menuView, 5).choice.value);
+    EXPECT_EQ('l', menuRow(menuView, 7).choice.value);
+    EXPECT_EQ('p', menuRow(menuView, 8).choice.value);
+    // each item of a menu answers to a letter of its own
+    auto letter = [](const char* text) { return std::tolower(static_cast<unsigned char>(std::strchr(text, '~')[1])); };
+    for (int m = 0; m < menuCount; ++m)
+        for (int i = 0; i < menuRowCount(m); ++i)
+            for (int j = i + 1; j < menuRowCount(m); ++j) {
+                const char* a = menuRow(m, i).text;
+                const char* b = menuRow(m, j).text;
+                if (!a || !b) continue;
+                SCOPED_TRACE(std::string(a) + " / " + b);
+                EXPECT_NE(letter(a), letter(b));
+            }
 }
 
 // The item under the pointer is highlighted, the separator never; over the
@@ -168,7 +197,8 @@ TEST(MenuBar, ArrowKeysStepOverTheSeparator) {
     const Step steps[] = {
         {GLUT_KEY_DOWN, menuFile, 2}, {GLUT_KEY_DOWN, menuFile, 0}, {GLUT_KEY_UP, menuFile, 2},
         {GLUT_KEY_HOME, menuFile, 0}, {GLUT_KEY_END, menuFile, 2},  {GLUT_KEY_RIGHT, menuView, 0},
-        {GLUT_KEY_DOWN, menuView, 0}, {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
+        {GLUT_KEY_DOWN, menuView, 2}, {GLUT_KEY_END, menuView, 8},  {GLUT_KEY_DOWN, menuView, 0},
+        {GLUT_KEY_UP, menuView, 8},   {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
         {GLUT_KEY_F10, noMenu, -1},
     };
     for (const Step& s : steps) {

@@ -163,7 +163,7 @@ TEST(MeasurementCaption, ANoticeCoversItWhileShownAndTheLabelLimitIsSaid) {
 
     select({});
     labelMode = labelsSymbols;
-    molecule.atomCount = maxLabelledAtoms + 1;  // never read by the caption
+    setAtomCount(maxLabelledAtoms + 1);
     EXPECT_STREQ("Labels are drawn for molecules of up to 2000 atoms.", measurementCaption());
     labelMode = labelsNone;
     EXPECT_STREQ("", measurementCaption());

@@ -1,0 +1,252 @@
+// ISA-L's igzip behind zlib's streaming ways: members, cut ends and corrupt streams.
+#include "input/inflate.h"
+
+#include <isa-l/igzip_lib.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+// igzip inflates a whole member exactly as zlib does, at about three times its
+// speed. Where a member breaks off, though (a file cut while it is written, a
+// corrupt byte), igzip may stop a symbol short of what zlib still decodes, and
+// how short depends on how the input came in. So zlib takes over there: it
+// inflates that member again from its start, passes over the bytes igzip gave
+// and gives the rest, so the text is zlib's to the last byte. A pipe cannot be
+// read again, so a pipe is inflated with zlib from its start.
+
+constexpr int gzipWindowBits = 15 + 16;  // zlib's largest window, gzip members only
+// Where igzip meets a corrupt byte it may decode on a little, by how much
+// depending on how the input came: so it takes the file in reads of one size
+// whatever the reader's reads are, and a file gives the same text every time.
+constexpr long igzipReadSize = inflateInputSize;  // bytes, and the first read filled up to it
+
+enum InflateEngine {
+    engineIgzip,  // igzip, while every member so far ended whole
+    engineZlib,   // zlib, from a broken member's start or a pipe's
+};
+enum IgzipEnd { igzipEndNone, igzipEndWhole, igzipEndBroken };
+
+constexpr long igzipOutputSize = 1L << 18;  // bytes igzip inflates at once
+constexpr long passedOverSize = 1L << 16;   // bytes zlib passes over at once
+
+// One gzip file's inflaters and the bytes they hold; its reading owns it.
+struct GzipInflater {
+    int descriptor;          // the open gzip file
+    InflateEngine engine;
+    bool compressedEnded;    // the file has given its last byte, or a read failed
+    long inputOffset;        // file offset of compressedInput[0]
+    long memberOffset;       // file offset where the member being inflated starts
+    long memberMade;         // bytes igzip gave of that member
+    inflate_state igzip;
+    long igzipHeld;          // bytes in igzipOutput
+    long igzipGiven;         // of them, bytes given to the reader
+    IgzipEnd igzipEnd;       // how igzip's last fill ended
+    z_stream zlib;
+    bool zlibOpen;
+    bool zlibRereads;        // zlib reads the file again at zlibOffset, not on from the descriptor
+    long zlibOffset;         // file offset of zlib's next read, when it reads again
+    long zlibSkip;           // bytes zlib has yet to pass over, given already by igzip
+    unsigned char compressedInput[inflateInputSize];  // compressed bytes an inflater has yet to take
+    unsigned char igzipOutput[igzipOutputSize];
+    unsigned char passedOver[passedOverSize];
+};
+
+// One read of the compressed file into a place of the input buffer, again
+// when a signal cuts it short: bytes, 0 at its end, -1 on an error. zlib,
+// once it has taken over, reads the file again from where it is.
+static long readCompressedAt(GzipInflater* g, unsigned char* into, long ask) {
+    long got;
+    do {
+        got = g->zlibRereads ? pread(g->descriptor, into, static_cast<size_t>(ask), g->zlibOffset)
+                             : read(g->descriptor, into, static_cast<size_t>(ask));
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+// A member begins: its gzip header is read and its trailer checked, as zlib
+// does; the bytes in hand and the room left go on to it.
+static void startIgzipMember(GzipInflater* g) {
+    uint8_t* in = g->igzip.next_in;
+    uint32_t inCount = g->igzip.avail_in;
+    uint8_t* out = g->igzip.next_out;
+    uint32_t outCount = g->igzip.avail_out;
+    isal_inflate_reset(&g->igzip);
+    g->igzip.crc_flag = ISAL_GZIP;
+    g->igzip.next_in = in;
+    g->igzip.avail_in = inCount;
+    g->igzip.next_out = out;
+    g->igzip.avail_out = outCount;
+    g->memberOffset = g->inputOffset + (in - g->compressedInput);
+    g->memberMade = 0;
+}
+
+static bool startZlib(GzipInflater* g) {
+    g->zlib = {};
+    g->zlibOpen = inflateInit2(&g->zlib, gzipWindowBits) == Z_OK;
+    return g->zlibOpen;
+}
+
+GzipInflater* openInflate(int descriptor, const char* first, long count) {
+    // Zeroed: a corrupt member may look back past its start, and what it finds there is the same every time.
+    GzipInflater* g = static_cast<GzipInflater*>(std::calloc(1, sizeof(GzipInflater)));
+    if (!g) return nullptr;
+    g->descriptor = descriptor;
+    std::memcpy(g->compressedInput, first, static_cast<size_t>(count));
+    if (lseek(descriptor, 0, SEEK_CUR) >= 0) {
+        g->engine = engineIgzip;
+        // The first input a whole read too, so every read ends at the same place of the file.
+        while (count < igzipReadSize) {
+            long got = readCompressedAt(g, g->compressedInput + count, igzipReadSize - count);
+            if (got <= 0) break;  // the next read meets the end again
+            count += got;
+        }
+        isal_inflate_init(&g->igzip);
+        g->igzip.next_in = g->compressedInput;
+        g->igzip.avail_in = static_cast<uint32_t>(count);
+        startIgzipMember(g);
+    } else {
+        // A pipe cannot be read again: zlib from its start.
+        g->engine = engineZlib;
+        if (!startZlib(g)) {
+            std::free(g);
+            return nullptr;
+        }
+        g->zlib.next_in = g->compressedInput;
+        g->zlib.avail_in = static_cast<uInt>(count);
+    }
+    return g;
+}
+
+// zlib takes over at the start of the member igzip broke off in.
+static void handOverToZlib(GzipInflater* g) {
+    g->engine = engineZlib;
+    g->zlibRereads = true;
+    g->zlibOffset = g->memberOffset;
+    g->zlibSkip = g->memberMade;
+    g->compressedEnded = !startZlib(g);
+    g->zlib.avail_in = 0;
+}
+
+// igzip fills its own buffer, of one size, so that how much the reader asks
+// for at a time does not change where a corrupt member breaks off either.
+static void igzipFill(GzipInflater* g) {
+    inflate_state& igzip = g->igzip;
+    igzip.next_out = g->igzipOutput;
+    igzip.avail_out = static_cast<uint32_t>(igzipOutputSize);
+    g->igzipGiven = 0;
+    while (igzip.avail_out > 0) {
+        if (igzip.avail_in == 0 && !g->compressedEnded) {
+            g->inputOffset += igzip.next_in - g->compressedInput;
+            long got = readCompressedAt(g, g->compressedInput, igzipReadSize);
+            igzip.next_in = g->compressedInput;
+            igzip.avail_in = got > 0 ? static_cast<uint32_t>(got) : 0;
+            if (got <= 0) g->compressedEnded = true;
+        }
+        const uint32_t room = igzip.avail_out;
+        const uint32_t input = igzip.avail_in;
+        int status = isal_inflate(&igzip);
+        g->memberMade += room - igzip.avail_out;
+        if (status == ISAL_DECOMP_OK && igzip.block_state == ISAL_BLOCK_FINISH) {
+            // A member's end is no end: another may follow, as in files joined with cat.
+            if (g->compressedEnded && igzip.avail_in == 0) {
+                g->igzipEnd = igzipEndWhole;
+                break;
+            }
+            startIgzipMember(g);
+            continue;
+        }
+        bool stuck = igzip.avail_out == room && igzip.avail_in == input;
+        if (status != ISAL_DECOMP_OK || (stuck && (g->compressedEnded || input > 0))) {
+            // A corrupt or cut member: zlib tells what of it can be decoded.
+            g->igzipEnd = igzipEndBroken;
+            break;
+        }
+    }
+    g->igzipHeld = igzipOutputSize - static_cast<long>(igzip.avail_out);
+}
+
+// zlib into [into, into + ask), first passing over what igzip gave: the bytes made.
+static long zlibInto(GzipInflater* g, char* into, long ask, long readSize, bool* finished) {
+    z_stream& zlib = g->zlib;
+    *finished = false;
+    long made = 0;
+    while (made < ask) {
+        bool passing = g->zlibSkip > 0;
+        zlib.next_out = passing ? g->passedOver : reinterpret_cast<Bytef*>(into + made);
+        zlib.avail_out = static_cast<uInt>(passing ? (g->zlibSkip < passedOverSize ? g->zlibSkip : passedOverSize)
+                                                   : ask - made);
+        if (zlib.avail_in == 0 && !g->compressedEnded) {
+            long got = readCompressedAt(g, g->compressedInput, readSize);
+            if (got > 0) {
+                g->zlibOffset += got;
+                zlib.next_in = g->compressedInput;
+                zlib.avail_in = static_cast<uInt>(got);
+            } else {
+                g->compressedEnded = true;
+            }
+        }
+        const uInt room = zlib.avail_out;
+        int status = inflate(&zlib, Z_NO_FLUSH);
+        long gave = static_cast<long>(room - zlib.avail_out);
+        if (passing) {
+            g->zlibSkip -= gave;
+        } else {
+            made += gave;
+        }
+        if (status == Z_STREAM_END) {
+            if (g->compressedEnded && zlib.avail_in == 0) {
+                *finished = true;
+                break;
+            }
+            inflateReset(&zlib);
+        } else if (status != Z_OK) {
+            // Z_BUF_ERROR too: no input left and nothing more to give.
+            *finished = true;
+            break;
+        } else if (g->compressedEnded && zlib.avail_in == 0 && gave == 0) {
+            *finished = true;
+            break;
+        }
+    }
+    return made;
+}
+
+long inflateInto(GzipInflater* g, char* into, long ask, long readSize, bool* finished) {
+    if (readSize > inflateInputSize) readSize = inflateInputSize;
+    *finished = false;
+    long made = 0;
+    while (g->engine == engineIgzip && made < ask) {
+        if (g->igzipGiven == g->igzipHeld) {
+            if (g->igzipEnd == igzipEndWhole) {
+                *finished = true;
+                return made;
+            }
+            if (g->igzipEnd == igzipEndBroken) {
+                handOverToZlib(g);
+                break;
+            }
+            igzipFill(g);
+            continue;
+        }
+        long take = g->igzipHeld - g->igzipGiven < ask - made ? g->igzipHeld - g->igzipGiven : ask - made;
+        std::memcpy(into + made, g->igzipOutput + g->igzipGiven, static_cast<size_t>(take));
+        g->igzipGiven += take;
+        made += take;
+    }
+    if (made == ask) return made;
+    if (!g->zlibOpen) {
+        *finished = true;
+        return made;
+    }
+    return made + zlibInto(g, into + made, ask - made, readSize, finished);
+}
+
+void closeInflate(GzipInflater* g) {
+    if (!g) return;
+    if (g->zlibOpen) inflateEnd(&g->zlib);
+    std::free(g);
+}

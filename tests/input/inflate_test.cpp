@@ -1,0 +1,273 @@
+// The ISA-L inflater against zlib's inflate driven as a streaming reader drives it: the same bytes, bit
+// for bit, for whole, joined, cut and corrupt gzip files, at any read and output size.
+#include "input/inflate.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/support.h"
+
+namespace {
+
+// gzip of the text at a level and strategy, as one member.
+std::string gzipped(const std::string& text, int level, int strategy = Z_DEFAULT_STRATEGY) {
+    z_stream deflater = {};
+    EXPECT_EQ(Z_OK, deflateInit2(&deflater, level, Z_DEFLATED, 15 + 16, 8, strategy));
+    std::string out(deflateBound(&deflater, static_cast<uLong>(text.size())) + 64, '\0');
+    deflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    deflater.avail_in = static_cast<uInt>(text.size());
+    deflater.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    deflater.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(Z_STREAM_END, deflate(&deflater, Z_FINISH));
+    out.resize(deflater.total_out);
+    deflateEnd(&deflater);
+    return out;
+}
+
+// zlib's inflate as the reader drives it: the first bytes handed over, reads of readSize, a member's end
+// no end, a corrupt stream or a failed read the end, and at the file's end the inflater asked until it
+// gives no more.
+std::string zlibStream(const std::string& file, long readSize, long outputSize) {
+    z_stream inflater = {};
+    inflateInit2(&inflater, 15 + 16);
+    size_t at = 0;
+    auto readSome = [&](std::vector<unsigned char>& into) {
+        size_t n = std::min(file.size() - at, static_cast<size_t>(readSize));
+        into.assign(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + n));
+        at += n;
+        return n;
+    };
+    std::vector<unsigned char> input;
+    readSome(input);
+    inflater.next_in = input.data();
+    inflater.avail_in = static_cast<uInt>(input.size());
+    bool ended = false;
+    std::string text;
+    std::vector<unsigned char> out(static_cast<size_t>(outputSize));
+    for (bool finished = false; !finished;) {
+        inflater.next_out = out.data();
+        inflater.avail_out = static_cast<uInt>(out.size());
+        while (inflater.avail_out > 0) {
+            if (inflater.avail_in == 0 && !ended) {
+                if (readSome(input) > 0) {
+                    inflater.next_in = input.data();
+                    inflater.avail_in = static_cast<uInt>(input.size());
+                } else {
+                    ended = true;
+                }
+            }
+            uInt room = inflater.avail_out;
+            int status = inflate(&inflater, Z_NO_FLUSH);
+            if (status == Z_STREAM_END) {
+                if (ended && inflater.avail_in == 0) {
+                    finished = true;
+                    break;
+                }
+                inflateReset(&inflater);
+            } else if (status != Z_OK) {
+                finished = true;
+                break;
+            } else if (ended && inflater.avail_in == 0 && inflater.avail_out == room) {
+                finished = true;
+                break;
+            }
+        }
+        text.append(reinterpret_cast<char*>(out.data()), out.size() - inflater.avail_out);
+    }
+    inflateEnd(&inflater);
+    return text;
+}
+
+// The module on the file, as the reader uses it: its first read handed over.
+std::string isalStream(const std::string& file, long readSize, long outputSize) {
+    // one file, written anew for each stream
+    static const std::string path = freshDirectory() + "/input.gz";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    int descriptor = open(path.c_str(), O_RDONLY);
+    std::vector<char> first(static_cast<size_t>(readSize));
+    long count = read(descriptor, first.data(), first.size());
+    GzipInflater* inflater = openInflate(descriptor, first.data(), count);
+    std::string text;
+    std::vector<char> out(static_cast<size_t>(outputSize));
+    for (bool finished = false; !finished;) {
+        long made = inflateInto(inflater, out.data(), outputSize, readSize, &finished);
+        text.append(out.data(), static_cast<size_t>(made));
+    }
+    closeInflate(inflater);
+    close(descriptor);
+    return text;
+}
+
+// An output-like text: numbered rows of coordinates, headings repeated, so matches reach far back.
+std::string logText(unsigned seed, size_t bytes) {
+    std::mt19937 random(seed);
+    std::string text;
+    char row[128];
+    while (text.size() < bytes) {
+        if (random() % 50 == 0) text += " Center     Atomic     Atomic              Coordinates (Angstroms)\n";
+        std::snprintf(row, sizeof row, " %5u %10u %12.6f %12.6f %12.6f\n", unsigned(random() % 100),
+                      unsigned(random() % 20), (random() % 200000) / 1e4 - 10, (random() % 200000) / 1e4 - 10,
+                      (random() % 200000) / 1e4 - 10);
+        text += row;
+    }
+    text.resize(bytes);
+    return text;
+}
+
+struct Sizes {
+    long read;    // bytes of the file per read
+    long output;  // bytes asked for per call
+};
+const Sizes sizes[] = {{1, 1}, {3, 7}, {7, 100}, {4096, 1 << 16}, {1 << 17, 1 << 20}, {1 << 20, 333}};
+
+void expectSame(const std::string& file) {
+    for (const Sizes& s : sizes) {
+        SCOPED_TRACE("read " + std::to_string(s.read) + ", output " + std::to_string(s.output));
+        if (file.size() > 200000 && s.read < 4096) continue;  // a byte at a time only for small files
+        std::string expected = zlibStream(file, s.read, s.output);
+        std::string got = isalStream(file, s.read, s.output);
+        ASSERT_EQ(expected.size(), got.size());
+        ASSERT_TRUE(expected == got);
+    }
+}
+
+TEST(Inflate, WholeFilesAtEveryLevelAndStrategy) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int level;
+        int strategy;
+    };
+    const Case cases[] = {
+        {"empty", "", 6, Z_DEFAULT_STRATEGY},
+        {"one line", "Entering Gaussian System\n", 6, Z_DEFAULT_STRATEGY},
+        {"stored blocks", logText(1, 100000), 0, Z_DEFAULT_STRATEGY},
+        {"fastest", logText(2, 300000), 1, Z_DEFAULT_STRATEGY},
+        {"default", logText(3, 300000), 6, Z_DEFAULT_STRATEGY},
+        {"best", logText(4, 300000), 9, Z_DEFAULT_STRATEGY},
+        {"fixed codes", logText(5, 100000), 6, Z_FIXED},
+        {"literals only", logText(6, 100000), 6, Z_HUFFMAN_ONLY},
+        {"runs", std::string(3000000, '-') + "\n", 9, Z_RLE},
+        {"more than the window", logText(7, 3000000), 6, Z_DEFAULT_STRATEGY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = gzipped(c.text, c.level, c.strategy);
+        EXPECT_EQ(c.text, isalStream(file, 1 << 17, 1 << 20));
+        expectSame(file);
+    }
+}
+
+// Joined members read as one; what follows the last, be it zeros or other bytes, ends the file there.
+TEST(Inflate, JoinedMembersAndWhatFollowsThem) {
+    std::string a = logText(8, 5000), b = logText(9, 70000), c = "last line\n";
+    std::string joined = gzipped(a, 6) + gzipped(b, 1) + gzipped("", 6) + gzipped(c, 9);
+    EXPECT_EQ(a + b + c, isalStream(joined, 4096, 1 << 16));
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"members", joined},
+        {"zeros after", joined + std::string(100, '\0')},
+        {"text after", joined + "not gzip at all\n"},
+        {"a cut member after", joined + gzipped(b, 6).substr(0, 3000)},
+        {"a lone magic after", joined + "\x1f\x8b"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        expectSame(k.file);
+    }
+}
+
+// A file cut anywhere, as one still being written: every byte decodable from what is there.
+TEST(Inflate, CutAnywhere) {
+    std::string file = gzipped(logText(10, 20000), 6) + gzipped(logText(11, 3000), 9);
+    for (size_t cut = 0; cut <= file.size(); cut += cut < 64 || file.size() - cut < 64 ? 1 : 37) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        std::string part = file.substr(0, cut);
+        for (const Sizes& s : {Sizes{5, 64}, Sizes{1 << 17, 1 << 20}}) {
+            std::string expected = zlibStream(part, s.read, s.output);
+            std::string got = isalStream(part, s.read, s.output);
+            ASSERT_EQ(expected.size(), got.size()) << s.read;
+            ASSERT_TRUE(expected == got);
+        }
+    }
+    std::string large = gzipped(logText(12, 3000000), 6);
+    for (size_t cut : {large.size() / 3, large.size() / 2, large.size() - 9, large.size() - 1}) {
+        SCOPED_TRACE("large cut at " + std::to_string(cut));
+        expectSame(large.substr(0, cut));
+    }
+}
+
+// Bytes changed anywhere, headers and trailers included: every byte zlib decodes before the break, and
+// the same text at every read and output size. igzip does not refuse what zlib refuses in a block's code
+// lengths or a header's reserved flags, so it may decode further, to a break of its own.
+TEST(Inflate, CorruptAnywhere) {
+    std::mt19937 random(13);
+    std::string file = gzipped(logText(14, 30000), 6) + gzipped(logText(15, 2000), 1);
+    std::string stored = gzipped(logText(16, 3000), 0);
+    std::string fixed = gzipped(logText(17, 3000), 6, Z_FIXED);
+    for (const std::string* base : {&file, &stored, &fixed}) {
+        for (int trial = 0; trial < 120; ++trial) {
+            std::string bad = *base;
+            int changes = 1 + static_cast<int>(random() % 3);
+            for (int i = 0; i < changes; ++i) {
+                size_t at = random() % bad.size();
+                bad[at] = static_cast<char>(random() % 2 ? bad[at] ^ (1 << (random() % 8)) : random() % 256);
+            }
+            SCOPED_TRACE("trial " + std::to_string(trial));
+            std::string expected = zlibStream(bad, 1 << 17, 1 << 20);
+            std::string got = isalStream(bad, 1 << 17, 1 << 20);
+            ASSERT_GE(got.size(), expected.size());
+            ASSERT_TRUE(got.compare(0, expected.size(), expected) == 0);
+            for (const Sizes& s : {Sizes{1, 7}, Sizes{4096, 333}}) {
+                std::string again = isalStream(bad, s.read, s.output);
+                ASSERT_EQ(got.size(), again.size()) << expected.size() << " read " << s.read;
+                ASSERT_TRUE(got == again);
+            }
+        }
+    }
+}
+
+// A pipe, which cannot be read again, gives what the file gives: joined members, a cut end.
+TEST(Inflate, PipeReadsAsTheFile) {
+    std::string joined = gzipped(logText(18, 40000), 6) + gzipped(logText(19, 9000), 1);
+    for (const std::string& file : {joined, joined.substr(0, joined.size() - 3000), joined + "tail"}) {
+        int ends[2];
+        ASSERT_EQ(0, pipe(ends));
+        std::thread writer([&] {
+            // in small writes, as a process writes its output
+            for (size_t at = 0; at < file.size(); at += 777) {
+                size_t n = std::min<size_t>(777, file.size() - at);
+                if (write(ends[1], file.data() + at, n) != static_cast<ssize_t>(n)) break;
+            }
+            close(ends[1]);
+        });
+        char first[2];
+        long count = read(ends[0], first, sizeof first);
+        GzipInflater* inflater = openInflate(ends[0], first, count);
+        ASSERT_NE(nullptr, inflater);
+        std::string text;
+        std::vector<char> out(4096);
+        for (bool finished = false; !finished;) {
+            long made = inflateInto(inflater, out.data(), static_cast<long>(out.size()), 1000, &finished);
+            text.append(out.data(), static_cast<size_t>(made));
+        }
+        closeInflate(inflater);
+        writer.join();
+        close(ends[0]);
+        EXPECT_TRUE(zlibStream(file, 1 << 17, 1 << 20) == text);
+    }
+}
+
+}  // namespace
