@@ -26,6 +26,7 @@
 constexpr std::size_t comparedTextLimit = 16u << 20;  // bytes
 // Short reads cost a read call per few bytes: only for texts up to this size.
 constexpr std::size_t shortReadTextLimit = 1u << 20;  // bytes
+constexpr std::size_t shortTextSize = 64u << 10;       // bytes: a text up to this size is read 1 to 97 bytes at a time
 
 // What start-up knows after reading a file.
 struct StartUpReading {
@@ -35,11 +36,12 @@ struct StartUpReading {
     std::vector<Atom> atoms;
 };
 
-// Reads shorter than a piece for gzip and small files; for larger plain ones,
-// reads around the pieces' lengths, which cost fewer calls.
-static long shortReadLength(const std::uint8_t* data, std::size_t size) {
+// Reads shorter than a piece for a short text; for a longer one, reads around
+// the pieces' lengths and below a gzip match's 258 bytes: a read per byte of
+// a long text costs seconds of the fuzzer's time and finds nothing more.
+static long shortReadLength(const std::uint8_t* data, std::size_t size, std::size_t textSize) {
     const int last = size > 0 ? data[size - 1] : 0;
-    return size <= 4096 || isGzipFile(data, size) ? 1 + last % 97 : 64 + last % 200;  // bytes
+    return textSize <= shortTextSize ? 1 + last % 97 : 64 + last % 190;  // bytes
 }
 
 // Detection, then the reader of the kind found, as at the start of a process,
@@ -110,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readAsStartUp(path, pieceChunkSize, &first);
     if (first.kind != fileTypeNone) requireLastGeometryShown(path, first);
     if (comparable && text.size() <= shortReadTextLimit) {
-        readAsStartUp(path, shortReadLength(data, size), &again);
+        readAsStartUp(path, shortReadLength(data, size, text.size()), &again);
         requireSameReading(first, again, "same kind in short reads", "same atoms in short reads");
     }
     if (comparable) {
