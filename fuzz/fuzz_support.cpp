@@ -145,3 +145,22 @@ void drawAndCheckFrame(int width, int height) {
         requireThat(countCalls("gluCylinder") <= molecule.bondCount, "at most one cylinder per bond");
     }
 }
+
+static char companionFile[4096 + 16] = "";
+
+static void removeCompanion() {
+    if (companionFile[0]) unlink(companionFile);
+}
+
+const char* writeCompanionFile(const std::uint8_t* data, std::size_t size) {
+    requireThat(scratchDirectory[0] != '\0', "scratch directory made first");
+    if (!companionFile[0]) {
+        std::snprintf(companionFile, sizeof companionFile, "%s/companion", scratchDirectory);
+        std::atexit(removeCompanion);  // runs before the scratch directory's removal
+    }
+    std::FILE* f = std::fopen(companionFile, "wb");
+    requireThat(f != nullptr, "companion file");
+    requireThat(std::fwrite(data, 1, size, f) == size, "companion file written");
+    std::fclose(f);
+    return companionFile;
+}

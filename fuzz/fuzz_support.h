@@ -22,3 +22,7 @@ void checkPreparedMolecule();
 // stacks and begin/end pairs, one quadric made and freed, every style taken
 // from the table, and only finite numbers when every coordinate is modest.
 void drawAndCheckFrame(int width, int height);
+
+// Writes bytes to a second scratch file beside the input's (writeInputFile
+// must have run) and returns its path: a file to compare the input with.
+const char* writeCompanionFile(const std::uint8_t* data, std::size_t size);

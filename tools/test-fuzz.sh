@@ -1,19 +1,31 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer)
-# in their own build directory and runs each for a bounded time; any crash,
+# in their own build directory, replays every input of the committed corpus
+# (fuzz/corpus/<target>/, with the fixtures) once through its target, then
+# fuzzes the targets side by side for a fixed wall time in all: any crash,
 # sanitizer report, leak, hang or failed check is a finding and fails the run.
-#   ZARVEX_FUZZ_SECONDS  seconds per target (default 12)
-#   ZARVEX_FUZZ_JOBS     targets run at once (default: the cores, at most 3)
-# Findings are kept in build-fuzz/findings/; the last line reads
-# "fuzz: N passed, M failed".
+#   ZARVEX_FUZZ_BUDGET   seconds of fuzzing in all, whatever the cores (default 240)
+#   ZARVEX_FUZZ_SECONDS  seconds per target, in place of its share of the budget
+#   ZARVEX_FUZZ_JOBS     targets run at once (default: the cores)
+# The budget is shared out in rounds: with J targets at once and T targets,
+# each runs budget / ceil(T / J) seconds. Findings are kept in
+# build-fuzz/findings/, new inputs in build-fuzz/corpus/ (tools/fuzz-long.sh
+# runs campaigns and merges what they find into the committed corpus).
+# The last line reads "fuzz: N passed, M failed".
 set -eu
 cd "$(dirname "$0")/.."
 
 dir=build-fuzz
-seconds=${ZARVEX_FUZZ_SECONDS:-12}
+. fuzz/targets.sh
+targets=$fuzzTargets
+budget=${ZARVEX_FUZZ_BUDGET:-240}
 cores=$(nproc 2>/dev/null || echo 2)
-jobs=${ZARVEX_FUZZ_JOBS:-$(( cores < 3 ? cores : 3 ))}
-targets="fuzz_detect fuzz_yrma fuzz_gaussian fuzz_gamess fuzz_priroda fuzz_draw"
+jobs=${ZARVEX_FUZZ_JOBS:-$cores}
+targetCount=$(echo $targets | wc -w)
+[ "$jobs" -gt "$targetCount" ] && jobs=$targetCount
+[ "$jobs" -lt 1 ] && jobs=1
+rounds=$(( (targetCount + jobs - 1) / jobs ))
+seconds=${ZARVEX_FUZZ_SECONDS:-$(( budget / rounds ))}
 
 if ! CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZARVEX_FUZZ=ON -DZARVEX_TESTS=OFF -DZARVEX_BENCHMARKS=OFF -DZARVEX_WERROR=ON >/dev/null ||
@@ -22,33 +34,25 @@ if ! CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Relea
     exit 1
 fi
 
+rm -rf "$dir/findings"
 mkdir -p "$dir/findings" "$dir/logs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-# Every fixture and example seeds the readers and detection; the committed
-# corpus adds the hard cases. New inputs go to the build's own corpus only.
-fixtureDirs=""
-for d in examples tests/*/data; do
-    [ -d "$d" ] && fixtureDirs="$fixtureDirs $d"
-done
-
-seedsOf() {  # the read-only seed folders of one target
-    case $1 in
-    fuzz_detect) echo "fuzz/corpus/detect$fixtureDirs" ;;
-    fuzz_draw) echo "fuzz/corpus/draw" ;;
-    *) echo "fuzz/corpus/${1#fuzz_}$fixtureDirs" ;;
-    esac
+replayTarget() {  # replayTarget NAME: every seed input once, its output in logs/NAME-replay.log
+    name=$1
+    # shellcheck disable=SC2046
+    find $(seedsOf "$name") -type f -print0 2>/dev/null | sort -z |
+        xargs -0 -r "$dir/fuzz/$name" -timeout=10 -rss_limit_mb=2048 \
+            -artifact_prefix="$dir/findings/$name-" >"$dir/logs/$name-replay.log" 2>&1
 }
 
-runTarget() {  # runTarget NAME: fuzz one target, its output in logs/NAME.log
+fuzzTarget() {  # fuzzTarget NAME: fuzz one target, its output in logs/NAME.log
     name=$1
-    maxLength=8192
-    [ "$name" = fuzz_draw ] && maxLength=2048
     mkdir -p "$dir/corpus/$name"
     # shellcheck disable=SC2046
     "$dir/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len="$maxLength" -print_final_stats=1 \
+        -max_len="$(maxLengthOf "$name")" -print_final_stats=1 \
         -artifact_prefix="$dir/findings/$name-" \
         "$dir/corpus/$name" $(seedsOf "$name") >"$dir/logs/$name.log" 2>&1
 }
@@ -56,34 +60,55 @@ runTarget() {  # runTarget NAME: fuzz one target, its output in logs/NAME.log
 passed=0
 failed=0
 running=""
-finish() {  # finish "NAME:PID": wait for one target and count it
-    name=${1%%:*}
-    pid=${1#*:}
+finish() {  # finish STAGE "NAME:PID": wait for one target's stage and count it
+    stage=$1
+    name=${2%%:*}
+    pid=${2#*:}
+    if [ "$stage" = replay ]; then log="$dir/logs/$name-replay.log"; else log="$dir/logs/$name.log"; fi
     if wait "$pid"; then
-        passed=$((passed + 1))
-        runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/logs/$name.log" | grep -o '[0-9]*$' || true)
-        echo "fuzz: $name clean after ${runs:-?} inputs"
+        if [ "$stage" = replay ]; then
+            inputs=$(grep -c '^Executed ' "$log" || true)
+            echo "fuzz: $name replayed ${inputs:-0} committed inputs, all clean"
+        else
+            passed=$((passed + 1))
+            runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+            echo "fuzz: $name clean after ${runs:-?} inputs in ${seconds} s"
+        fi
     else
         failed=$((failed + 1))
-        echo "fuzz: $name FOUND A FAULT; its log ends:" >&2
-        tail -n 40 "$dir/logs/$name.log" >&2
+        echo "fuzz: $name FOUND A FAULT ($stage); its log ends:" >&2
+        tail -n 40 "$log" >&2
         ls "$dir/findings/$name-"* 2>/dev/null | sed 's/^/fuzz: input kept in /' >&2 || true
     fi
 }
 
-for name in $targets; do
-    runTarget "$name" &
-    running="$running $name:$!"
-    set -- $running
-    if [ $# -ge "$jobs" ]; then
-        finish "$1"
-        shift
-        running="$*"
-    fi
-done
-for entry in $running; do
-    finish "$entry"
-done
+runStage() {  # runStage STAGE FUNCTION: every target through FUNCTION, $jobs at once
+    stageName=$1
+    stageFunction=$2
+    running=""
+    for name in $targets; do
+        "$stageFunction" "$name" &
+        running="$running $name:$!"
+        set -- $running
+        if [ $# -ge "$jobs" ]; then
+            finish "$stageName" "$1"
+            shift
+            running="$*"
+        fi
+    done
+    for entry in $running; do
+        finish "$stageName" "$entry"
+    done
+}
+
+# A fault the committed corpus already shows needs no fuzzing to be found.
+runStage replay replayTarget
+if [ "$failed" -ne 0 ]; then
+    echo "fuzz: 0 passed, $failed failed (in the committed corpus)"
+    exit 1
+fi
+echo "fuzz: $targetCount targets, $jobs at once, $seconds s each"
+runStage fuzz fuzzTarget
 
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,26 @@
+# The fuzz targets, their seeds and their longest inputs: sourced by
+# tools/test-fuzz.sh and tools/fuzz-long.sh from the top of the source tree.
+
+fuzzTargets="fuzz_startup fuzz_detect fuzz_yrma fuzz_gaussian fuzz_gamess fuzz_priroda fuzz_draw"
+
+# Every example and fixture seeds detection, the readers and start-up.
+fixtureDirs=""
+for d in examples tests/data tests/*/data; do
+    [ -d "$d" ] && fixtureDirs="$fixtureDirs $d"
+done
+
+committedCorpusOf() {  # the committed corpus folder of a target
+    echo "fuzz/corpus/${1#fuzz_}"
+}
+
+seedsOf() {  # the read-only seed folders of a target: its committed corpus, and the fixtures
+    if [ "$1" = fuzz_draw ]; then committedCorpusOf "$1"; else echo "$(committedCorpusOf "$1")$fixtureDirs"; fi
+}
+
+maxLengthOf() {  # bytes of the longest input a target is given
+    case $1 in
+    fuzz_draw) echo 2048 ;;
+    fuzz_startup) echo 65536 ;;  # a block past the atom table's capacity, in plain text
+    *) echo 8192 ;;
+    esac
+}
