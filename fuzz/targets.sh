@@ -1,7 +1,8 @@
 # The fuzz targets, their seeds and their longest inputs: sourced by
 # tools/test-fuzz.sh and tools/fuzz-long.sh from the top of the source tree.
 
-fuzzTargets="fuzz_startup fuzz_detect fuzz_yrma fuzz_gaussian fuzz_gamess fuzz_priroda fuzz_draw"
+fuzzTargets="fuzz_startup fuzz_detect fuzz_yrma fuzz_gaussian fuzz_gamess fuzz_priroda fuzz_orca fuzz_nwchem
+fuzz_qchem fuzz_psi4 fuzz_molpro fuzz_xyz fuzz_draw"
 
 # Every example and fixture seeds detection, the readers and start-up.
 fixtureDirs=""
@@ -13,8 +14,10 @@ committedCorpusOf() {  # the committed corpus folder of a target
     echo "fuzz/corpus/${1#fuzz_}"
 }
 
-seedsOf() {  # the read-only seed folders of a target: its committed corpus, and the fixtures
-    if [ "$1" = fuzz_draw ]; then committedCorpusOf "$1"; else echo "$(committedCorpusOf "$1")$fixtureDirs"; fi
+seedsOf() {  # the read-only seed folders of a target: its committed corpus, where it has one, and the fixtures
+    committed=$(committedCorpusOf "$1")
+    [ -d "$committed" ] || committed=""
+    if [ "$1" = fuzz_draw ]; then echo "$committed"; else echo "$committed$fixtureDirs"; fi
 }
 
 maxLengthOf() {  # bytes of the longest input a target is given

@@ -19,6 +19,11 @@
 // read again, so a pipe is inflated with zlib from its start.
 
 constexpr int gzipWindowBits = 15 + 16;  // zlib's largest window, gzip members only
+// igzip also takes members that zlib refuses: a header with reserved flags
+// set, and a look-back that reaches before its member's start into the one
+// before. Until those are caught before igzip gives their text, every file
+// is inflated by zlib, whose text the readers promise.
+constexpr bool igzipForFiles = false;
 // Where igzip meets a corrupt byte it may decode on a little, by how much
 // depending on how the input came: so it takes the file in reads of one size
 // whatever the reader's reads are, and a file gives the same text every time.
@@ -96,7 +101,7 @@ GzipInflater* openInflate(int descriptor, const char* first, long count) {
     if (!g) return nullptr;
     g->descriptor = descriptor;
     std::memcpy(g->compressedInput, first, static_cast<size_t>(count));
-    if (lseek(descriptor, 0, SEEK_CUR) >= 0) {
+    if (igzipForFiles && lseek(descriptor, 0, SEEK_CUR) >= 0) {
         g->engine = engineIgzip;
         // The first input a whole read too, so every read ends at the same place of the file.
         while (count < igzipReadSize) {
