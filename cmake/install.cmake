@@ -103,11 +103,13 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Zarvex shows the last geometry in a text output file of a quantum-chemistry
 program as lit spheres and bonds in one OpenGL window: the last step of an
 optimisation, or the one geometry of a single point. It reads the outputs of
-YRMA, Gaussian 98 to 16, GAMESS, PC GAMESS and Firefly, and Priroda, plain or
-compressed with gzip, and tells them apart by their content.
+YRMA, Gaussian 98 to 16, GAMESS, PC GAMESS and Firefly, Priroda, ORCA,
+NWChem, Q-Chem, Psi4 and Molpro, and XYZ files, plain or compressed with gzip,
+and tells them apart by their content; molecules of up to a million atoms.
 .
-File managers offer it for these outputs whatever their names. The keys and
-the right mouse button turn and zoom the molecule, and the file can be read
-again while the window is open.")
+File managers offer it for these outputs whatever their names. The keys, the
+mouse and a menu bar turn and zoom the molecule, step through every geometry
+of the file, follow a file that a running job is writing, label atoms,
+measure distances and angles, save a picture, and read the file again.")
 
 include(CPack)

@@ -11,7 +11,9 @@
 static const char* const helpText =
     "Shows the last geometry in an output file of a quantum-chemistry program.\n"
     "\n"
-    "Kinds read: YRMA, Gaussian, (PC) GAMESS, Priroda; gzip-compressed files too.\n"
+    "Kinds read: YRMA, Gaussian, (PC) GAMESS, Priroda, ORCA, NWChem, Q-Chem, Psi4,\n"
+    "Molpro, XYZ; gzip-compressed files too. The file may be a pipe, such as\n"
+    "/dev/stdin or <(command).\n"
     "\n"
     "Keys and mouse:\n"
     "  Left, Right         turn about the vertical axis by 2 degrees\n"
@@ -36,7 +38,9 @@ static const char* const helpText =
     "\n"
     "Options:\n"
     "  -h, --help          show this text\n"
-    "  --version           show the version\n";
+    "  --version           show the version\n"
+    "  --from-desktop FILE  open FILE as the desktop entry does: a refusal\n"
+    "                       also shows its message in a window\n";
 
 int runConsoleOption(int argc, char** argv) {
     if (argc < 2 || !argv[1]) return -1;

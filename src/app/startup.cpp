@@ -92,5 +92,7 @@ int runViewer(int argc, char** argv) {
     }
     if (droppedAtomCount > 0) std::fprintf(stderr, "Only the first %d atoms are shown.\n", maxAtoms);
     prepareMolecule();
+    // Some bonds may be missing from the picture: say so once, as for the atoms.
+    if (bondSearchCut) std::fprintf(stderr, "Bonds were not searched in full.\n");
     return openViewerWindow(argc, argv);
 }

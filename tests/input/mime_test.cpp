@@ -30,6 +30,20 @@ const KindType kindTypes[] = {
     {fileTypeGaussian, "chemical/x-gaussian-log"},
     {fileTypeGamess, "chemical/x-gamess-output"},
     {fileTypePriroda, "application/x-zarvex-priroda-output"},
+    {fileTypeOrca, "application/x-zarvex-orca-output"},
+    {fileTypeNwchem, "application/x-zarvex-nwchem-output"},
+    {fileTypeQchem, "application/x-zarvex-qchem-output"},
+    {fileTypePsi4, "application/x-zarvex-psi4-output"},
+    {fileTypeMolpro, "application/x-zarvex-molpro-output"},
+    {fileTypeXyz, "chemical/x-xyz"},
+};
+
+// Real files Zarvex reads that neither a text near their start nor their name can type: they keep
+// their usual types.
+const char* const unreachable[] = {
+    "molpro/molpro2006_dvb_gopt.log",         // the optimiser's log alone: it never names Molpro
+    "xyz/xtb661_dvb_xtbopt_trajectory.log",   // XYZ frames under a log's name
+    "xyz/serenity161_dvb_gopt.trj",           // XYZ frames under a trajectory's name
 };
 
 // Real outputs of a kind Zarvex reads in a layout it does not read: typed as their kind all the same.
@@ -133,12 +147,16 @@ const char* kindType(int kind) {
     return nullptr;
 }
 
-bool isUnreadOfKind(const std::string& file) {
-    for (const char* name : unreadOfKind) {
-        if (file == name) return true;
+bool isListed(const std::string& file, const char* const* names, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (file == names[i]) return true;
     }
     return false;
 }
+
+bool isUnreadOfKind(const std::string& file) { return isListed(file, unreadOfKind, std::size(unreadOfKind)); }
+
+bool isUnreachable(const std::string& file) { return isListed(file, unreachable, std::size(unreachable)); }
 
 class MimeTypes : public ::testing::Test {
 protected:
@@ -171,24 +189,35 @@ TEST_F(MimeTypes, RealOutputsByContent) {
         GTEST_SKIP() << "no real output files in " << ZARVEX_REALDATA_DIR;
     }
     int typed = 0;
+    std::set<int> kindsTyped;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         std::string path = std::string(ZARVEX_REALDATA_DIR) + "/" + file;
         int kind = detectFileType(path.c_str());
         std::string byXdg = xdgMimeType(database, path);
         std::string byGio = gioType(database, path);
-        // Today's programs and XYZ have no type of the package's yet: their files keep their usual types.
-        if (kind != fileTypeNone && kindType(kind)) {
+        EXPECT_FALSE(kind != fileTypeNone && !kindType(kind)) << "a kind without a type: " << kind;
+        if (isUnreachable(file)) {
+            EXPECT_NE(fileTypeNone, kind) << "no longer read: take it off the list";
+            EXPECT_FALSE(isPackageType(byXdg)) << byXdg;
+            EXPECT_FALSE(isPackageType(byGio)) << byGio;
+        } else if (kind != fileTypeNone) {
             ++typed;
+            kindsTyped.insert(kind);
             EXPECT_EQ(kindType(kind), byXdg);
             EXPECT_EQ(kindType(kind), byGio);
-        } else if (kind == fileTypeNone && !isUnreadOfKind(file)) {
+        } else if (!isUnreadOfKind(file)) {
             EXPECT_FALSE(isPackageType(byXdg)) << byXdg;
             EXPECT_FALSE(isPackageType(byGio)) << byGio;
             EXPECT_FALSE(byXdg.empty());
         }
     }
-    EXPECT_GE(typed, 20);
+    EXPECT_GE(typed, 50);
+    // Every kind but YRMA, of which only the bundled example is at hand.
+    for (const KindType& k : kindTypes) {
+        if (k.kind == fileTypeYrma) continue;
+        EXPECT_EQ(1u, kindsTyped.count(k.kind)) << "no real file typed " << k.type;
+    }
 }
 
 // Outputs of each kind, the bundled examples among them, under names that type otherwise, and files of no
@@ -197,6 +226,11 @@ TEST_F(MimeTypes, NamesDoNotDecide) {
     MimeDatabase database = buildDatabase({});
     ASSERT_TRUE(database.built);
     std::string examples = std::string(ZARVEX_SOURCE_DIR) + "/examples/";
+    const std::string realData = std::string(ZARVEX_REALDATA_DIR) + "/";
+    if (!std::ifstream(realData + "orca/orca26_water_mp2_sp.out")) {
+        if (std::getenv("CI")) FAIL() << "no real output files in " << ZARVEX_REALDATA_DIR;
+        GTEST_SKIP() << "no real output files in " << ZARVEX_REALDATA_DIR;
+    }
     struct Case {
         const char* name;
         std::string path;
@@ -216,6 +250,14 @@ TEST_F(MimeTypes, NamesDoNotDecide) {
         {"a program's name in passing", writeFixture("ran Gaussian and GAMESS and Priroda\n", "mail.log"), nullptr},
         {"Priroda not followed by a version", writeFixture("Priroda is Russian for nature\n", "prose.out"), nullptr},
         {"YRMA without a coordinate table", writeFixture(" YRMA input echo\n", "yrma.log"), nullptr},
+        {"ORCA output without a name", writeFixture(readWholeFile(realData + "orca/orca26_water_mp2_sp.out"), "job"),
+         "application/x-zarvex-orca-output"},
+        {"Psi4 output named .log", writeFixture(readWholeFile(realData + "psi4/psi4131_water_ccsd.out"), "psi.log"),
+         "application/x-zarvex-psi4-output"},
+        {"today's programs in passing",
+         writeFixture("ran ORCA, NWChem, Q-Chem, Psi4 and Molpro; O R C A\n", "mail2.log"), nullptr},
+        {"XYZ frames under another name", writeFixture("1\nwater\nO 0 0 0\n", "frame.txt"), nullptr},
+        {"XYZ frames by their name", writeFixture("1\nwater\nO 0 0 0\n", "frame.xyz"), "chemical/x-xyz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
