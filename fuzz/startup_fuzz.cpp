@@ -50,7 +50,7 @@ static void readAsStartUp(const char* path, long chunk, StartUpReading* reading)
     pieceChunkLimit = chunk;
     currentFileType = fileTypeNone;
     const int kind = detectFileType(path);
-    requireThat(kind >= fileTypeNone && kind <= fileTypePriroda, "a known kind");
+    requireThat(kind >= fileTypeNone && kind <= fileTypeXyz, "a known kind");
     requireThat(currentFileType == kind, "the kind kept for the readers");
     resetMolecule();
     droppedAtomCount = 0;
