@@ -9,15 +9,26 @@
 // A kind that prints its energies in more ways, or a new kind, is one more row.
 static const EnergyKind energyKinds[] = {
 //   kind               text                  number after   follows
-    {fileTypeGaussian, {{"EUMP2 =",           "",            ""},          // MP2, where the run prints it
-                        {"SCF Done:  E(",     ") =",         ""},          // HF and DFT
-                        {" Energy= ",         "",            "NIter="}},   // semi-empirical
+    {fileTypeGaussian, {{"EUMP2 =",           "",            "", false},          // MP2, where the run prints it
+                        {"SCF Done:  E(",     ") =",         "", false},          // HF and DFT
+                        {" Energy= ",         "",            "NIter=", false}},   // semi-empirical
      3},
-    {fileTypeGamess,   {{"FINAL ",            "ENERGY IS",   ""},          // the SCF's final energy
-                        {"TOTAL ENERGY =",    "",            ""}},         // the energy components' total
+    {fileTypeGamess,   {{"FINAL ",            "ENERGY IS",   "", false},          // the SCF's final energy
+                        {"TOTAL ENERGY =",    "",            "", false}},         // the energy components' total
      2},
-    {fileTypePriroda,  {{"eng> E=",           "",            ""}},         // the total energy
+    {fileTypePriroda,  {{"eng> E=",           "",            "", false}},         // the total energy
      1},
+    {fileTypeOrca,     {{"FINAL SINGLE POINT ENERGY", "",    "", false}},         // every method's total
+     1},
+    {fileTypePsi4,     {{"* MP2 total energy", "=",          "", false},          // MP2
+                        {"Total Energy =",    "",            "", false}},         // HF and DFT
+     2},
+    // Molpro prints "ENERGY" or "Energy" after the state, by version.
+    {fileTypeMolpro,   {{"!CCSD(T) total energy", "",        "", false},          // CCSD(T)
+                        {"!MP2 STATE",        "ENERGY",      "", true},    // MP2
+                        {"!RKS STATE",        "ENERGY",      "", true},    // DFT
+                        {"!RHF STATE",        "ENERGY",      "", true}},   // HF
+     4},
 };
 static const int energyKindCount = sizeof energyKinds / sizeof energyKinds[0];
 
@@ -52,6 +63,16 @@ bool readEnergyNumber(const char* text, long length, double* value) {
     return true;
 }
 
+// Where `word` (upper case) first stands in [at, end) in any case; null when nowhere.
+static const char* findAnyCase(const char* at, const char* end, const char* word, size_t length) {
+    for (; at + length <= end; ++at) {
+        size_t i = 0;
+        while (i < length && (at[i] == word[i] || (at[i] >= 'a' && at[i] <= 'z' && at[i] - 'a' + 'A' == word[i]))) ++i;
+        if (i == length) return at;
+    }
+    return nullptr;
+}
+
 // The value of the line that holds the text at `at`; false when the line carries none.
 static bool lineValue(const EnergyText& text, const char* at, const char* end, double* value) {
     const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
@@ -59,8 +80,9 @@ static bool lineValue(const EnergyText& text, const char* at, const char* end, d
     const char* number = at + std::strlen(text.text);
     if (*text.numberAfter) {
         const size_t afterLength = std::strlen(text.numberAfter);
-        const char* after = static_cast<const char*>(
-            memmem(number, static_cast<size_t>(lineEnd - number), text.numberAfter, afterLength));
+        const char* after = text.anyCase ? findAnyCase(number, lineEnd, text.numberAfter, afterLength)
+                                         : static_cast<const char*>(memmem(number, static_cast<size_t>(lineEnd - number),
+                                                                           text.numberAfter, afterLength));
         if (!after) return false;
         number = after + afterLength;
     }

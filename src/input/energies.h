@@ -10,6 +10,7 @@ struct EnergyText {
     const char* text;
     const char* numberAfter;
     const char* follows;
+    bool anyCase;  // `numberAfter` (upper case) stands in any case
 };
 
 // One kind's lines in order of precedence: the first text that a range holds

@@ -64,6 +64,21 @@ TEST(Energies, TheFirstTextInPrecedenceAndItsLastLineWin) {
         {"GAMESS total alone", fileTypeGamess, "                       TOTAL ENERGY =    -76.5\n", true, -76.5},
         {"Priroda", fileTypePriroda, "eng>$Energy\neng> E=-2.316169599704e+02\neng> D= 4.0e-16\n", true, -231.6169599704},
         {"Priroda SCF iterations are no total", fileTypePriroda, " it= 6: E=-231.6169599704 g=0.0\n", false, 0.0},
+        {"ORCA", fileTypeOrca, "FINAL SINGLE POINT ENERGY      -75.002283425\n", true, -75.002283425},
+        {"Psi4 MP2 over SCF", fileTypePsi4,
+         "    Total Energy =                        -74.9643287667453393\n"
+         "      * MP2 total energy                      =  -75.002378705145020\n", true, -75.002378705145020},
+        {"Psi4 SCF", fileTypePsi4, "    Total Energy =                       -379.7701115186704328\n", true,
+         -379.7701115186704328},
+        {"Molpro MP2 over RHF", fileTypeMolpro,
+         " !RHF STATE 1.1 ENERGY                -76.024889896268\n"
+         " !MP2 STATE 1.1 ENERGY                -76.228119099454\n", true, -76.228119099454},
+        {"Molpro Energy in lower case, dipole no energy", fileTypeMolpro,
+         " !RHF STATE  1.1 Energy               -75.992399920894\n"
+         " !RHF STATE 1.1 DIPOLE MOMENT           0.00000000     0.00000000     0.82011605\n", true, -75.992399920894},
+        {"Molpro CCSD(T) over all", fileTypeMolpro,
+         " !RHF STATE 1.1 Energy                -76.0\n !CCSD(T) total energy                -76.240838058396\n", true,
+         -76.240838058396},
         {"YRMA prints none", fileTypeYrma, " SCF Done:  E(RHF) =  -1.0  A.U.\n", false, 0.0},
         {"number cut by the end", fileTypeGaussian, " SCF Done:  E(RHF) =", false, 0.0},
     };
