@@ -21,9 +21,10 @@
 constexpr int gzipWindowBits = 15 + 16;  // zlib's largest window, gzip members only
 // igzip also takes members that zlib refuses: a header with reserved flags
 // set, and a look-back that reaches before its member's start into the one
-// before. Until those are caught before igzip gives their text, every file
-// is inflated by zlib, whose text the readers promise.
-constexpr bool igzipForFiles = false;
+// before. So a member whose header is not a plain one goes to zlib from its
+// start, and every member starts igzip on an empty output buffer, where a
+// look-back before its start has nothing to reach.
+constexpr bool igzipForFiles = true;
 // Where igzip meets a corrupt byte it may decode on a little, by how much
 // depending on how the input came: so it takes the file in reads of one size
 // whatever the reader's reads are, and a file gives the same text every time.
@@ -46,6 +47,7 @@ struct GzipInflater {
     long inputOffset;        // file offset of compressedInput[0]
     long memberOffset;       // file offset where the member being inflated starts
     long memberMade;         // bytes igzip gave of that member
+    bool memberForZlib;      // that member's header is one igzip is not trusted with
     inflate_state igzip;
     long igzipHeld;          // bytes in igzipOutput
     long igzipGiven;         // of them, bytes given to the reader
@@ -87,6 +89,8 @@ static void startIgzipMember(GzipInflater* g) {
     g->igzip.avail_out = outCount;
     g->memberOffset = g->inputOffset + (in - g->compressedInput);
     g->memberMade = 0;
+    // A plain header: gzip's magic, deflate, no header check and no reserved flag, in hand.
+    g->memberForZlib = inCount < 4 || in[0] != 0x1f || in[1] != 0x8b || in[2] != 8 || (in[3] & 0xe2) != 0;
 }
 
 static bool startZlib(GzipInflater* g) {
@@ -144,6 +148,10 @@ static void igzipFill(GzipInflater* g) {
     igzip.avail_out = static_cast<uint32_t>(igzipOutputSize);
     g->igzipGiven = 0;
     while (igzip.avail_out > 0) {
+        if (g->memberForZlib) {
+            g->igzipEnd = igzipEndBroken;
+            break;
+        }
         if (igzip.avail_in == 0 && !g->compressedEnded) {
             g->inputOffset += igzip.next_in - g->compressedInput;
             long got = readCompressedAt(g, g->compressedInput, igzipReadSize);
@@ -162,11 +170,17 @@ static void igzipFill(GzipInflater* g) {
                 break;
             }
             startIgzipMember(g);
+            // The next member on an empty buffer: no bytes of this one before it to look back at.
+            if (igzip.next_out != g->igzipOutput) break;
             continue;
         }
         bool stuck = igzip.avail_out == room && igzip.avail_in == input;
         if (status != ISAL_DECOMP_OK || (stuck && (g->compressedEnded || input > 0))) {
-            // A corrupt or cut member: zlib tells what of it can be decoded.
+            // A corrupt or cut member: zlib tells what of it can be decoded. What igzip
+            // wrote in the call that failed is not given: it may run on past where zlib
+            // stops, with bytes a look-back found before the member's start.
+            g->memberMade -= room - igzip.avail_out;
+            igzip.avail_out = room;
             g->igzipEnd = igzipEndBroken;
             break;
         }

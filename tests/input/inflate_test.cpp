@@ -189,6 +189,26 @@ TEST(Inflate, JoinedMembersAndWhatFollowsThem) {
     }
 }
 
+// Files the fuzzers found where igzip once gave text zlib refuses: a reserved header flag, a second member
+// looking back into the first, a broken second member giving bytes that are in no member.
+TEST(Inflate, HeadersAndLookBacksZlibRefuses) {
+    for (const char* name : {"gzip-reserved-header-flag-read-as-text", "gzip-second-member-reaching-into-the-first",
+                             "gzip-broken-second-member-shows-bytes-not-in-the-file"}) {
+        SCOPED_TRACE(name);
+        std::FILE* f = std::fopen((std::string(ZARVEX_SOURCE_DIR) + "/fuzz/corpus/startup/" + name).c_str(), "rb");
+        ASSERT_TRUE(f != nullptr);
+        std::string file;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) file.append(buffer, n);
+        std::fclose(f);
+        expectSame(file);
+    }
+    // A reserved flag on a member after a whole one ends the text there, as zlib ends it.
+    std::string flagged = gzipped("second\n", 6);
+    flagged[3] = static_cast<char>(flagged[3] | 0x20);
+    expectSame(gzipped(logText(16, 3000), 6) + flagged);
+}
+
 // A file cut anywhere, as one still being written: every byte decodable from what is there.
 TEST(Inflate, CutAnywhere) {
     std::string file = gzipped(logText(10, 20000), 6) + gzipped(logText(11, 3000), 9);
