@@ -6,6 +6,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "input/laterkinds.h"
 #include "input/markers.h"
@@ -150,10 +153,13 @@ struct AnchorScan {
     int leads[maxAnchors];       // marker index of each anchor's first marker
     int keyOffsets[maxAnchors];  // characters from the anchor's start to its pair
     int count;
+    char pairs[maxAnchors][2];   // the distinct pairs: anchors that share one cost one test
+    int pairCount;
 };
 
 static void planAnchorScan(const MarkerSet& set, AnchorScan* scan) {
     scan->count = 0;
+    scan->pairCount = 0;
     for (int i = 0; i < set.markerCount; ++i) {
         bool lead = true;
         for (int j = 0; j < i && lead; ++j) lead = set.markers[j].anchor != set.markers[i].anchor;
@@ -166,8 +172,63 @@ static void planAnchorScan(const MarkerSet& set, AnchorScan* scan) {
         scan->leads[scan->count] = i;
         scan->keyOffsets[scan->count] = best;
         ++scan->count;
+        bool shared = false;
+        for (int p = 0; p < scan->pairCount && !shared; ++p) {
+            shared = scan->pairs[p][0] == m.anchor[best] && scan->pairs[p][1] == m.anchor[best + 1];
+        }
+        if (!shared) {
+            scan->pairs[scan->pairCount][0] = m.anchor[best];
+            scan->pairs[scan->pairCount][1] = m.anchor[best + 1];
+            ++scan->pairCount;
+        }
     }
 }
+
+// Tests the pair at window index `place` against every anchor held through
+// it: an anchor that stands there, wholly in [from, count), is noted.
+static void testPair(const PieceSource* source, MarkerSet* set, const AnchorScan& scan, long from, long place,
+                     long* bases) {
+    const char* bytes = source->bytes;
+    for (int a = 0; a < scan.count; ++a) {
+        const Marker& l = set->markers[scan.leads[a]];
+        const int o = scan.keyOffsets[a];
+        if (bytes[place] != l.anchor[o] || bytes[place + 1] != l.anchor[o + 1]) continue;
+        long start = place - o;
+        if (start < from || start + l.anchorLength > source->count) continue;
+        if (std::memcmp(bytes + start, l.anchor, static_cast<size_t>(l.anchorLength)) != 0) continue;
+        noteAnchor(source, set, scan.leads[a], start, &bases[a]);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same scan 32 bytes at a time, where the processor has AVX2: the pair
+// tests, not the reads, bound the scan. Gives the index it stopped at.
+__attribute__((target("avx2"))) static long scanPairsWide(const PieceSource* source, MarkerSet* set,
+                                                         const AnchorScan& scan, long from, long* bases) {
+    const char* bytes = source->bytes;
+    const long count = source->count;
+    __m256i firstKeys[maxAnchors], secondKeys[maxAnchors];
+    for (int p = 0; p < scan.pairCount; ++p) {
+        firstKeys[p] = _mm256_set1_epi8(scan.pairs[p][0]);
+        secondKeys[p] = _mm256_set1_epi8(scan.pairs[p][1]);
+    }
+    long place = from;
+    for (; place + 33 <= count; place += 32) {
+        __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place));
+        __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place + 1));
+        __m256i any = _mm256_setzero_si256();
+        for (int p = 0; p < scan.pairCount; ++p) {
+            any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(first, firstKeys[p]), _mm256_cmpeq_epi8(second, secondKeys[p])));
+        }
+        unsigned hits = static_cast<unsigned>(_mm256_movemask_epi8(any));
+        while (hits) {
+            testPair(source, set, scan, from, place + __builtin_ctz(hits), bases);
+            hits &= hits - 1;
+        }
+    }
+    return place;
+}
+#endif
 
 // Every occurrence of every anchor in the window from the cursor, each
 // anchor's in the order they stand, noted as a search per anchor would.
@@ -177,41 +238,32 @@ static void findMarkers(const PieceSource* source, MarkerSet* set, const AnchorS
     const long from = source->cursor;
     long bases[maxAnchors];
     for (int a = 0; a < scan.count; ++a) bases[a] = from;
-    // Tests the pair at `place` against every anchor held through it.
-    auto test = [&](long place) {
-        for (int a = 0; a < scan.count; ++a) {
-            const Marker& l = set->markers[scan.leads[a]];
-            const int o = scan.keyOffsets[a];
-            if (bytes[place] != l.anchor[o] || bytes[place + 1] != l.anchor[o + 1]) continue;
-            long start = place - o;
-            if (start < from || start + l.anchorLength > count) continue;
-            if (std::memcmp(bytes + start, l.anchor, static_cast<size_t>(l.anchorLength)) != 0) continue;
-            noteAnchor(source, set, scan.leads[a], start, &bases[a]);
-        }
-    };
     long place = from;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) place = scanPairsWide(source, set, scan, from, bases);
+#endif
 #ifdef __SSE2__
     __m128i firstKeys[maxAnchors], secondKeys[maxAnchors];
-    for (int a = 0; a < scan.count; ++a) {
-        const Marker& l = set->markers[scan.leads[a]];
-        firstKeys[a] = _mm_set1_epi8(l.anchor[scan.keyOffsets[a]]);
-        secondKeys[a] = _mm_set1_epi8(l.anchor[scan.keyOffsets[a] + 1]);
+    for (int p = 0; p < scan.pairCount; ++p) {
+        firstKeys[p] = _mm_set1_epi8(scan.pairs[p][0]);
+        secondKeys[p] = _mm_set1_epi8(scan.pairs[p][1]);
     }
     for (; place + 17 <= count; place += 16) {
         __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place));
         __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place + 1));
         __m128i any = _mm_setzero_si128();
-        for (int a = 0; a < scan.count; ++a) {
-            any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(first, firstKeys[a]), _mm_cmpeq_epi8(second, secondKeys[a])));
+        for (int p = 0; p < scan.pairCount; ++p) {
+            any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(first, firstKeys[p]), _mm_cmpeq_epi8(second, secondKeys[p])));
         }
         unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(any));
         while (hits) {
-            test(place + __builtin_ctz(hits));
+            testPair(source, set, scan, from, place + __builtin_ctz(hits), bases);
             hits &= hits - 1;
         }
     }
 #endif
-    for (; place + 1 < count; ++place) test(place);
+    for (; place + 1 < count; ++place) testPair(source, set, scan, from, place, bases);
 }
 
 // The code of the combination completed in the earliest piece, whose file
