@@ -3,6 +3,13 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "input/laterkinds.h"
 #include "input/markers.h"
 #include "input/pieces.h"
@@ -112,32 +119,151 @@ static bool holdsMarker(const PieceSource* source, const Marker& m, long start, 
     return !std::memchr(bytes + pieceStart, '\0', static_cast<size_t>(start - pieceStart));
 }
 
-// One pass over the window from the cursor for the anchor of marker `lead`,
-// noting the first piece of every marker not yet met that shares it.
-static void findMarkers(const PieceSource* source, MarkerSet* set, int lead) {
-    const Marker& l = set->markers[lead];
-    const char* bytes = source->bytes;
-    long count = source->count;
-    long base = source->cursor;
-    long at = source->cursor;
-    for (;;) {
-        int pending = 0;
-        for (int i = lead; i < set->markerCount; ++i) {
-            if (set->markers[i].anchor == l.anchor && set->markers[i].firstPiece < 0) ++pending;
+// Tests the anchor occurrence at `position` against every marker not yet met
+// that shares the anchor of marker `lead`; `base` is a piece start at or
+// before it, moved to the occurrence's piece.
+static void noteAnchor(const PieceSource* source, MarkerSet* set, int lead, long position, long* base) {
+    const char* anchor = set->markers[lead].anchor;
+    long pieceStart = -1;
+    for (int i = lead; i < set->markerCount; ++i) {
+        Marker& m = set->markers[i];
+        if (m.anchor != anchor || m.firstPiece >= 0) continue;
+        if (pieceStart < 0) {
+            pieceStart = pieceStartAt(source, *base, position);
+            *base = pieceStart;
         }
-        if (pending == 0 || at + l.anchorLength > count) return;
-        const char* hit = findText(bytes + at, count - at, l.anchor, l.anchorLength);
-        if (!hit) return;
-        long position = hit - bytes;
-        long pieceStart = pieceStartAt(source, base, position);
-        base = pieceStart;
-        for (int i = lead; i < set->markerCount; ++i) {
-            Marker& m = set->markers[i];
-            if (m.anchor != l.anchor || m.firstPiece >= 0) continue;
-            if (holdsMarker(source, m, position - m.anchorOffset, pieceStart)) m.firstPiece = source->offset + pieceStart;
-        }
-        at = position + 1;
+        if (holdsMarker(source, m, position - m.anchorOffset, pieceStart)) m.firstPiece = source->offset + pieceStart;
     }
+}
+
+// How seldom a byte stands in an output file: spaces, digits and small
+// letters on every line, capitals and brackets far less often.
+static int byteRarity(char c) {
+    if (c == ' ' || (c >= '0' && c <= '9') || c == '.' || c == '-') return 0;
+    if (c >= 'a' && c <= 'z') return 1;
+    if (c >= 'A' && c <= 'Z') return 3;
+    return 4;
+}
+
+constexpr int maxAnchors = maxMarkers;
+
+// The distinct anchors, each found through its rarest pair of neighbouring
+// bytes: one scan of the window for all the pairs stands in for a search per anchor.
+struct AnchorScan {
+    int leads[maxAnchors];       // marker index of each anchor's first marker
+    int keyOffsets[maxAnchors];  // characters from the anchor's start to its pair
+    int count;
+    char pairs[maxAnchors][2];   // the distinct pairs: anchors that share one cost one test
+    int pairCount;
+};
+
+static void planAnchorScan(const MarkerSet& set, AnchorScan* scan) {
+    scan->count = 0;
+    scan->pairCount = 0;
+    for (int i = 0; i < set.markerCount; ++i) {
+        bool lead = true;
+        for (int j = 0; j < i && lead; ++j) lead = set.markers[j].anchor != set.markers[i].anchor;
+        if (!lead) continue;
+        const Marker& m = set.markers[i];
+        int best = 0;
+        for (int k = 1; k + 1 < m.anchorLength; ++k) {
+            if (byteRarity(m.anchor[k]) + byteRarity(m.anchor[k + 1]) > byteRarity(m.anchor[best]) + byteRarity(m.anchor[best + 1])) best = k;
+        }
+        scan->leads[scan->count] = i;
+        scan->keyOffsets[scan->count] = best;
+        ++scan->count;
+        bool shared = false;
+        for (int p = 0; p < scan->pairCount && !shared; ++p) {
+            shared = scan->pairs[p][0] == m.anchor[best] && scan->pairs[p][1] == m.anchor[best + 1];
+        }
+        if (!shared) {
+            scan->pairs[scan->pairCount][0] = m.anchor[best];
+            scan->pairs[scan->pairCount][1] = m.anchor[best + 1];
+            ++scan->pairCount;
+        }
+    }
+}
+
+// Tests the pair at window index `place` against every anchor held through
+// it: an anchor that stands there, wholly in [from, count), is noted.
+static void testPair(const PieceSource* source, MarkerSet* set, const AnchorScan& scan, long from, long place,
+                     long* bases) {
+    const char* bytes = source->bytes;
+    for (int a = 0; a < scan.count; ++a) {
+        const Marker& l = set->markers[scan.leads[a]];
+        const int o = scan.keyOffsets[a];
+        if (bytes[place] != l.anchor[o] || bytes[place + 1] != l.anchor[o + 1]) continue;
+        long start = place - o;
+        if (start < from || start + l.anchorLength > source->count) continue;
+        if (std::memcmp(bytes + start, l.anchor, static_cast<size_t>(l.anchorLength)) != 0) continue;
+        noteAnchor(source, set, scan.leads[a], start, &bases[a]);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same scan 32 bytes at a time, where the processor has AVX2: the pair
+// tests, not the reads, bound the scan. Gives the index it stopped at.
+__attribute__((target("avx2"))) static long scanPairsWide(const PieceSource* source, MarkerSet* set,
+                                                         const AnchorScan& scan, long from, long* bases) {
+    const char* bytes = source->bytes;
+    const long count = source->count;
+    __m256i firstKeys[maxAnchors], secondKeys[maxAnchors];
+    for (int p = 0; p < scan.pairCount; ++p) {
+        firstKeys[p] = _mm256_set1_epi8(scan.pairs[p][0]);
+        secondKeys[p] = _mm256_set1_epi8(scan.pairs[p][1]);
+    }
+    long place = from;
+    for (; place + 33 <= count; place += 32) {
+        __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place));
+        __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place + 1));
+        __m256i any = _mm256_setzero_si256();
+        for (int p = 0; p < scan.pairCount; ++p) {
+            any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(first, firstKeys[p]), _mm256_cmpeq_epi8(second, secondKeys[p])));
+        }
+        unsigned hits = static_cast<unsigned>(_mm256_movemask_epi8(any));
+        while (hits) {
+            testPair(source, set, scan, from, place + __builtin_ctz(hits), bases);
+            hits &= hits - 1;
+        }
+    }
+    return place;
+}
+#endif
+
+// Every occurrence of every anchor in the window from the cursor, each
+// anchor's in the order they stand, noted as a search per anchor would.
+static void findMarkers(const PieceSource* source, MarkerSet* set, const AnchorScan& scan) {
+    const char* bytes = source->bytes;
+    const long count = source->count;
+    const long from = source->cursor;
+    long bases[maxAnchors];
+    for (int a = 0; a < scan.count; ++a) bases[a] = from;
+    long place = from;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) place = scanPairsWide(source, set, scan, from, bases);
+#endif
+#ifdef __SSE2__
+    __m128i firstKeys[maxAnchors], secondKeys[maxAnchors];
+    for (int p = 0; p < scan.pairCount; ++p) {
+        firstKeys[p] = _mm_set1_epi8(scan.pairs[p][0]);
+        secondKeys[p] = _mm_set1_epi8(scan.pairs[p][1]);
+    }
+    for (; place + 17 <= count; place += 16) {
+        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place));
+        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place + 1));
+        __m128i any = _mm_setzero_si128();
+        for (int p = 0; p < scan.pairCount; ++p) {
+            any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(first, firstKeys[p]), _mm_cmpeq_epi8(second, secondKeys[p])));
+        }
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(any));
+        while (hits) {
+            testPair(source, set, scan, from, place + __builtin_ctz(hits), bases);
+            hits &= hits - 1;
+        }
+    }
+#endif
+    for (; place + 1 < count; ++place) testPair(source, set, scan, from, place, bases);
 }
 
 // The code of the combination completed in the earliest piece, whose file
@@ -174,16 +300,14 @@ int detectFileType(const char* path) {
     for (int i = 0; i < set.markerCount; ++i) {
         if (set.markers[i].length > longest) longest = set.markers[i].length;
     }
+    AnchorScan scan;
+    planAnchorScan(set, &scan);
     // Window by window; the scan stops with the window whose pieces complete a combination.
     int fileType = fileTypeNone;
     LaterKinds later;
     startLaterKinds(&later);
     for (;;) {
-        for (int i = 0; i < set.markerCount; ++i) {
-            bool lead = true;
-            for (int j = 0; j < i && lead; ++j) lead = set.markers[j].anchor != set.markers[i].anchor;
-            if (lead) findMarkers(&source, &set, i);
-        }
+        findMarkers(&source, &set, scan);
         noteLaterKinds(&source, &later);
         long stop;
         fileType = completedFileType(set, &stop);

@@ -120,6 +120,28 @@ TEST(DetectFileType, MarkersCountOnlyWithinOneNinetyNineCharacterPiece) {
     }
 }
 
+// The window is scanned in lanes of 16 or 32 bytes and its last bytes one by
+// one: a marker is found wherever it falls against them, up to the file's last byte.
+TEST(DetectFileType, MarkersAreFoundAtEveryPlaceAgainstTheScanLanes) {
+    struct Case {
+        const char* name;
+        std::string text;  // ends the file, without a newline
+        int kind;
+    };
+    const Case cases[] = {
+        {"Priroda program line", "program  Priroda", 4},
+        {"Gaussian header and column line", g09Header + "\n " + g09Columns, 2},
+        {"GAMESS header and column line", bohrHeader + "\n" + bohrColumns, 3},
+        {"YRMA keyword and header", "YRMA\n" + yrmaP, 1},
+    };
+    for (const Case& c : cases) {
+        for (int shift = 0; shift < 70; ++shift) {
+            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(shift) + " characters");
+            EXPECT_EQ(c.kind, detectFileType(writeFixture(std::string(static_cast<size_t>(shift), 'a') + "\n" + c.text).c_str()));
+        }
+    }
+}
+
 // The banner opens a Priroda output; a job title that Gaussian or GAMESS
 // echoes near their top may begin the same way and names no Priroda file.
 TEST(DetectFileType, PrirodaBannerCountsOnlyAsTheFilesFirstPiece) {
