@@ -15,21 +15,9 @@ for program in "$bench" "$build/bench/bonds_bench" "$build/bench/big_startup_ben
     fi
 done
 
-numberFile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -f "$numberFile"' EXIT INT TERM
-
-tries=0
-while [ ! -s "$numberFile" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ] || ! kill -0 "$server" 2>/dev/null; then
-        echo "Xvfb did not start" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-display=":$(head -n 1 "$numberFile")"
+. "$(dirname "$0")/xvfb.sh"
+startBenchXvfb
+display="$benchDisplay"
 
 echo "== LP_NUM_THREADS=2"
 DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 "$bench" "$@"

@@ -24,20 +24,10 @@ for program in "$follow" "$startup"; do
     fi
 done
 work=$(mktemp -d)
-numberFile="$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT INT TERM
-tries=0
-while [ ! -s "$numberFile" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ] || ! kill -0 "$server" 2>/dev/null; then
-        echo "Xvfb did not start" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$numberFile")" LIBGL_ALWAYS_SOFTWARE=1
+. "$(dirname "$0")/xvfb.sh"
+benchScratch="$work"
+startBenchXvfb
+export DISPLAY="$benchDisplay" LIBGL_ALWAYS_SOFTWARE=1
 
 log="$work/optimisation.log"
 "$startup" --write-log "$log" "$megabytes"
