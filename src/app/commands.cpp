@@ -14,6 +14,7 @@
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/pieces.h"
+#include "input/pipefeed.h"
 #include "input/readers.h"
 #include "input/reading.h"
 #include "model/molecule.h"
@@ -109,6 +110,15 @@ static bool namesPipe(const char* path) {
 }
 
 static void reloadMolecule() {
+    // A pipe still read on from start-up is opened by no second reading: its
+    // newest geometry is shown, the view extent computed afresh.
+    if (pipeReadOn()) {
+        takePipeGeometries(true);
+        prepareMolecule();
+        computeViewExtent();
+        glutPostRedisplay();
+        return;
+    }
     // A pipe already being read shows what it brings as it comes.
     if (pipeReload) return;
     if (namesPipe(inputPath)) {

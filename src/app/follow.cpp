@@ -22,6 +22,7 @@
 #include "input/filetype.h"
 #include "input/growth.h"
 #include "input/index.h"
+#include "input/pipefeed.h"
 #include "view/selection.h"
 
 namespace {
@@ -39,6 +40,7 @@ struct FileMark {
 bool following = false;
 int generation = 0;          // the running timer's; a stale one stops
 bool gone = false;           // the path names no file now
+bool pipeEnded = false;      // the path is a pipe that is no longer read on: its writer ended it
 FileMark seen;
 bool listOwned = false;      // the list is the file's as seen, and `point` holds
 GrowthPoint point;
@@ -179,6 +181,16 @@ void setGone(bool now) {
     refreshGeometryCaption();
 }
 
+// A pipe is read on by start-up's reading (input/pipefeed): each look takes
+// what it brought; once its writer has ended it, the caption says so.
+void followPipe() {
+    takePipeGeometries(false);
+    const bool ended = !pipeReadOn();
+    if (ended == pipeEnded) return;
+    pipeEnded = ended;
+    refreshGeometryCaption();
+}
+
 }  // namespace
 
 void lookAtFollowedFile() {
@@ -192,9 +204,10 @@ void lookAtFollowedFile() {
         return;
     }
     watchFile();
-    // A pipe is read as it comes by Reload's own reading, not from here.
     if (mark.pipe) {
+        seen = mark;
         setGone(false);
+        followPipe();
         return;
     }
     catchUpWithReload(mark);
@@ -249,7 +262,8 @@ void onFollowTimer(int timer) {
     if (!following || timer != generation) return;
     const bool noticed = drainNotices();
     const auto now = std::chrono::steady_clock::now();
-    if (noticed || now - lastLook >= std::chrono::milliseconds(followStatPeriod)) lookAtFollowedFile();
+    // A pipe sends no notices: what it brought is taken at every tick.
+    if (noticed || seen.pipe || now - lastLook >= std::chrono::milliseconds(followStatPeriod)) lookAtFollowedFile();
     // Printed once and left last for a while, the other geometries are the file's own.
     if (otherGroupPending && now - otherGroupSince >= std::chrono::milliseconds(followSettlePeriod))
         settleFollowedGeometries();
@@ -262,6 +276,7 @@ void toggleFollowing() {
         ++generation;
         stopNotices();
         gone = false;
+        pipeEnded = false;
         refreshGeometryCaption();
         return;
     }
@@ -272,6 +287,7 @@ void toggleFollowing() {
     replacementPending = false;
     otherGroupPending = false;
     gone = !markOf(inputPath, &seen);
+    pipeEnded = !gone && seen.pipe && !pipeReadOn();
     listOwned = !gone && !seen.pipe && growthPointAfterLast(inputPath, listedGeometries(), seen.size, &point);
     // A job followed from its first geometry: whether its steps' geometries may be others.
     if (listOwned && listedGeometries().geometries.size() == 1) {
@@ -290,5 +306,6 @@ bool followingFile() { return following; }
 
 const char* followingCaption() {
     if (!following) return "";
-    return gone ? ", following, file gone" : ", following";
+    if (gone) return ", following, file gone";
+    return pipeEnded ? ", following, pipe ended" : ", following";
 }

@@ -15,7 +15,8 @@ void toggleFollowing();
 bool followingFile();
 
 // What the caption carries after "Geometry K of N": ", following",
-// ", following, file gone" while the path names no file, or "".
+// ", following, file gone" while the path names no file, ", following, pipe
+// ended" once the writer of a pipe has ended it, or "".
 const char* followingCaption();
 
 // The timer while following: drains the change notices and, on one or once

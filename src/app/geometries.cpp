@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "input/filetype.h"
 #include "input/index.h"
+#include "input/pipefeed.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 
@@ -75,8 +76,10 @@ bool onGeometryKey(int specialKey) {
     const long last = static_cast<long>(geometries.geometries.size()) - 1;
     long target = shownGeometry;
     switch (specialKey) {
-        case GLUT_KEY_PAGE_DOWN: target = shownGeometry < last ? shownGeometry + 1 : last; break;
-        case GLUT_KEY_PAGE_UP: target = shownGeometry > 0 ? shownGeometry - 1 : 0; break;
+        // A geometry of a pipe whose rows are no longer kept stays shown
+        // (before the first kept one): Page Down goes to that one.
+        case GLUT_KEY_PAGE_DOWN: target = shownGeometry < 0 ? 0 : shownGeometry < last ? shownGeometry + 1 : last; break;
+        case GLUT_KEY_PAGE_UP: target = shownGeometry > 0 ? shownGeometry - 1 : shownGeometry; break;
         case GLUT_KEY_HOME: target = 0; break;
         default: target = last; break;
     }
@@ -187,4 +190,34 @@ bool showListedGeometry(long number) {
     writeCaption();
     if (moved) glutPostRedisplay();
     return moved;
+}
+
+bool takePipeGeometries(bool showNewest) {
+    PipeNews news;
+    const bool came = takePipeNews(&news);
+    if (!stepping) {
+        // Before the first step key the list kept for it takes them, and only Reload shows them.
+        GeometryIndex kept;
+        if ((!came && !showNewest) || !takeOnePassIndex(&kept)) return false;
+        if (came) joinPipeNews(&kept, std::move(news));
+        Reading reading;
+        const bool shown =
+            showNewest && loadGeometry(kept, inputPath, static_cast<long>(kept.geometries.size()) - 1, &reading);
+        if (shown) showReading(reading);
+        keepOnePassIndex(std::move(kept));
+        return shown;
+    }
+    const bool atLast = shownGeometry == static_cast<long>(geometries.geometries.size()) - 1;
+    const bool regrouped = came && news.regrouped;
+    // The list's numbering moves on by the geometries no longer kept; the shown one keeps its number.
+    if (came) shownGeometry -= static_cast<long>(joinPipeNews(&geometries, std::move(news)));
+    const long last = static_cast<long>(geometries.geometries.size()) - 1;
+    if (regrouped) shownGeometry = last;  // another list: its newest is shown
+    const bool show = showNewest || (came && (atLast || regrouped));
+    if (show) showGeometry(last, !showNewest);
+    if (came || show) {
+        writeCaption();
+        glutPostRedisplay();
+    }
+    return came || show;
 }

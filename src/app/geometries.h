@@ -45,6 +45,12 @@ void appendGeometries(std::vector<GeometryEntry>&& added);
 // last shown (with keepPlace, a geometry stepped back to stays), turn and
 // zoom kept. False, with everything as it was, when none can be shown.
 bool replaceGeometries(GeometryIndex&& listed, bool keepPlace);
+// What a pipe still read on brought (input/pipefeed) joins the list, before
+// the first step key the list kept for it. At the last geometry the new last
+// is shown, keeping the turn and the zoom; with `showNewest`, as Reload
+// shows it, the newest is put in the table for the caller to prepare. False
+// when neither the list nor the table changed.
+bool takePipeGeometries(bool showNewest);
 // The caption written again after a change of what follows "Geometry K of N".
 void refreshGeometryCaption();
 // Lists the file's geometries as the first step key does, if not yet; false when it holds none.

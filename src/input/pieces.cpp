@@ -122,7 +122,9 @@ static void readMore(PieceSource* source) {
         }
         if (left < ask) ask = static_cast<long>(left);
     }
+    if (source->waitNotice) source->waitNotice(source->waitContext, true);
     long got = readDescriptor(source->descriptor, into, ask);
+    if (source->waitNotice) source->waitNotice(source->waitContext, false);
     if (got <= 0) {
         source->ended = true;
         return;

@@ -47,6 +47,11 @@ struct PieceSource {
     long long replayCount;
     long long replayAt;
     long long limit;           // file offset where the source ends as if the file ended there; -1 none
+    // Told before a read of a pipe that may wait for its writer (true) and
+    // after it (false): how a reading on another thread tells a silent
+    // writer from one still writing. nullptr: no one asks.
+    void (*waitNotice)(void* context, bool waiting);
+    void* waitContext;
 };
 
 constexpr long long replayBudget = 1LL << 30;  // bytes a first reading of a pipe keeps at most

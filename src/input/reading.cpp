@@ -5,6 +5,7 @@
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/pieces.h"
+#include "input/pipefeed.h"
 
 bool readInput(const char* path, int fileType, Reading* reading) {
     *reading = Reading();
@@ -16,9 +17,10 @@ bool readInput(const char* path, int fileType, Reading* reading) {
     PieceSource source;
     if (!openPieces(&source, path, rules.bufferSize)) return false;
     if (source.once) {
-        // Read once: every geometry now, the last shown.
+        // Read once: every geometry that has come, the last shown; a pipe
+        // whose writer still writes is read on after it.
         GeometryIndex index;
-        if (buildGeometryIndexFrom(&source, fileType, &index)) {
+        if (readPipeAtStartUp(&source, fileType, &index)) {
             loadGeometry(index, path, static_cast<long>(index.geometries.size()) - 1, reading);
             keepOnePassIndex(std::move(index));
         }

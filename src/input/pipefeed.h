@@ -1,0 +1,52 @@
+// A pipe read on while its writer writes: start-up shows what has come, and
+// a thread of its own reads on, keeping each new complete geometry for the
+// window to take.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "input/index.h"
+#include "input/pieces.h"
+
+// ms that a pipe whose writer lives must give nothing before start-up shows
+// its last complete block rather than wait for the end of it.
+constexpr long pipeQuietPeriod = 500;
+
+// Start-up's reading of a pipe: the source (its cursor at the start) is
+// handed over and closed by the reading. Reads until the writer ends the
+// pipe, which lists its geometries as any one reading does; or until, after
+// a complete block with rows, the pipe has given nothing for
+// pipeQuietPeriod: then the geometries so far are listed and the pipe is
+// read on, on a thread of its own, as long as its writer writes. A gzip pipe
+// is read to its end. False when the reading found no geometry.
+bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index);
+
+// Whether the pipe is still being read on, or holds geometries not yet taken:
+// no second reading may open it meanwhile.
+bool pipeReadOn();
+
+// What the pipe brought since start-up or the last take.
+struct PipeNews {
+    std::vector<GeometryEntry> added;  // new geometries of the list, in file order, rows kept
+    long long skipped = 0;             // geometries before `added` not kept (beyond keptRowsBudget)
+    // `added` are geometries of another title or unit than the list's (a
+    // job's steps after its first block in a bohr input or another
+    // orientation): they and the skipped ones replace the list.
+    bool regrouped = false;
+    std::string title;                 // their title, when regrouped and the kind is titled
+};
+
+// Takes what the pipe brought; false when nothing came. Once the writer has
+// ended the pipe and everything is taken, the reading's thread is joined and
+// the pipe closed.
+bool takePipeNews(PipeNews* news);
+
+// The news into a list of the pipe's geometries: appended, or in its place
+// when regrouped; beyond keptRowsBudget the oldest kept rows go. The rise in
+// the list's count of geometries not kept, by which a shown place moves down.
+long long joinPipeNews(GeometryIndex* index, PipeNews&& news);
+
+// Ends the reading for a new input: a writer that still writes is left to
+// the reading's thread, which then keeps its pipe and its record.
+void forgetPipeReading();
