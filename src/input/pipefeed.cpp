@@ -14,6 +14,8 @@
 #include "input/indexscan.h"
 #include "input/readers.h"
 
+long pipeQuietPeriod = 500;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

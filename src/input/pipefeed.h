@@ -10,8 +10,8 @@
 #include "input/pieces.h"
 
 // ms that a pipe whose writer lives must give nothing before start-up shows
-// its last complete block rather than wait for the end of it.
-constexpr long pipeQuietPeriod = 500;
+// its last complete block rather than wait for the end of it (500); tests lower it.
+extern long pipeQuietPeriod;
 
 // Start-up's reading of a pipe: the source (its cursor at the start) is
 // handed over and closed by the reading. Reads until the writer ends the

@@ -3,9 +3,12 @@
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +17,8 @@
 #include "app/commands.h"
 #include "app/geometries.h"
 #include "app/startup.h"
+#include "input/index.h"
+#include "input/pipefeed.h"
 #include "input/filetype.h"
 #include "input/readers.h"
 #include "model/molecule.h"
@@ -296,5 +301,135 @@ TEST(Follow, TheStepsGeometriesBecomeTheListOnceTheirBlockStaysLast) {
     settleFollowedGeometries();
     EXPECT_EQ("Geometry 1 of 1, following", captionWithoutEnergy());
     EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
+    stopFollowing();
+}
+
+namespace {
+
+// A named pipe held open for writing by this process, as a running job holds
+// its output pipe: the reading end sees no end until the writer closes.
+struct LivePipe {
+    std::string path;
+    int writer = -1;
+    long quiet = pipeQuietPeriod;
+    LivePipe() {
+        pipeQuietPeriod = 50;  // start-up need not wait long for a writer this quick
+        path = freshDirectory() + "/job.log";
+        EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
+        // Read and write: opens at once, though no reader is there yet.
+        writer = open(path.c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_GE(writer, 0);
+    }
+    void say(const std::string& text) const {
+        EXPECT_EQ(static_cast<ssize_t>(text.size()), ::write(writer, text.data(), text.size()));
+    }
+    void end() {
+        if (writer >= 0) close(writer);
+        writer = -1;
+    }
+    ~LivePipe() {
+        end();
+        pipeQuietPeriod = quiet;
+    }
+};
+
+// Looks at the followed pipe until the caption reads `caption`, for at most three seconds.
+bool captionComes(const std::string& caption) {
+    for (int i = 0; i < 300; ++i) {
+        lookAtFollowedFile();
+        if (captionWithoutEnergy() == caption) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+}  // namespace
+
+// A pipe whose writer still writes: start-up shows the last complete block
+// that came before it fell silent, and following reads on as it writes; a
+// half-written block is not shown, and the writer's end is told.
+TEST(Follow, APipeIsFollowedAsItIsRead) {
+    LivePipe pipe;
+    const std::string third = step(0.03);
+    const size_t half = third.find(" Number") + 40;
+    pipe.say(opening + step(0.01) + step(0.02) + third.substr(0, half));
+    followOn(pipe.path);  // returns once the pipe has been silent a while
+    EXPECT_EQ("Geometry 2 of 2, following", captionWithoutEnergy());
+    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
+    const double extent = viewExtent;
+
+    clearRecordedCalls();
+    lookAtFollowedFile();
+    EXPECT_EQ(0, countCalls("glutPostRedisplay")) << "nothing came, no redraw";
+    pipe.say(third.substr(half));
+    ASSERT_TRUE(captionComes("Geometry 3 of 3, following"));
+    EXPECT_NEAR(0.03, oxygenShift(), 1e-9);
+    EXPECT_TRUE(turnAndZoomKept(extent));
+
+    // Stepped back: the shown one stays, N grows; a reprint is no new geometry.
+    onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
+    pipe.say(step(0.03) + step(0.05) + step(0.04).substr(0, half));
+    ASSERT_TRUE(captionComes("Geometry 2 of 4, following"));
+    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
+    onSpecialKey(GLUT_KEY_END, 0, 0);
+    EXPECT_NEAR(0.05, oxygenShift(), 1e-9);
+
+    // Reload meanwhile opens no second reading: the newest comes, the zoom goes.
+    pipe.say(step(0.04).substr(half));
+    for (int i = 0; i < 300 && std::fabs(oxygenShift() - 0.04) > 1e-9; ++i) {
+        usleep(10000);
+        onCommand(1, IDM_RELOAD, 0);
+        EXPECT_FALSE(reloadPending());
+    }
+    EXPECT_NEAR(0.04, oxygenShift(), 1e-9);
+    EXPECT_EQ("Geometry 5 of 5, following", captionWithoutEnergy());
+
+    // The writer ends the pipe: what came stays, and the caption says so.
+    pipe.end();
+    ASSERT_TRUE(captionComes("Geometry 5 of 5, following, pipe ended"));
+    EXPECT_NEAR(0.04, oxygenShift(), 1e-9);
+    stopFollowing();
+}
+
+// Beyond the budget of kept rows the oldest geometries of a pipe go, those
+// read on too, and the caption says how many; one stepped back to stays shown.
+TEST(Follow, APipeFollowedBeyondTheBudgetDropsItsOldestGeometries) {
+    const long long budget = keptRowsBudget;
+    keptRowsBudget = 3 * 250;  // a little more than the rows of three geometries
+    LivePipe pipe;
+    pipe.say(opening + step(0.01) + step(0.02));
+    followOn(pipe.path);
+    EXPECT_EQ("Geometry 2 of 2, following", captionWithoutEnergy());
+    onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
+    pipe.say(step(0.03) + step(0.04) + step(0.05));
+    EXPECT_TRUE(captionComes("Geometry 1 of 5 (the first 2 not kept), following"));
+    EXPECT_NEAR(0.01, oxygenShift(), 1e-9) << "the shown one stays";
+    onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
+    EXPECT_EQ("Geometry 1 of 5 (the first 2 not kept), following", captionWithoutEnergy());
+    onSpecialKey(GLUT_KEY_PAGE_DOWN, 0, 0);
+    EXPECT_EQ("Geometry 3 of 5 (the first 2 not kept), following", captionWithoutEnergy());
+    EXPECT_NEAR(0.03, oxygenShift(), 1e-9);
+    onSpecialKey(GLUT_KEY_END, 0, 0);
+    pipe.say(step(0.06));
+    EXPECT_TRUE(captionComes("Geometry 6 of 6 (the first 3 not kept), following"));
+    EXPECT_NEAR(0.06, oxygenShift(), 1e-9);
+    keptRowsBudget = budget;
+    pipe.end();
+    EXPECT_TRUE(captionComes("Geometry 6 of 6 (the first 3 not kept), following, pipe ended"));
+    stopFollowing();
+}
+
+// A pipe that its writer ended before start-up was done is read as before:
+// following it says at once that nothing more comes.
+TEST(Follow, APipeEndedByItsWriterSaysSoWhenFollowed) {
+    LivePipe pipe;
+    // A reading end held meanwhile keeps the bytes once the writer is gone.
+    const int hold = open(pipe.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    pipe.say(opening + step(0.01) + step(0.02));
+    pipe.end();
+    followOn(pipe.path);
+    EXPECT_EQ("Geometry 2 of 2, following, pipe ended", captionWithoutEnergy());
+    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
+    close(hold);
     stopFollowing();
 }

@@ -1,0 +1,185 @@
+// A pipe read on while its writer writes: what start-up lists, and what comes after.
+#include "input/pipefeed.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "input/filetype.h"
+#include "input/index.h"
+#include "input/pieces.h"
+#include "input/readers.h"
+#include "support/support.h"
+
+namespace {
+
+const std::string rule = " ---------------------------------------------------------------------\n";
+const std::string opening = " Entering Gaussian System, Link 0=g16\n\n";
+
+// A Gaussian block of two atoms under this orientation title, the first at x = shift.
+std::string block(const char* title, double shift) {
+    std::string text = std::string("                          ") + title + "\n" + rule;
+    text += " Center     Atomic     Atomic              Coordinates (Angstroms)\n";
+    text += " Number     Number      Type              X           Y           Z\n" + rule;
+    char line[160];
+    std::snprintf(line, sizeof line, " %6d %10d %11d %14.6f %11.6f %11.6f\n", 1, 8, 0, shift, 0.0, 0.0);
+    text += line;
+    std::snprintf(line, sizeof line, " %6d %10d %11d %14.6f %11.6f %11.6f\n", 2, 1, 0, 0.0, 0.96, 0.0);
+    text += line;
+    return text + rule;
+}
+
+const char* const input = "Input orientation:";
+const char* const standard = "Standard orientation:";
+
+// A named pipe this process writes, held open as a running job holds it.
+struct Writer {
+    std::string path = freshDirectory() + "/job.log";
+    int descriptor = -1;
+    long quiet = pipeQuietPeriod;
+    Writer() {
+        pipeQuietPeriod = 50;
+        EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
+        descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    void say(const std::string& text) const {
+        EXPECT_EQ(static_cast<ssize_t>(text.size()), write(descriptor, text.data(), text.size()));
+    }
+    void end() {
+        if (descriptor >= 0) close(descriptor);
+        descriptor = -1;
+    }
+    ~Writer() {
+        end();
+        pipeQuietPeriod = quiet;
+    }
+};
+
+// Detection, then start-up's reading, as the program runs them.
+bool startOn(const Writer& w, GeometryIndex* index) {
+    if (detectFileType(w.path.c_str()) != fileTypeGaussian) return false;
+    BlockRules rules;
+    readerRules(fileTypeGaussian, &rules);
+    PieceSource source;
+    if (!openPieces(&source, w.path.c_str(), rules.bufferSize)) return false;
+    return readPipeAtStartUp(&source, fileTypeGaussian, index);
+}
+
+// The first atom's x in geometry `number` of the list.
+double firstX(const GeometryIndex& index, long number) {
+    Reading reading;
+    if (!loadGeometry(index, "", number, &reading)) return -1.0;
+    return reading.atoms[0].x;
+}
+
+// What the pipe brings within three seconds, joined to the list.
+bool newsJoined(GeometryIndex* index) {
+    PipeNews news;
+    for (int i = 0; i < 300; ++i) {
+        if (takePipeNews(&news)) {
+            joinPipeNews(index, std::move(news));
+            return true;
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+}  // namespace
+
+// Start-up waits for a complete block however long its writer pauses, lists
+// what came once the pipe is silent, and the rest comes as it is written.
+TEST(PipeFeed, StartUpWaitsForACompleteBlockAndTheRestComesAsWritten) {
+    Writer w;
+    const std::string first = block(standard, 0.5);
+    const size_t half = first.find(" Number") + 30;
+    w.say(opening + first.substr(0, half));
+    std::thread late([&w, &first, half] {
+        usleep(200000);
+        w.say(first.substr(half) + block(standard, 0.25).substr(0, half));
+    });
+    GeometryIndex index;
+    ASSERT_TRUE(startOn(w, &index));
+    late.join();
+    ASSERT_EQ(1u, index.geometries.size());
+    EXPECT_EQ(0.5, firstX(index, 0));
+    EXPECT_TRUE(pipeReadOn());
+
+    PipeNews news;
+    EXPECT_FALSE(takePipeNews(&news)) << "half a block is no geometry";
+    w.say(block(standard, 0.25).substr(half) + block(input, 0.75) + block(standard, 0.25) + block(standard, 1.5));
+    ASSERT_TRUE(newsJoined(&index));
+    while (index.geometries.size() < 3 && newsJoined(&index)) {
+    }
+    // Another orientation, and a reprint of the last, are no new geometries.
+    ASSERT_EQ(3u, index.geometries.size());
+    EXPECT_EQ(0.25, firstX(index, 1));
+    EXPECT_EQ(1.5, firstX(index, 2));
+    w.end();
+    for (int i = 0; i < 300 && pipeReadOn(); ++i) {
+        takePipeNews(&news);
+        usleep(10000);
+    }
+    EXPECT_FALSE(pipeReadOn()) << "the writer's end ends the reading";
+}
+
+// A job's first block in one orientation, then its steps in another: the
+// steps become the list, as reading the whole pipe would list them.
+TEST(PipeFeed, AJobsFirstOrientationGivesWayToItsSteps) {
+    Writer w;
+    w.say(opening + block(input, 0.5));
+    GeometryIndex index;
+    ASSERT_TRUE(startOn(w, &index));
+    EXPECT_NE(std::string::npos, index.title.find(input));
+    w.say(block(standard, 0.25) + block(input, 0.75) + block(standard, 1.5));
+    ASSERT_TRUE(newsJoined(&index));
+    while (index.geometries.size() < 2 && newsJoined(&index)) {
+    }
+    EXPECT_NE(std::string::npos, index.title.find(standard));
+    ASSERT_EQ(2u, index.geometries.size());
+    EXPECT_EQ(0.25, firstX(index, 0));
+    EXPECT_EQ(1.5, firstX(index, 1));
+    w.end();
+    forgetPipeReading();
+}
+
+// Beyond the budget, geometries the window has not yet taken go too: then
+// everything listed before them goes, and the numbering says so.
+TEST(PipeFeed, NewsBeyondTheBudgetDropsTheOldest) {
+    struct Case {
+        const char* name;
+        long long listed, skipped, added;  // geometries of two rows each
+        size_t kept;
+        long long dropped;
+    };
+    const Case cases[] = {
+        {"all fit", 1, 0, 1, 2, 0},
+        {"the list's oldest go", 2, 0, 2, 3, 1},
+        {"news skipped some", 2, 1, 1, 1, 3},
+    };
+    const long long budget = keptRowsBudget;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keptRowsBudget = 3 * 140;  // three geometries' rows
+        GeometryIndex index;
+        for (long long i = 0; i < c.listed; ++i) {
+            index.geometries.emplace_back();
+            index.geometries.back().rows.assign(140, ' ');
+        }
+        PipeNews news;
+        news.skipped = c.skipped;
+        for (long long i = 0; i < c.added; ++i) {
+            news.added.emplace_back();
+            news.added.back().rows.assign(140, ' ');
+        }
+        EXPECT_EQ(c.dropped, joinPipeNews(&index, std::move(news)));
+        EXPECT_EQ(c.kept, index.geometries.size());
+        EXPECT_EQ(c.dropped, index.droppedGeometries);
+    }
+    keptRowsBudget = budget;
+}
