@@ -1,8 +1,10 @@
 // Following a file under Xvfb: a writer process appends geometries while f
 // is on; each complete one appears, a half-written one does not, and the
-// turn and the zoom stay.
+// turn and the zoom stay. A named pipe whose writer writes on is followed too.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,5 +167,47 @@ TEST(FollowWindow, SteppedBackStaysAndTheFileIsReadAgainWhenItChanges) {
     append(path, straight);
     pause(2.0);
     EXPECT_TRUE(sameScene(stopped, s.settledPicture())) << "not following, nothing new shows";
+    EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output()) << "no message";
+}
+
+TEST(FollowWindow, APipeIsFollowedAsItsWriterWritesIt) {
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    const std::string path = s.directory + "/job.pipe";
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    // This process is the job: it holds the pipe open for writing throughout.
+    const int job = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(job, 0);
+    auto say = [job](const std::string& text) {
+        return write(job, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    };
+    ASSERT_TRUE(say(opening + straight));
+    ASSERT_TRUE(s.start(path)) << s.output();
+    const Picture start = s.settledPicture();
+    ASSERT_TRUE(s.pressKeys({"f"}));
+    const Picture following = s.changedPicture(start);
+    ASSERT_TRUE(s.pressKeys({"w", "Left", "Left", "Left", "Left", "Left"}));
+    const Picture turned = s.changedPicture(following);
+    ASSERT_FALSE(sameScene(following, turned));
+
+    // A whole block: it appears.
+    ASSERT_TRUE(say(bent));
+    const Picture bentShown = s.changedPicture(turned, 3.0);
+    EXPECT_FALSE(sameScene(turned, bentShown)) << "the new geometry shows";
+
+    // Half a block: nothing; its end: the geometry, turn and zoom kept.
+    const size_t half = straight.find(" Number") + 60;
+    ASSERT_TRUE(say(straight.substr(0, half)));
+    pause(1.2);
+    EXPECT_TRUE(sameScene(bentShown, s.settledPicture())) << "a half-written block is not shown";
+    ASSERT_TRUE(say(straight.substr(half)));
+    const Picture straightAgain = s.changedPicture(bentShown, 3.0);
+    EXPECT_TRUE(sameScene(turned, straightAgain)) << "the same shape, turn and zoom as before";
+
+    // The job ends its output: the molecule stays, the caption says so.
+    close(job);
+    const Picture ended = s.changedPicture(straightAgain, 3.0);
+    EXPECT_TRUE(sameScene(straightAgain, ended));
+    EXPECT_GT(differingShare(captionBand(straightAgain), captionBand(ended)), 0.0) << "pipe ended";
     EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output()) << "no message";
 }
