@@ -24,7 +24,7 @@ static const char* const helpText =
     "  r                   reset the view: no turn, no zoom\n"
     "  Page Down, Page Up  the next, the previous geometry of the file\n"
     "  Home, End           the first, the last geometry\n"
-    "  f                   follow the file as it grows: on, off\n"
+    "  f                   follow the file or pipe as it grows: on, off\n"
     "  l                   atom labels: symbols, numbered symbols, none\n"
     "  p                   save the window's picture as a PNG file\n"
     "  e                   the energy plot of every geometry; a click on it shows one\n"

@@ -13,6 +13,7 @@
 #include "input/laterkinds.h"
 #include "input/markers.h"
 #include "input/pieces.h"
+#include "input/pipefeed.h"
 
 int currentFileType = 0;
 
@@ -317,6 +318,11 @@ int detectFileType(const char* path) {
         // A piece from there on may hold a marker not yet seen, which could
         // decide between the kinds it completes: it is judged in the next window.
         if (source.ended || (fileType != fileTypeNone && stop < source.offset + keep)) break;
+        // A pipe whose writer writes on but has fallen silent: today's
+        // programs are named by what has come, as its end would name them,
+        // rather than the window wait for the job to end.
+        if (fileType == fileTypeNone && laterFileType(later) != fileTypeNone && pipeFellSilent(&source, pipeQuietPeriod))
+            break;
         refillPieces(&source, keep);
     }
     if (source.once) {

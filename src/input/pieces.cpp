@@ -2,6 +2,7 @@
 #include "input/pieces.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,6 +294,18 @@ void closePieces(PieceSource* source) {
     source->count = 0;
     source->compressed = false;
     source->descriptor = -1;
+}
+
+bool pipeFellSilent(const PieceSource* source, long ms) {
+    if (!source->once || source->compressed || source->ended || source->descriptor < 0 ||
+        source->replayAt < source->replayCount)
+        return false;
+    struct pollfd waiting = {source->descriptor, POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&waiting, 1, static_cast<int>(ms));
+    } while (ready < 0 && errno == EINTR);
+    return ready == 0;
 }
 
 // How rarely a byte stands in an output file, as a key to look for first:

@@ -84,6 +84,11 @@ void closePieces(PieceSource* source);
 void recordPieces(PieceSource* source);
 void keepPiecesForReplay(PieceSource* source, const char* path);
 
+// A pipe whose writer lives but has given nothing more for `ms`: no byte
+// waits to be read and the writer has not closed it. False for any other
+// source, and as soon as a byte comes.
+bool pipeFellSilent(const PieceSource* source, long ms);
+
 // The next piece: its start and length in bytes in the window, the cursor
 // moved past it. False at the end of the file (or at a read error, which ends it too).
 bool nextPiece(PieceSource* source, const char** piece, int* length);

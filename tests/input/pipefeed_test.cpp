@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -182,4 +183,41 @@ TEST(PipeFeed, NewsBeyondTheBudgetDropsTheOldest) {
         EXPECT_EQ(c.dropped, index.droppedGeometries);
     }
     keptRowsBudget = budget;
+}
+
+// Today's programs are named only once nothing of the four older kinds can
+// come; a pipe whose writer lives but has fallen silent is named by what came,
+// and opens like the file, rather than wait for the job's end.
+TEST(PipeFeed, ATodaysProgramOnAPipeStillWrittenIsNamedOnceItFallsSilent) {
+    const std::string file = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/orca26_water_mp2_sp.out";
+    const std::string text = readWholeFile(file);
+    ASSERT_EQ(fileTypeOrca, detectFileType(file.c_str()));
+    Reading fromFile;
+    ASSERT_TRUE(readLastBlock(file.c_str(), fileTypeOrca, &fromFile));
+    Writer w;
+    ASSERT_LT(text.size(), 65536u);  // it fits the pipe
+    w.say(text);
+    // Should the reading wait for the end after all, the end comes in five seconds.
+    std::thread ender([&w] {
+        for (int i = 0; i < 500 && w.descriptor >= 0; ++i) usleep(10000);
+        w.end();
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    const int kind = detectFileType(w.path.c_str());
+    BlockRules rules;
+    readerRules(fileTypeOrca, &rules);
+    PieceSource source;
+    GeometryIndex index;
+    const bool read = openPieces(&source, w.path.c_str(), rules.bufferSize) &&
+                      readPipeAtStartUp(&source, fileTypeOrca, &index);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4)) << "not held until the end";
+    EXPECT_EQ(fileTypeOrca, kind);
+    ASSERT_TRUE(read);
+    Reading reading;
+    ASSERT_TRUE(loadGeometry(index, "", static_cast<long>(index.geometries.size()) - 1, &reading));
+    ASSERT_EQ(fromFile.atoms.size(), reading.atoms.size());
+    for (size_t i = 0; i < reading.atoms.size(); ++i) EXPECT_EQ(fromFile.atoms[i].x, reading.atoms[i].x);
+    w.end();
+    ender.join();
+    forgetPipeReading();
 }
