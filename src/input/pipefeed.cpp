@@ -36,6 +36,7 @@ struct PipeFeed {
     bool waiting = false;       // the thread waits for the writer
     Clock::time_point waitingSince;
     bool ended = false;         // the writer ended the pipe, or a read failed
+    bool abandoned = false;     // a new input came first: the thread lets the pipe go at its end
     // After it: what tells a new geometry of the list, and its last one.
     std::string listTitle;      // the list's title (titled kinds)
     int listHeader = -1;        // the list's header text, its unit (kinds grouped by it)
@@ -143,10 +144,18 @@ void noteWait(void* context, bool waiting) {
 
 void readOn(PipeFeed* f) {
     scanBlocks(&f->source, f->rules, f, feedBlock, true, kindHasEnergies(f->fileType) ? feedGap : nullptr);
-    std::lock_guard<std::mutex> guard(f->lock);
-    f->ended = true;
-    f->waiting = false;
-    f->changed.notify_all();
+    bool abandoned;
+    {
+        std::lock_guard<std::mutex> guard(f->lock);
+        f->ended = true;
+        f->waiting = false;
+        abandoned = f->abandoned;
+        f->changed.notify_all();
+    }
+    if (abandoned) {
+        closePieces(&f->source);
+        delete f;
+    }
 }
 
 // A reading whose thread has ended: joined, its pipe closed.
@@ -266,10 +275,9 @@ void forgetPipeReading() {
     {
         std::lock_guard<std::mutex> guard(f->lock);
         ended = f->ended;
+        f->abandoned = !ended;
+        // The thread keeps its record and its pipe until the writer ends it.
+        if (!ended) f->worker.detach();
     }
-    if (ended) {
-        endFeed(f);
-    } else {
-        f->worker.detach();  // the thread keeps its record and its pipe
-    }
+    if (ended) endFeed(f);
 }

@@ -47,6 +47,6 @@ bool takePipeNews(PipeNews* news);
 // the list's count of geometries not kept, by which a shown place moves down.
 long long joinPipeNews(GeometryIndex* index, PipeNews&& news);
 
-// Ends the reading for a new input: a writer that still writes is left to
-// the reading's thread, which then keeps its pipe and its record.
+// Ends the reading for a new input: a pipe whose writer still writes is left
+// to the reading's thread, which lets it go when the writer ends it.
 void forgetPipeReading();
