@@ -227,10 +227,10 @@ struct EnergyPass {
     const char* bytes;
     long count;
     EnergyRange* range;
-    int live;                    // texts before this one in precedence are looked for
-    long next[maxEnergyTexts];   // a text starts again only after its last occurrence
-    char pairs[maxEnergyTexts][2];
-    int pairCount;               // the distinct pairs of the live texts
+    int live;                       // texts before this one in precedence are looked for
+    long next[maxEnergyTexts];      // a text starts again only after its last occurrence
+    char pairs[maxEnergyTexts][2];  // the live texts' distinct pairs
+    int pairCount;
 };
 
 void planPairs(EnergyPass* pass) {
@@ -268,31 +268,49 @@ void testPair(EnergyPass* pass, long place) {
     }
 }
 
+// The pair tests 64 bytes at a time where the processor has AVX2, else 32
+// with SSE2: the first bytes of the pairs at every place, and the whole
+// pairs only where one of them stands, which the texts' rare bytes make
+// seldom. Stops after the bytes in which the live texts changed; gives
+// where it stopped.
 #if defined(__x86_64__) && defined(__GNUC__)
-// The pair tests 32 bytes at a time, where the processor has AVX2. Stops
-// after the 32 bytes in which the live texts changed; gives where it stopped.
+template <int Pairs>
 __attribute__((target("avx2"))) long scanPairsWide(EnergyPass* pass, long from) {
     const char* bytes = pass->bytes;
+    const long count = pass->count;
     const int live = pass->live;
-    __m256i firstKeys[maxEnergyTexts], secondKeys[maxEnergyTexts];
-    for (int p = 0; p < pass->pairCount; ++p) {
+    __m256i firstKeys[Pairs], secondKeys[Pairs];
+    for (int p = 0; p < Pairs; ++p) {
         firstKeys[p] = _mm256_set1_epi8(pass->pairs[p][0]);
         secondKeys[p] = _mm256_set1_epi8(pass->pairs[p][1]);
     }
     long place = from;
-    while (place + 33 <= pass->count) {
-        __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place));
-        __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place + 1));
-        __m256i any = _mm256_and_si256(_mm256_cmpeq_epi8(first, firstKeys[0]), _mm256_cmpeq_epi8(second, secondKeys[0]));
-        for (int p = 1; p < pass->pairCount; ++p) {
-            any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(first, firstKeys[p]), _mm256_cmpeq_epi8(second, secondKeys[p])));
+    while (place + 65 <= count) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place + 32));
+        __m256i anyLow = _mm256_cmpeq_epi8(low, firstKeys[0]);
+        __m256i anyHigh = _mm256_cmpeq_epi8(high, firstKeys[0]);
+        for (int p = 1; p < Pairs; ++p) {
+            anyLow = _mm256_or_si256(anyLow, _mm256_cmpeq_epi8(low, firstKeys[p]));
+            anyHigh = _mm256_or_si256(anyHigh, _mm256_cmpeq_epi8(high, firstKeys[p]));
         }
-        unsigned hits = static_cast<unsigned>(_mm256_movemask_epi8(any));
-        while (hits) {
-            testPair(pass, place + __builtin_ctz(hits));
+        const __m256i any = _mm256_or_si256(anyLow, anyHigh);
+        place += 64;
+        if (__builtin_expect(_mm256_testz_si256(any, any), 1)) continue;
+        const __m256i lowNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place - 63));
+        const __m256i highNext = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place - 31));
+        __m256i pairLow = _mm256_setzero_si256(), pairHigh = _mm256_setzero_si256();
+        for (int p = 0; p < Pairs; ++p) {
+            pairLow = _mm256_or_si256(pairLow, _mm256_and_si256(_mm256_cmpeq_epi8(low, firstKeys[p]), _mm256_cmpeq_epi8(lowNext, secondKeys[p])));
+            pairHigh = _mm256_or_si256(pairHigh, _mm256_and_si256(_mm256_cmpeq_epi8(high, firstKeys[p]), _mm256_cmpeq_epi8(highNext, secondKeys[p])));
+        }
+        unsigned long long hits = static_cast<unsigned>(_mm256_movemask_epi8(pairLow)) |
+                                  static_cast<unsigned long long>(static_cast<unsigned>(_mm256_movemask_epi8(pairHigh))) << 32;
+        if (!hits) continue;
+        do {
+            testPair(pass, place - 64 + __builtin_ctzll(hits));
             hits &= hits - 1;
-        }
-        place += 32;
+        } while (hits);
         if (pass->live != live) break;
     }
     return place;
@@ -300,53 +318,85 @@ __attribute__((target("avx2"))) long scanPairsWide(EnergyPass* pass, long from) 
 #endif
 
 #ifdef __SSE2__
-// The same 16 bytes at a time.
+template <int Pairs>
 long scanPairsNarrow(EnergyPass* pass, long from) {
     const char* bytes = pass->bytes;
+    const long count = pass->count;
     const int live = pass->live;
-    __m128i firstKeys[maxEnergyTexts], secondKeys[maxEnergyTexts];
-    for (int p = 0; p < pass->pairCount; ++p) {
+    __m128i firstKeys[Pairs], secondKeys[Pairs];
+    for (int p = 0; p < Pairs; ++p) {
         firstKeys[p] = _mm_set1_epi8(pass->pairs[p][0]);
         secondKeys[p] = _mm_set1_epi8(pass->pairs[p][1]);
     }
     long place = from;
-    while (place + 17 <= pass->count) {
-        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place));
-        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place + 1));
-        __m128i any = _mm_and_si128(_mm_cmpeq_epi8(first, firstKeys[0]), _mm_cmpeq_epi8(second, secondKeys[0]));
-        for (int p = 1; p < pass->pairCount; ++p) {
-            any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(first, firstKeys[p]), _mm_cmpeq_epi8(second, secondKeys[p])));
+    while (place + 33 <= count) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place + 16));
+        __m128i anyLow = _mm_cmpeq_epi8(low, firstKeys[0]);
+        __m128i anyHigh = _mm_cmpeq_epi8(high, firstKeys[0]);
+        for (int p = 1; p < Pairs; ++p) {
+            anyLow = _mm_or_si128(anyLow, _mm_cmpeq_epi8(low, firstKeys[p]));
+            anyHigh = _mm_or_si128(anyHigh, _mm_cmpeq_epi8(high, firstKeys[p]));
         }
-        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(any));
-        while (hits) {
-            testPair(pass, place + __builtin_ctz(hits));
+        place += 32;
+        if (__builtin_expect(_mm_movemask_epi8(_mm_or_si128(anyLow, anyHigh)) == 0, 1)) continue;
+        const __m128i lowNext = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place - 31));
+        const __m128i highNext = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place - 15));
+        __m128i pairLow = _mm_setzero_si128(), pairHigh = _mm_setzero_si128();
+        for (int p = 0; p < Pairs; ++p) {
+            pairLow = _mm_or_si128(pairLow, _mm_and_si128(_mm_cmpeq_epi8(low, firstKeys[p]), _mm_cmpeq_epi8(lowNext, secondKeys[p])));
+            pairHigh = _mm_or_si128(pairHigh, _mm_and_si128(_mm_cmpeq_epi8(high, firstKeys[p]), _mm_cmpeq_epi8(highNext, secondKeys[p])));
+        }
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(pairLow)) | static_cast<unsigned>(_mm_movemask_epi8(pairHigh)) << 16;
+        if (!hits) continue;
+        do {
+            testPair(pass, place - 32 + __builtin_ctz(hits));
             hits &= hits - 1;
-        }
-        place += 16;
+        } while (hits);
         if (pass->live != live) break;
     }
     return place;
 }
 #endif
 
-// The texts' lines in one pass; the pairs looked for shrink as a found text outranks later ones.
-void searchTexts(EnergyPass* pass) {
+// The widest scan the processor has, then the last bytes one place at a
+// time (a pair needs the byte after it); gives where it stopped.
+long scanPairs(EnergyPass* pass, long place) {
+    const int live = pass->live;
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool wide = __builtin_cpu_supports("avx2");
-#endif
-    long place = 0;
-    while (pass->live > 0 && place + 1 < pass->count) {
-        const int live = pass->live;
-        planPairs(pass);
-#if defined(__x86_64__) && defined(__GNUC__)
-        if (wide) place = scanPairsWide(pass, place);
-        if (pass->live != live) continue;
+    if (wide) {
+        switch (pass->pairCount) {
+        case 1: place = scanPairsWide<1>(pass, place); break;
+        case 2: place = scanPairsWide<2>(pass, place); break;
+        case 3: place = scanPairsWide<3>(pass, place); break;
+        default: place = scanPairsWide<4>(pass, place); break;
+        }
+        if (pass->live != live) return place;
+    }
 #endif
 #ifdef __SSE2__
-        place = scanPairsNarrow(pass, place);
-        if (pass->live != live) continue;
+    switch (pass->pairCount) {
+    case 1: place = scanPairsNarrow<1>(pass, place); break;
+    case 2: place = scanPairsNarrow<2>(pass, place); break;
+    case 3: place = scanPairsNarrow<3>(pass, place); break;
+    default: place = scanPairsNarrow<4>(pass, place); break;
+    }
+    if (pass->live != live) return place;
 #endif
-        for (; place + 1 < pass->count && pass->live == live; ++place) testPair(pass, place);
+    for (; place + 1 < pass->count && pass->live == live; ++place) testPair(pass, place);
+    return place;
+}
+static_assert(maxEnergyTexts == 4, "a scan for every count of pairs");
+
+// The texts' lines in one pass; the pairs looked for shrink as a found text outranks later ones.
+void searchTexts(EnergyPass* pass) {
+    long place = 0;
+    for (;;) {
+        const int live = pass->live;
+        planPairs(pass);
+        place = scanPairs(pass, place);
+        if (pass->live == live) return;  // the scan reached the end
     }
 }
 
