@@ -53,17 +53,17 @@ static const EnergyKind energyKinds[] = {
 };
 static const int energyKindCount = sizeof energyKinds / sizeof energyKinds[0];
 
-static const EnergyKind* kindOf(int fileType) {
+const EnergyKind* energyKindOf(int fileType) {
     for (int i = 0; i < energyKindCount; ++i) {
         if (energyKinds[i].fileType == fileType) return &energyKinds[i];
     }
     return nullptr;
 }
 
-bool kindHasEnergies(int fileType) { return kindOf(fileType) != nullptr; }
+bool kindHasEnergies(int fileType) { return energyKindOf(fileType) != nullptr; }
 
 EnergySide energySide(int fileType, const char* headerText) {
-    const EnergyKind* kind = kindOf(fileType);
+    const EnergyKind* kind = energyKindOf(fileType);
     if (!kind) return energyAfter;
     for (int i = 0; i < kind->headerSideCount; ++i) {
         if (headerText && std::strcmp(kind->headerSides[i].header, headerText) == 0) return kind->headerSides[i].side;
@@ -415,7 +415,7 @@ void searchLines(const EnergyKind& kind, const char* bytes, long count, EnergyRa
 }  // namespace
 
 void searchEnergies(int fileType, const char* bytes, long count, EnergyRange* range) {
-    const EnergyKind* kind = kindOf(fileType);
+    const EnergyKind* kind = energyKindOf(fileType);
     if (!kind || count <= 0) return;
     if (kind->lineEnergy) {
         searchLines(*kind, bytes, count, range);

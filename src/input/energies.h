@@ -47,6 +47,8 @@ struct EnergyRange {
     double first[maxEnergyTexts] = {};  // the first line's
 };
 
+// The kind's lines; nullptr for a kind whose energies are not looked for.
+const EnergyKind* energyKindOf(int fileType);
 // Whether the kind prints energies that are looked for at all.
 bool kindHasEnergies(int fileType);
 
