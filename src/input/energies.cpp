@@ -172,17 +172,20 @@ static void noteValue(EnergyRange* range, int t, double value) {
     range->value[t] = value;
 }
 
-// How seldom a byte stands in an output file: spaces, digits and small
-// letters on every line, capitals and signs far less often.
+// The printable bytes from the most to the least frequent in the outputs of
+// every kind, each kind weighing the same; a byte not here is rarer still.
+static const char outputBytesByFrequency[] =
+    " 0.-123456897entCriaos=*H,ElcAuDSmgdp)(T:ROINyfMh+BFGLPbvYxU/XZzKw|VkWJ'>%_#<q[]Q!^\"@$j\\?{};&~`";
+
 static int outputByteRarity(char c) {
-    if (c == ' ' || (c >= '0' && c <= '9') || c == '.' || c == '-') return 0;
-    if (c >= 'a' && c <= 'z') return 1;
-    if (c >= 'A' && c <= 'Z') return 3;
-    return 4;
+    const char* at = c ? std::strchr(outputBytesByFrequency, c) : nullptr;
+    return at ? static_cast<int>(at - outputBytesByFrequency) : static_cast<int>(sizeof outputBytesByFrequency);
 }
 
-// One kind's texts, each found through its rarest pair of neighbouring bytes:
-// one pass over the bytes for all the pairs stands in for a search per text.
+// One kind's texts, each found through a pair of neighbouring bytes whose
+// first is the text's rarest (the pass looks for the first bytes everywhere,
+// for the pairs only where one stands): one pass over the bytes for all the
+// pairs stands in for a search per text.
 struct EnergyPlan {
     const EnergyKind* kind;
     long lengths[maxEnergyTexts];    // characters of each text
@@ -196,8 +199,8 @@ static EnergyPlan planOf(const EnergyKind& kind) {
         plan.lengths[t] = static_cast<long>(std::strlen(text));  // two characters at least
         int best = 0;
         for (int k = 1; k + 1 < plan.lengths[t]; ++k) {
-            if (outputByteRarity(text[k]) + outputByteRarity(text[k + 1]) >
-                outputByteRarity(text[best]) + outputByteRarity(text[best + 1]))
+            const int rarity = outputByteRarity(text[k]), bestRarity = outputByteRarity(text[best]);
+            if (rarity > bestRarity || (rarity == bestRarity && outputByteRarity(text[k + 1]) > outputByteRarity(text[best + 1])))
                 best = k;
         }
         plan.keyOffsets[t] = best;
