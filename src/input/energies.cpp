@@ -12,7 +12,7 @@
 #include "input/programs.h"
 
 // A kind that prints its energies in more ways, or a new kind, is one more row.
-static const EnergyKind energyKinds[] = {
+static constexpr EnergyKind energyKinds[] = {
 //   kind               text                  number after   follows
     {fileTypeGaussian, {{"EUMP2 =",           "",            "", false},          // MP2, where the run prints it
                         {"SCF Done:  E(",     ") =",         "", false},          // HF and DFT
@@ -52,6 +52,16 @@ static const EnergyKind energyKinds[] = {
      0, energyBefore, {}, 0, xyzCommentEnergy},
 };
 static const int energyKindCount = sizeof energyKinds / sizeof energyKinds[0];
+
+constexpr bool everyTextHoldsAPair() {
+    for (const EnergyKind& kind : energyKinds) {
+        for (int t = 0; t < kind.count; ++t) {
+            if (!kind.texts[t].text[0] || !kind.texts[t].text[1]) return false;
+        }
+    }
+    return true;
+}
+static_assert(everyTextHoldsAPair(), "each text is found through a pair of its bytes");
 
 const EnergyKind* energyKindOf(int fileType) {
     for (int i = 0; i < energyKindCount; ++i) {
@@ -196,7 +206,7 @@ static EnergyPlan planOf(const EnergyKind& kind) {
     EnergyPlan plan = {&kind, {}, {}};
     for (int t = 0; t < kind.count; ++t) {
         const char* text = kind.texts[t].text;
-        plan.lengths[t] = static_cast<long>(std::strlen(text));  // two characters at least
+        plan.lengths[t] = static_cast<long>(std::strlen(text));
         int best = 0;
         for (int k = 1; k + 1 < plan.lengths[t]; ++k) {
             const int rarity = outputByteRarity(text[k]), bestRarity = outputByteRarity(text[best]);
