@@ -1,4 +1,5 @@
-// The block scan of a large Gaussian optimisation log with the energy lines looked for, beside the same scan without.
+// The block scan of a large Gaussian optimisation log with the energy lines looked for, beside the same scan without;
+// the index the same two ways.
 // The log is a real optimisation repeated to ZARVEX_ENERGIES_BENCH_MB megabytes (default 2048), made once in /tmp.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "input/energies.h"
 #include "input/filetype.h"
 #include "input/index.h"
+#include "input/indexscan.h"
 #include "input/readers.h"
 
 namespace {
@@ -88,11 +90,35 @@ void BM_IndexWithEnergies(benchmark::State& state) {
     }
 }
 
+// The same index with no energy line looked for: the record fed by the scan alone.
+void BM_IndexWithoutEnergies(benchmark::State& state) {
+    const std::string path = generatedLog();
+    BlockRules rules;
+    readerRules(fileTypeGaussian, &rules);
+    for (auto _ : state) {
+        PieceSource source;
+        if (!openPieces(&source, path.c_str(), rules.bufferSize)) {
+            state.SkipWithError("cannot open the log");
+            return;
+        }
+        IndexScan scan;
+        startIndexScan(&scan, fileTypeGaussian, rules, false);
+        scanBlocks(&source, rules, &scan, indexBlock, true, nullptr);
+        closePieces(&source);
+        GeometryIndex index;
+        finishIndexScan(&scan, &index);
+        benchmark::DoNotOptimize(index.geometries.size());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ScanWithoutEnergies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ScanWithEnergies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ScanWithoutEnergies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ScanWithEnergies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IndexWithoutEnergies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IndexWithEnergies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IndexWithoutEnergies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_IndexWithEnergies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -262,7 +262,7 @@ static bool seekHeader(PieceSource* source, const BlockRules& rules, int anchorL
 bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted,
                 GapSink gap) {
     // A kind of its own scan gives every block's rows.
-    if (rules.scan) return rules.scan(source, rules, context, sink);
+    if (rules.scan) return rules.scan(source, rules, context, sink, gap);
     BlockScan scan = {source, rules, context, sink, {}, true, rowsWanted, rules.endsBlock, rules.findEnd};
     int textLength;
     int anchorLength = static_cast<int>(std::strlen(rules.anchor));

@@ -30,7 +30,9 @@ struct BlockRules {
     // column line that some versions print); nullptr when none are.
     bool (*skipsPiece)(const char* text, int length);
     // The kind's own scan, for a kind whose blocks have no header text; nullptr for the header scan.
-    bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, bool (*sink)(void*, const Block&));
+    // It shows the lines between its blocks to `gap`, when given.
+    bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, bool (*sink)(void*, const Block&),
+                 void (*gap)(void*, const char*, long));
 };
 
 // One block as the scan meets it. Its row bytes are the scan's until the

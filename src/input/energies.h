@@ -1,7 +1,15 @@
-// The energy of each geometry: the program's own lines between its block and the next.
+// The energy of each geometry: the program's own lines beside its block, after it or before it by kind.
 #pragma once
 
-constexpr int maxEnergyTexts = 4;  // per kind
+constexpr int maxEnergyTexts = 4;    // per kind
+constexpr int maxSideHeaders = 2;    // header texts of a kind whose energies stand on another side
+
+// Which lines of the file give the energy of a geometry whose block opens with a header text.
+enum EnergySide {
+    energyAfter,       // the lines after its block, up to the next geometry's; the last one wins
+    energyFirstAfter,  // the same lines, the first one winning: the later ones are of steps never printed
+    energyBefore,      // the lines since the previous geometry's block (the file's start); the last one wins
+};
 
 // A line that carries a geometry's total energy, in hartree: it holds `text`,
 // the number stands after `numberAfter` further on the line ("" right after
@@ -13,34 +21,58 @@ struct EnergyText {
     bool anyCase;  // `numberAfter` (upper case) stands in any case
 };
 
+// A header text of a kind whose geometries have their energy on another side than the kind's.
+struct EnergyHeaderSide {
+    const char* header;
+    EnergySide side;
+};
+
 // One kind's lines in order of precedence: the first text that a range holds
-// gives its energy, the last such line in the range winning.
+// gives its energy. A kind whose lines have a form of their own reads each
+// line with `lineEnergy` instead (its value counts as the first text's).
 struct EnergyKind {
     int fileType;
     EnergyText texts[maxEnergyTexts];
     int count;
+    EnergySide side;  // of the kind's blocks
+    EnergyHeaderSide headerSides[maxSideHeaders];
+    int headerSideCount;
+    bool (*lineEnergy)(const char* line, long length, double* value);
 };
 
-// What one range of the file held so far: per text, whether a line came and the last one's value.
+// What one range of the file held so far: per text, whether a line came and the first and last one's value.
 struct EnergyRange {
     bool found[maxEnergyTexts] = {};
-    double value[maxEnergyTexts] = {};
+    double value[maxEnergyTexts] = {};  // the last line's
+    double first[maxEnergyTexts] = {};  // the first line's
 };
 
+// The kind's lines; nullptr for a kind whose energies are not looked for.
+const EnergyKind* energyKindOf(int fileType);
 // Whether the kind prints energies that are looked for at all.
 bool kindHasEnergies(int fileType);
 
+// The side of the block that the energy of a geometry stands on, whose block opens with `headerText`.
+EnergySide energySide(int fileType, const char* headerText);
+
 // Looks through whole lines of the file (bytes that start a line and end
-// with one, or at the end of the file) for the kind's energy lines. A text
-// the range holds already makes the later texts in precedence not looked
-// for: the range's energy can no longer be theirs.
+// with one, or at the end of the file) for the kind's energy lines, in one
+// pass over the bytes. A text the range holds already makes the later texts
+// in precedence not looked for: the range's energy can no longer be theirs.
 void searchEnergies(int fileType, const char* bytes, long count, EnergyRange* range);
 
 // `later`, the lines of the bytes after the range, joined to the range.
 void joinEnergyRange(EnergyRange* range, const EnergyRange& later);
 
-// The range's energy: of the first text in precedence that it holds; false when none.
+// The range's energy: the last line of the first text in precedence that it holds; false when none.
 bool rangeEnergy(const EnergyRange& range, double* energy);
+// The same from that text's first line in the range.
+bool rangeFirstEnergy(const EnergyRange& range, double* energy);
 
 // A number as Fortran prints it, a D exponent taken as an E; false when the text starts with none.
 bool readEnergyNumber(const char* text, long length, double* value);
+
+// An XYZ comment line's energy: the number after a word E or energy (any case)
+// and blanks, ":" or "="; none in a comment of key=value pairs (extended XYZ,
+// whose energies are in eV).
+bool xyzCommentEnergy(const char* line, long length, double* value);

@@ -5,20 +5,28 @@
 
 namespace {
 
+// Groups up to `size`, each new one holding the lines since the start: its first geometry's range before it.
+void addGroups(IndexScan* scan, size_t size) {
+    while (scan->groups.size() < size) {
+        scan->groups.emplace_back();
+        scan->groups.back().energies = scan->sinceStart;
+    }
+}
+
 int groupOf(IndexScan* scan, const Block& block) {
     if (scan->headerGroups) {
-        if (static_cast<int>(scan->groups.size()) <= block.header) scan->groups.resize(static_cast<size_t>(block.header) + 1);
+        addGroups(scan, static_cast<size_t>(block.header) + 1);
         return block.header;
     }
     if (!scan->titled) {
-        if (scan->groups.empty()) scan->groups.resize(1);
+        addGroups(scan, 1);
         return 0;
     }
     for (size_t i = 0; i < scan->titles.size(); ++i) {
         if (scan->titles[i] == block.title) return static_cast<int>(i);
     }
     scan->titles.push_back(block.title);
-    scan->groups.resize(scan->titles.size());
+    addGroups(scan, scan->titles.size());
     return static_cast<int>(scan->titles.size()) - 1;
 }
 
@@ -34,23 +42,33 @@ GeometryEntry entryOf(const IndexScan& scan, const Block& block, int group) {
     return entry;
 }
 
-// The lines since the last block belong to every group's last geometry so far.
+// The lines since the last block belong to every group's range: after its
+// last geometry so far, and before its next one.
 void joinGapEnergies(IndexScan* scan) {
-    for (IndexScan::Group& g : scan->groups) {
-        if (g.any) joinEnergyRange(&g.energies, scan->gapEnergies);
-    }
+    for (IndexScan::Group& g : scan->groups) joinEnergyRange(&g.energies, scan->gapEnergies);
+    joinEnergyRange(&scan->sinceStart, scan->gapEnergies);
     scan->gapEnergies = EnergyRange();
 }
 
-// The group's last geometry gets the energy of its range, when it is still kept.
+EnergySide sideOf(const IndexScan& scan, int header) {
+    return header >= 0 && header < maxHeaderTexts ? scan.sides[header] : energyAfter;
+}
+
+// The energy of the range on the given side, into the entry.
+void takeEnergy(const EnergyRange& range, EnergySide side, GeometryEntry* entry) {
+    double energy;
+    if (side == energyFirstAfter ? rangeFirstEnergy(range, &energy) : rangeEnergy(range, &energy)) {
+        entry->hasEnergy = true;
+        entry->energy = energy;
+    }
+}
+
+// The group's last geometry gets the energy of the range after it, when
+// its energy stands there and it is still kept; the range starts anew.
 void settleEnergy(IndexScan* scan, IndexScan::Group* g) {
     const long long first = scan->countedSerials - static_cast<long long>(scan->counted.size());
-    double energy;
-    if (g->lastCounted >= first && rangeEnergy(g->energies, &energy)) {
-        GeometryEntry& entry = scan->counted[static_cast<size_t>(g->lastCounted - first)];
-        entry.hasEnergy = true;
-        entry.energy = energy;
-    }
+    if (g->lastCounted >= first && g->lastSide != energyBefore)
+        takeEnergy(g->energies, g->lastSide, &scan->counted[static_cast<size_t>(g->lastCounted - first)]);
     g->energies = EnergyRange();
 }
 
@@ -64,6 +82,7 @@ bool indexBlock(void* context, const Block& block) {
     if (!block.complete) {
         if (scan->shownGroup < 0) {
             scan->cut = entryOf(*scan, block, -1);
+            if (sideOf(*scan, block.header) == energyBefore) takeEnergy(scan->sinceStart, energyBefore, &scan->cut);
             scan->haveCut = true;
         }
         return true;
@@ -76,13 +95,19 @@ bool indexBlock(void* context, const Block& block) {
     if (g.any && sameBlockAtoms(scan->fileType, g.header, g.rows.data(), static_cast<long>(g.rows.size()), g.rowCount,
                                 block.header, block.rows, block.rowBytes, rows))
         return true;
+    GeometryEntry entry = entryOf(*scan, block, group);
+    const EnergySide side = sideOf(*scan, block.header);
+    // The lines since the group's last geometry: this one's when its energy
+    // stands before its block, else the last one's.
+    if (side == energyBefore) takeEnergy(g.energies, side, &entry);
     settleEnergy(scan, &g);
     g.lastCounted = scan->countedSerials++;
+    g.lastSide = side;
     g.any = true;
     g.header = block.header;
     g.rowCount = rows;
     g.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
-    scan->counted.push_back(entryOf(*scan, block, group));
+    scan->counted.push_back(std::move(entry));
     scan->keptBytes += static_cast<long long>(scan->counted.back().rows.size());
     // Beyond the budget the oldest kept geometries go.
     while (scan->keptBytes > keptRowsBudget && scan->counted.size() > 1) {
@@ -100,6 +125,7 @@ void startIndexScan(IndexScan* scan, int fileType, const BlockRules& rules, bool
     scan->titled = rules.titled;
     scan->headerGroups = rules.headerGroups;
     scan->keepRows = keepRows;
+    for (int i = 0; i < rules.headerCount && i < maxHeaderTexts; ++i) scan->sides[i] = energySide(fileType, rules.headers[i].text);
 }
 
 void indexGapEnergies(IndexScan* scan, const EnergyRange& gap) { joinEnergyRange(&scan->gapEnergies, gap); }

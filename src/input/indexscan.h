@@ -23,12 +23,15 @@ struct IndexScan {
         std::string rows;
         long long dropped = 0;        // of its geometries, the ones not kept
         long long lastCounted = -1;   // the serial of its last counted geometry
-        EnergyRange energies;         // the lines since that geometry's block
+        EnergySide lastSide = energyAfter;  // the side that geometry's energy stands on
+        EnergyRange energies;         // the lines since that geometry's block, or since the start
     };
     std::vector<Group> groups;
     std::deque<GeometryEntry> counted;  // of every group, in file order
     long long countedSerials = 0;       // geometries ever counted: the next one's serial
     EnergyRange gapEnergies;            // the lines since the last block of any group
+    EnergyRange sinceStart;             // the lines since the start, for a group's first geometry
+    EnergySide sides[maxHeaderTexts] = {};  // per header text, the side of its blocks' energies
     long long keptBytes = 0;
     int shownGroup = -1;                // the last complete block's with rows
     bool haveCut = false;

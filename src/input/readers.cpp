@@ -224,7 +224,7 @@ struct ReaderKind {
     bool titled;        // the geometries to step through share the title above their header
     bool headerGroups;  // the geometries to step through share the header text, their unit
     bool (*skipsPiece)(const char* text, int length);  // optional pieces before the rows
-    bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink);  // own block scan
+    bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, GapSink gap);  // own block scan
 };
 
 static const ReaderKind readerKinds[] = {

@@ -53,7 +53,7 @@ bool endsLine(const char* piece, int length) { return length > 0 && piece[length
 
 }  // namespace
 
-bool scanXyzFrames(PieceSource* source, const BlockRules&, void* context, BlockSink sink) {
+bool scanXyzFrames(PieceSource* source, const BlockRules&, void* context, BlockSink sink, GapSink gap) {
     const long long rowLimit = blockRowLimit();
     FrameCopy copy;
     bool going = true;
@@ -71,10 +71,11 @@ bool scanXyzFrames(PieceSource* source, const BlockRules&, void* context, BlockS
         block.title[0] = '\0';
         block.rowCount = 0;
         block.complete = false;
-        // The comment line, however long.
+        // The comment line, however long: the lines between two frames.
         bool ended = false;
         do {
             ended = !nextPiece(source, &piece, &length);
+            if (!ended && gap) gap(context, piece, length);
         } while (!ended && !endsLine(piece, length));
         block.rowsOffset = source->offset + source->cursor;
         if (ended) {

@@ -11,8 +11,9 @@ bool isXyzCountLine(const char* text, int length, long long* count);
 
 // The frames of the source from its cursor, each a block, up to the first
 // frame that breaks the shape; a frame that the end of the file cuts (its
-// last row without its newline too) is incomplete. False when the sink ended the scan.
-bool scanXyzFrames(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink);
+// last row without its newline too) is incomplete. Each comment line goes
+// to `gap`, when given, piece by piece. False when the sink ended the scan.
+bool scanXyzFrames(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, GapSink gap = nullptr);
 
 // Whether the rows of a frame read: an element and x, y, z, any columns after.
 bool endsXyzFrame(const char* text, int length);

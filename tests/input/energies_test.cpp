@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +82,21 @@ TEST(Energies, TheFirstTextInPrecedenceAndItsLastLineWin) {
         {"Molpro CCSD(T) over all", fileTypeMolpro,
          " !RHF STATE 1.1 Energy                -76.0\n !CCSD(T) total energy                -76.240838058396\n", true,
          -76.240838058396},
+        {"NWChem MP2 over SCF", fileTypeNwchem,
+         "         Total SCF energy =    -74.964328768204\n"
+         "          Total MP2 energy           -75.002378700404\n", true, -75.002378700404},
+        {"NWChem DFT over SCF", fileTypeNwchem,
+         "         Total DFT energy =     -382.308236375541\n         Total SCF energy =    -1.0\n", true,
+         -382.308236375541},
+        {"Q-Chem MP2 over the final basis set's", fileTypeQchem,
+         " Total energy in the final basis set = -74.9643287618\n"
+         "        MP2         total energy =       -75.0023787391 au\n", true, -75.0023787391},
+        {"Q-Chem MP2 without its unit", fileTypeQchem, "        MP2         total energy =       -75.0023787391\n", false,
+         0.0},
+        {"Q-Chem final basis set over Q-Chem 7's", fileTypeQchem,
+         " Total energy =  -1.5\n Total energy in the final basis set =     -382.3003620829\n", true, -382.3003620829},
+        {"Q-Chem 7", fileTypeQchem, " Total energy =  -382.30035895\n", true, -382.30035895},
+        {"XYZ comments, the last line winning", fileTypeXyz, "E -1.5\nenergy: -2.25\n", true, -2.25},
         {"YRMA prints none", fileTypeYrma, " SCF Done:  E(RHF) =  -1.0  A.U.\n", false, 0.0},
         {"number cut by the end", fileTypeGaussian, " SCF Done:  E(RHF) =", false, 0.0},
     };
@@ -93,6 +111,43 @@ TEST(Energies, TheFirstTextInPrecedenceAndItsLastLineWin) {
     }
 }
 
+// The comment line of an XYZ frame: a number after a word E or energy, not in key=value comments.
+TEST(Energies, XyzCommentsCarryAnEnergyAfterTheirKeyword) {
+    struct Case {
+        const char* comment;
+        bool found;
+        double energy;
+    } cases[] = {
+        {"Coordinates from ORCA-job example_MEP E -344.387777144914", true, -344.387777144914},
+        {"Energy = -382.047088 Gradient = 0.107664", true, -382.047088},
+        {" energy: -26.425939359008 gnorm: 0.088050967149 xtb: 6.6.1 (8d0f1dd)", true, -26.425939359008},
+        {"\tEnergy:     -97.0646597\r", true, -97.0646597},
+        {"TOTAL ENERGY -1.5", true, -1.5},
+        {"step 4 e=  -1.25, gnorm 0.1", true, -1.25},
+        {"E= -76.4", true, -76.4},
+        {"uracil", false, 0.0},
+        {"E=-76.4", false, 0.0},  // a key=value pair
+        {"Lattice=\"5.0 0.0 0.0 0.0 5.0 0.0 0.0 0.0 5.0\" Properties=species:S:1:pos:R:3 energy=-10.25 pbc=\"T T T\"", false,
+         0.0},
+        {"Energy = -1.0 Properties=species:S:1:pos:R:3", false, 0.0},
+        {"example_MEP Eh -1.0", false, 0.0},  // neither word
+        {"free energy (kcal) -5.0", false, 0.0},
+        {"E 3rd conformer", false, 0.0},
+        {"E", false, 0.0},
+        {"the e-field E 2.5", true, 2.5},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string(c.comment) + "\n";
+        EnergyRange range;
+        searchEnergies(fileTypeXyz, line.data(), static_cast<long>(line.size()), &range);
+        double energy = 0.0;
+        EXPECT_EQ(c.found, rangeEnergy(range, &energy)) << c.comment;
+        if (c.found) {
+            EXPECT_EQ(c.energy, energy) << c.comment;
+        }
+    }
+}
+
 TEST(Energies, ALaterRangeOverridesTextByText) {
     const std::string early = " SCF Done:  E(RHF) =  -1.5  A.U.\n EUMP2 =  -2.5D+00\n";
     const std::string late = " SCF Done:  E(RHF) =  -1.75  A.U.\n";
@@ -103,6 +158,110 @@ TEST(Energies, ALaterRangeOverridesTextByText) {
     double energy = 0.0;
     ASSERT_TRUE(rangeEnergy(range, &energy));
     EXPECT_EQ(-2.5, energy);  // the MP2 line still comes first in precedence
+}
+
+// The search of the kind's texts one after the other, each through the whole bytes, as written plainly.
+bool referenceValue(const EnergyText& text, const std::string& s, size_t at, double* value) {
+    size_t lineEnd = s.find('\n', at);
+    if (lineEnd == std::string::npos) lineEnd = s.size();
+    size_t number = at + std::strlen(text.text);
+    if (*text.numberAfter) {
+        std::string rest = s.substr(number, lineEnd - number);
+        if (text.anyCase) {
+            for (char& c : rest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        const size_t after = rest.find(text.numberAfter);
+        if (after == std::string::npos) return false;
+        number += after + std::strlen(text.numberAfter);
+    }
+    if (!readEnergyNumber(s.data() + number, static_cast<long>(lineEnd - number), value)) return false;
+    return !*text.follows || s.substr(number, lineEnd - number).find(text.follows) != std::string::npos;
+}
+
+EnergyRange referenceSearch(const EnergyKind& kind, const std::string& s) {
+    EnergyRange range;
+    for (int t = 0; t < kind.count; ++t) {
+        if (t > 0 && range.found[t - 1]) break;
+        const EnergyText& text = kind.texts[t];
+        for (size_t at = 0, hit; (hit = s.find(text.text, at)) != std::string::npos; at = hit + std::strlen(text.text)) {
+            double value;
+            if (!referenceValue(text, s, hit, &value)) continue;
+            if (!range.found[t]) range.first[t] = value;
+            range.found[t] = true;
+            range.value[t] = value;
+        }
+    }
+    return range;
+}
+
+// Lines of a kind's texts, whole and broken, among lines made of their own bytes, at every alignment.
+std::string mixedLines(const EnergyKind& kind, std::mt19937* random) {
+    auto pick = [&](int n) { return static_cast<int>((*random)() % static_cast<unsigned>(n)); };
+    std::string bytes;
+    for (int t = 0; t < kind.count; ++t) bytes += kind.texts[t].text;
+    bytes += "  0123456789.-=\n";
+    std::string s;
+    const int lines = 5 + pick(60);
+    for (int l = 0; l < lines; ++l) {
+        s += std::string(static_cast<size_t>(pick(70)), ' ');
+        const EnergyText& text = kind.texts[pick(kind.count)];
+        const int form = pick(6);
+        if (form == 0) {  // noise of the texts' bytes, pairs among them
+            const int length = pick(200);
+            for (int i = 0; i < length; ++i) s += bytes[static_cast<size_t>(pick(static_cast<int>(bytes.size())))];
+        } else if (form == 1) {  // a text cut short
+            s.append(text.text, static_cast<size_t>(pick(static_cast<int>(std::strlen(text.text)))));
+        } else {
+            s += text.text;
+            if (*text.numberAfter) {
+                s += pick(2) ? "(RB3LYP) " : "";
+                std::string after = text.numberAfter;
+                if (text.anyCase && pick(2)) {
+                    for (char& c : after) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                }
+                if (form != 2) s += after;
+            }
+            char number[64];
+            std::snprintf(number, sizeof number, "  %.*f", pick(13), -1000.0 * (*random)() / 4294967296.0);
+            if (form != 3) s += number;
+            if (*text.follows && form != 4) s += std::string(" ") + text.follows;
+        }
+        if (l + 1 < lines || pick(2)) s += '\n';
+    }
+    return s;
+}
+
+// The one pass over the bytes gives each range what a search per text gives, also in two parts joined.
+TEST(Energies, OnePassFindsWhatASearchPerTextFinds) {
+    std::mt19937 random(17);
+    for (int fileType : {fileTypeGaussian, fileTypeGamess, fileTypePriroda, fileTypeOrca, fileTypeNwchem, fileTypeQchem,
+                         fileTypePsi4, fileTypeMolpro}) {
+        const EnergyKind* kind = energyKindOf(fileType);
+        ASSERT_NE(nullptr, kind);
+        for (int round = 0; round < 150; ++round) {
+            const std::string s = mixedLines(*kind, &random);
+            const EnergyRange expected = referenceSearch(*kind, s);
+            double want = 0.0, wantFirst = 0.0;
+            const bool found = rangeEnergy(expected, &want);
+            rangeFirstEnergy(expected, &wantFirst);
+            // whole, and cut at a line's start into two joined parts
+            size_t cut = s.find('\n', random() % (s.size() + 1));
+            cut = cut == std::string::npos ? s.size() : cut + 1;
+            for (size_t split : {s.size(), cut}) {
+                EnergyRange range, later;
+                searchEnergies(fileType, s.data(), static_cast<long>(split), &range);
+                searchEnergies(fileType, s.data() + split, static_cast<long>(s.size() - split), &later);
+                joinEnergyRange(&range, later);
+                double energy = 0.0, first = 0.0;
+                ASSERT_EQ(found, rangeEnergy(range, &energy)) << fileType << " round " << round << "\n" << s;
+                ASSERT_EQ(found, rangeFirstEnergy(range, &first));
+                if (found) {
+                    EXPECT_EQ(want, energy) << fileType << " round " << round << "\n" << s;
+                    EXPECT_EQ(wantFirst, first) << fileType << " round " << round << "\n" << s;
+                }
+            }
+        }
+    }
 }
 
 std::string gaussianBlock(int step) {
@@ -142,6 +301,110 @@ TEST(Energies, EachGeometryHasTheLinesAfterItsBlock) {
         EXPECT_FALSE(index.geometries[1].hasEnergy) << limit;
         EXPECT_TRUE(index.geometries[2].hasEnergy);
         EXPECT_EQ(-3.25, index.geometries[2].energy) << limit;
+    }
+    pieceChunkLimit = chunk;
+}
+
+std::string nwchemAngstrom(int step) {
+    char rows[256];
+    std::snprintf(rows, sizeof rows,
+                  "    1 C                    6.0000     %d.00000000     0.00000000     0.00000000\n"
+                  "    2 H                    1.0000     %d.00000000     1.08000000     0.00000000\n\n",
+                  step, step);
+    return std::string(" Output coordinates in angstroms (scale by  1.889725989 to convert to a.u.)\n\n"
+                       "  No.       Tag          Charge          X              Y              Z\n"
+                       " ---- ---------------- ---------- -------------- -------------- --------------\n") +
+           rows;
+}
+
+std::string nwchemGradient(int step) {
+    char rows[256];
+    std::snprintf(rows, sizeof rows,
+                  "   1 C       %d.000000   0.000000   0.000000    0.000239  -0.000679   0.000000\n"
+                  "   2 H       %d.000000   2.040000   0.000000    0.000239  -0.000679   0.000000\n\n",
+                  step, step);
+    return std::string("                         DFT ENERGY GRADIENTS\n\n"
+                       "    atom               coordinates                        gradient\n"
+                       "                 x          y          z           x          y          z\n") +
+           rows;
+}
+
+std::string nwchemEnergy(const char* energy) { return std::string("         Total DFT energy =     ") + energy + "\n"; }
+
+std::string qchemOrientation(int step) {
+    char row[128];
+    std::snprintf(row, sizeof row, "    1      C       %d.0000000000     0.2787694006    -0.0000000000\n", step);
+    const std::string rule = " ----------------------------------------------------------------\n";
+    return "             Standard Nuclear Orientation (Angstroms)\n    I     Atom           X                Y                Z\n" +
+           rule + row + rule;
+}
+
+std::string qchemOptimiser(int step, const char* after) {
+    char row[128];
+    std::snprintf(row, sizeof row, "      1  C         %d.0000000000    0.2787694006    0.0000000000\n", step);
+    return std::string("                       Coordinates (Angstroms)\n     ATOM                X               Y               Z\n") +
+           row + after;
+}
+
+std::string qchemEnergy(const char* energy) {
+    return std::string(" Total energy in the final basis set =     ") + energy + "\n";
+}
+
+std::string xyzFrame(const char* comment, const char* z) {
+    return std::string("2\n") + comment + "\nH 0.0 0.0 0.0\nH 0.0 0.0 " + z + "\n";
+}
+
+// Per kind, and per header text where they differ, the side of the block
+// the energy stands on; a final reprint keeps the energy of the geometry it repeats.
+TEST(Energies, EachKindTakesTheLinesOnItsSideOfTheBlock) {
+    const std::string cycle = "   Point Group: c2h   Number of degrees of freedom:    19\n\n   Energy is   -1.0\n";
+    struct Case {
+        const char* name;
+        int kind;
+        std::string text;
+        std::vector<std::string> energies;  // "-" for none
+    } cases[] = {
+        {"NWChem optimisation: each Angstrom table's first energy after it, not its line search's", fileTypeNwchem,
+         nwchemAngstrom(1) + nwchemAngstrom(1) + nwchemEnergy("-1.0") + nwchemGradient(1) + nwchemEnergy("-1.05") +
+             nwchemAngstrom(2) + nwchemEnergy("-2.0") + nwchemGradient(2) + nwchemEnergy("-2.05") + nwchemAngstrom(3) +
+             nwchemEnergy("-3.0") + nwchemGradient(3) + "      Optimization converged\n" + nwchemAngstrom(3),
+         {"-1.0", "-2.0", "-3.0"}},
+        {"NWChem dynamics: each gradient table's energy before it", fileTypeNwchem,
+         nwchemAngstrom(1) + nwchemEnergy("-1.0") + nwchemGradient(1) + nwchemEnergy("-2.0") + nwchemGradient(2) +
+             nwchemEnergy("-3.0") + nwchemEnergy("-3.5") + nwchemGradient(3) + nwchemEnergy("-4.0"),
+         {"-1.0", "-2.0", "-3.5"}},
+        {"Q-Chem optimiser tables after their energy, the final reprint keeping its", fileTypeQchem,
+         qchemOrientation(1) + qchemEnergy("-1.0") + qchemOptimiser(1, cycle.c_str()) + qchemOrientation(2) +
+             qchemEnergy("-2.0") + qchemOptimiser(2, cycle.c_str()) + qchemOrientation(3) + qchemEnergy("-3.0") +
+             qchemOptimiser(3, cycle.c_str()) + " **  OPTIMIZATION CONVERGED  **\n\n" + qchemOptimiser(3, "\n") +
+             qchemEnergy("-9.0"),
+         {"-1.0", "-2.0", "-3.0"}},
+        {"Q-Chem standard orientations before their energy", fileTypeQchem,
+         qchemOrientation(1) + qchemEnergy("-1.0") + qchemOptimiser(1, cycle.c_str()) + qchemOrientation(2) +
+             qchemEnergy("-2.0"),
+         {"-1.0", "-2.0"}},
+        {"XYZ comments above their frames; a repeated frame keeps its energy", fileTypeXyz,
+         xyzFrame("uracil", "0.74") + xyzFrame("E -1.0", "0.75") + xyzFrame("energy: -2.0", "0.76") +
+             xyzFrame("Energy = -2.5", "0.76"),
+         {"-", "-1.0", "-2.0"}},
+        {"XYZ frame that the end of the file cuts", fileTypeXyz, "2\nE -4.5\nH 0.0 0.0 0.0\nH 0.0 0.0 0.7", {"-4.5"}},
+    };
+    const long chunk = pieceChunkLimit;
+    for (const Case& c : cases) {
+        for (long limit : {chunk, 97L}) {
+            pieceChunkLimit = limit;
+            const std::string path = writeFixture(c.text, "run.out");
+            GeometryIndex index;
+            ASSERT_TRUE(buildGeometryIndex(path.c_str(), c.kind, &index)) << c.name;
+            ASSERT_EQ(c.energies.size(), index.geometries.size()) << c.name;
+            for (size_t i = 0; i < c.energies.size(); ++i) {
+                const GeometryEntry& g = index.geometries[i];
+                EXPECT_EQ(c.energies[i] != "-", g.hasEnergy) << c.name << " geometry " << i + 1 << " limit " << limit;
+                if (g.hasEnergy) {
+                    EXPECT_EQ(std::strtod(c.energies[i].c_str(), nullptr), g.energy) << c.name << " geometry " << i + 1;
+                }
+            }
+        }
     }
     pieceChunkLimit = chunk;
 }
