@@ -2,6 +2,7 @@
 #include "input/index.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,16 +57,38 @@ static void energyGap(void* context, const char* bytes, long count) {
     searchEnergies(scan->fileType, bytes, count, &scan->gapEnergies);
 }
 
+// A gzip file's blocks are noted for their access points, then shown to the caller's observer.
+struct AccessWatch {
+    AccessPoints* access;
+    void* context;
+    BlockSink observer;
+};
+
+static bool watchBlock(void* context, const Block& block) {
+    AccessWatch* watch = static_cast<AccessWatch*>(context);
+    noteAccessRows(watch->access, block);
+    return !watch->observer || watch->observer(watch->context, block);
+}
+
 bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index, void* context,
                             BlockSink observer) {
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
+    // A regular gzip file keeps access points rather than rows: its rows count against no budget.
+    std::shared_ptr<AccessPoints> access = startAccessPoints(source);
+    AccessWatch watch = {access.get(), context, observer};
     IndexScan scan;
-    startIndexScan(&scan, fileType, rules, !source->seekable);
-    scan.observerContext = context;
-    scan.observer = observer;
+    startIndexScan(&scan, fileType, rules, !source->seekable && !access);
+    scan.observerContext = access ? &watch : context;
+    scan.observer = access ? watchBlock : observer;
     scanBlocks(source, rules, &scan, indexBlock, true, kindHasEnergies(fileType) ? energyGap : nullptr);
-    return finishIndexScan(&scan, index);
+    if (!finishIndexScan(&scan, index)) return false;
+    if (access) {
+        finishAccessPoints(source, access.get());
+        index->rereadable = false;
+        index->access = std::move(access);
+    }
+    return true;
 }
 
 bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index) {
@@ -81,14 +104,30 @@ bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index) {
 // The start-up reading's index of an input read only once, until the first step key takes it.
 static GeometryIndex onePassIndex;
 static bool haveOnePassIndex = false;
+static std::string onePassPath;  // what it was read from
 
-void keepOnePassIndex(GeometryIndex&& index) {
+void keepOnePassIndex(GeometryIndex&& index, const char* path) {
+    if (path) onePassPath = path;
     onePassIndex = std::move(index);
     haveOnePassIndex = true;
 }
 
+// Whether the gzip file an index was read from is as it was then.
+static bool unchangedSince(const AccessPoints& access, const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && status.st_dev == access.device && status.st_ino == access.inode &&
+           static_cast<long long>(status.st_size) == access.size &&
+           static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec == access.modified;
+}
+
 bool takeOnePassIndex(GeometryIndex* index) {
     if (!haveOnePassIndex) return false;
+    // A gzip file written since is listed afresh, as a plain one is.
+    if (onePassIndex.access && !unchangedSince(*onePassIndex.access, onePassPath.c_str())) {
+        onePassIndex = GeometryIndex();
+        haveOnePassIndex = false;
+        return false;
+    }
     *index = std::move(onePassIndex);
     haveOnePassIndex = false;
     return true;
@@ -116,7 +155,10 @@ bool loadGeometry(const GeometryIndex& index, const char* path, long number, Rea
     const GeometryEntry& entry = index.geometries[static_cast<size_t>(number)];
     std::string reread;
     const std::string* rows = &entry.rows;
-    if (index.rereadable) {
+    if (index.access) {
+        if (!readAccessRows(*index.access, path, entry.rowsOffset, entry.rowBytes, &reread)) return false;
+        rows = &reread;
+    } else if (index.rereadable) {
         if (!readAgain(path, entry.rowsOffset, entry.rowBytes, &reread)) return false;
         rows = &reread;
     }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "input/access.h"
 #include "input/blocks.h"
 #include "input/readers.h"
 
@@ -29,6 +31,9 @@ struct GeometryIndex {
     int fileType = 0;
     bool built = false;       // a reading found a geometry
     bool rereadable = false;  // rows are read again from the file at rowsOffset
+    // A regular gzip file's: rows are inflated again from the nearest point; else null.
+    // Reading on as the file grows adds to it.
+    std::shared_ptr<AccessPoints> access;
     std::vector<GeometryEntry> geometries;  // the ones the keys step through, in file order; the last is shown
     long long droppedGeometries = 0;        // of them, the oldest not kept beyond keptRowsBudget
     std::string title;                      // their title above the header (Gaussian), else ""
@@ -46,9 +51,11 @@ bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index);
 bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index, void* context = nullptr,
                             BlockSink observer = nullptr);
 
-// The index that the one reading of an input that cannot be read again
-// made at start-up, handed over once; false when there is none.
-void keepOnePassIndex(GeometryIndex&& index);
+// The index that the one reading of an input that cannot be read again, or
+// of a gzip file, made at start-up, handed over once; false when there is
+// none, or the gzip file has changed since.
+// `path`, when given, names what it was read from (else the last one named).
+void keepOnePassIndex(GeometryIndex&& index, const char* path = nullptr);
 bool takeOnePassIndex(GeometryIndex* index);
 
 // Geometry `number` (0 the first) of the index into the reading; false when

@@ -15,12 +15,13 @@ bool readInput(const char* path, int fileType, Reading* reading) {
     if (readLastBlockBackwards(path, fileType, reading)) return true;
     PieceSource source;
     if (!openPieces(&source, path, rules.bufferSize)) return false;
-    if (source.once) {
-        // Read once: every geometry now, the last shown.
+    if (source.once || source.compressed) {
+        // Read once: every geometry now, the last shown. A gzip file keeps
+        // access points into its text on the way, so stepping reads it no more.
         GeometryIndex index;
         if (buildGeometryIndexFrom(&source, fileType, &index)) {
             loadGeometry(index, path, static_cast<long>(index.geometries.size()) - 1, reading);
-            keepOnePassIndex(std::move(index));
+            keepOnePassIndex(std::move(index), path);
         }
     } else {
         readLastBlockFrom(&source, fileType, reading);
