@@ -40,6 +40,7 @@ enum InflateEngine {
 enum IgzipEnd { igzipEndNone, igzipEndWhole, igzipEndBroken };
 
 constexpr long igzipOutputSize = 1L << 18;  // bytes igzip inflates at once
+long inflateFillLimit = igzipOutputSize;
 constexpr long passedOverSize = 1L << 16;   // bytes zlib passes over at once
 
 // One gzip file's inflaters and the bytes they hold; its reading owns it.
@@ -165,7 +166,8 @@ static void igzipFill(GzipInflater* g) {
     g->fillText = g->textMade;
     if (g->pointSink && !g->memberForZlib && g->textMade >= g->nextPointText) keepPoint(g);
     igzip.next_out = g->igzipOutput;
-    igzip.avail_out = static_cast<uint32_t>(igzipOutputSize);
+    const long fill = inflateFillLimit > 0 && inflateFillLimit < igzipOutputSize ? inflateFillLimit : igzipOutputSize;
+    igzip.avail_out = static_cast<uint32_t>(fill);
     g->igzipGiven = 0;
     while (igzip.avail_out > 0) {
         if (g->memberForZlib) {
@@ -205,7 +207,7 @@ static void igzipFill(GzipInflater* g) {
             break;
         }
     }
-    g->igzipHeld = igzipOutputSize - static_cast<long>(igzip.avail_out);
+    g->igzipHeld = fill - static_cast<long>(igzip.avail_out);
 }
 
 // zlib into [into, into + ask), first passing over what igzip gave: the bytes made.

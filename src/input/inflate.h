@@ -16,6 +16,10 @@
 
 constexpr long inflateInputSize = 1L << 20;  // bytes, the most compressed bytes held at once
 
+// Bytes of text igzip makes at a time (256 KiB), which is where its access
+// points can fall; tests lower it so that they fall often.
+extern long inflateFillLimit;
+
 struct GzipInflater;
 
 // Starts inflating the file open on the descriptor, whose first `count` bytes
