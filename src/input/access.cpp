@@ -91,14 +91,26 @@ std::shared_ptr<AccessPoints> startAccessPoints(PieceSource* source) {
     access->inode = status.st_ino;
     access->size = static_cast<long long>(status.st_size);
     access->modified = modifiedOf(status);
-    keepInflatePoints(source->inflater, accessPointSpacing, access.get(), addPoint);
+    keepAccessPoints(source, access.get());
     return access;
 }
 
+void keepAccessPoints(PieceSource* source, AccessPoints* access) {
+    if (source->inflater) keepInflatePoints(source->inflater, accessPointSpacing, access, addPoint);
+}
+
+// A block read again, grown since it was cut by the end, is noted anew.
 void noteAccessRows(AccessPoints* access, const Block& block) {
     const long bytes = block.rows ? block.rowBytes : 0;
-    if (!access->checks.empty() && access->checks.back().rowsOffset >= block.rowsOffset) return;
-    access->checks.push_back({block.rowsOffset, bytes, rowsCrc(block.rows, bytes)});
+    const AccessPoints::RowsCheck check = {block.rowsOffset, bytes, rowsCrc(block.rows, bytes)};
+    std::vector<AccessPoints::RowsCheck>& checks = access->checks;
+    auto at = std::lower_bound(checks.begin(), checks.end(), block.rowsOffset,
+                               [](const AccessPoints::RowsCheck& c, long long offset) { return c.rowsOffset < offset; });
+    if (at != checks.end() && at->rowsOffset == block.rowsOffset) {
+        *at = check;
+    } else {
+        checks.insert(at, check);
+    }
 }
 
 void finishAccessPoints(PieceSource* source, AccessPoints* access) {

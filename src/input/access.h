@@ -50,6 +50,9 @@ struct AccessPoints {
 // Starts keeping points for the source of a regular gzip file just opened;
 // nullptr for any other source, which is read again or kept otherwise.
 std::shared_ptr<AccessPoints> startAccessPoints(PieceSource* source);
+// The source's inflater adds the points it passes to the list (a source
+// that reads a grown file on).
+void keepAccessPoints(PieceSource* source, AccessPoints* access);
 // Notes a block's rows, so that what is inflated again can be told from a changed file.
 void noteAccessRows(AccessPoints* access, const Block& block);
 // At the source's end (its last byte of text read): the end to read on from.
