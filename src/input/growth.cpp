@@ -324,6 +324,8 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
     point->resume = after;
     point->otherGroupLast = false;
     point->otherGroupBefore = true;  // not known here
+    point->gzipEnd = nullptr;
+    point->lastRows.clear();
     return true;
 }
 

@@ -112,6 +112,11 @@ void keepOnePassIndex(GeometryIndex&& index, const char* path) {
     haveOnePassIndex = true;
 }
 
+void forgetOnePassIndex() {
+    onePassIndex = GeometryIndex();
+    haveOnePassIndex = false;
+}
+
 // Whether the gzip file an index was read from is as it was then.
 static bool unchangedSince(const AccessPoints& access, const char* path) {
     struct stat status;
@@ -124,8 +129,7 @@ bool takeOnePassIndex(GeometryIndex* index) {
     if (!haveOnePassIndex) return false;
     // A gzip file written since is listed afresh, as a plain one is.
     if (onePassIndex.access && !unchangedSince(*onePassIndex.access, onePassPath.c_str())) {
-        onePassIndex = GeometryIndex();
-        haveOnePassIndex = false;
+        forgetOnePassIndex();
         return false;
     }
     *index = std::move(onePassIndex);

@@ -57,6 +57,7 @@ bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* in
 // `path`, when given, names what it was read from (else the last one named).
 void keepOnePassIndex(GeometryIndex&& index, const char* path = nullptr);
 bool takeOnePassIndex(GeometryIndex* index);
+void forgetOnePassIndex();  // a new reading of the input: what an earlier one kept no longer holds
 
 // Geometry `number` (0 the first) of the index into the reading; false when
 // its rows cannot be had again.

@@ -11,6 +11,8 @@ bool readInput(const char* path, int fileType, Reading* reading) {
     reading->fileType = fileType;
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
+    // Only this reading's index is handed to the first step key.
+    forgetOnePassIndex();
     // A large plain file is searched from its end, for the same answer.
     if (readLastBlockBackwards(path, fileType, reading)) return true;
     PieceSource source;
