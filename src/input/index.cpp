@@ -2,7 +2,6 @@
 #include "input/index.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,34 +103,14 @@ bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index) {
 // The start-up reading's index of an input read only once, until the first step key takes it.
 static GeometryIndex onePassIndex;
 static bool haveOnePassIndex = false;
-static std::string onePassPath;  // what it was read from
 
-void keepOnePassIndex(GeometryIndex&& index, const char* path) {
-    if (path) onePassPath = path;
+void keepOnePassIndex(GeometryIndex&& index) {
     onePassIndex = std::move(index);
     haveOnePassIndex = true;
 }
 
-void forgetOnePassIndex() {
-    onePassIndex = GeometryIndex();
-    haveOnePassIndex = false;
-}
-
-// Whether the gzip file an index was read from is as it was then.
-static bool unchangedSince(const AccessPoints& access, const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && status.st_dev == access.device && status.st_ino == access.inode &&
-           static_cast<long long>(status.st_size) == access.size &&
-           static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec == access.modified;
-}
-
 bool takeOnePassIndex(GeometryIndex* index) {
     if (!haveOnePassIndex) return false;
-    // A gzip file written since is listed afresh, as a plain one is.
-    if (onePassIndex.access && !unchangedSince(*onePassIndex.access, onePassPath.c_str())) {
-        forgetOnePassIndex();
-        return false;
-    }
     *index = std::move(onePassIndex);
     haveOnePassIndex = false;
     return true;

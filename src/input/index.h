@@ -51,13 +51,10 @@ bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index);
 bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index, void* context = nullptr,
                             BlockSink observer = nullptr);
 
-// The index that the one reading of an input that cannot be read again, or
-// of a gzip file, made at start-up, handed over once; false when there is
-// none, or the gzip file has changed since.
-// `path`, when given, names what it was read from (else the last one named).
-void keepOnePassIndex(GeometryIndex&& index, const char* path = nullptr);
+// The index that the one reading of an input that cannot be read again
+// made at start-up, handed over once; false when there is none.
+void keepOnePassIndex(GeometryIndex&& index);
 bool takeOnePassIndex(GeometryIndex* index);
-void forgetOnePassIndex();  // a new reading of the input: what an earlier one kept no longer holds
 
 // Geometry `number` (0 the first) of the index into the reading; false when
 // its rows cannot be had again.

@@ -11,19 +11,16 @@ bool readInput(const char* path, int fileType, Reading* reading) {
     reading->fileType = fileType;
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
-    // Only this reading's index is handed to the first step key.
-    forgetOnePassIndex();
     // A large plain file is searched from its end, for the same answer.
     if (readLastBlockBackwards(path, fileType, reading)) return true;
     PieceSource source;
     if (!openPieces(&source, path, rules.bufferSize)) return false;
-    if (source.once || source.compressed) {
-        // Read once: every geometry now, the last shown. A gzip file keeps
-        // access points into its text on the way, so stepping reads it no more.
+    if (source.once) {
+        // Read once: every geometry now, the last shown.
         GeometryIndex index;
         if (buildGeometryIndexFrom(&source, fileType, &index)) {
             loadGeometry(index, path, static_cast<long>(index.geometries.size()) - 1, reading);
-            keepOnePassIndex(std::move(index), path);
+            keepOnePassIndex(std::move(index));
         }
     } else {
         readLastBlockFrom(&source, fileType, reading);

@@ -16,7 +16,6 @@
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/inflate.h"
-#include "input/reading.h"
 #include "support/gzip.h"
 #include "support/support.h"
 
@@ -164,28 +163,6 @@ TEST(AccessPoints, GzipGeometriesCountAgainstNoBudget) {
     ASSERT_TRUE(built);
     EXPECT_EQ(30u, index.geometries.size());
     EXPECT_EQ(0, index.droppedGeometries);
-}
-
-// Start-up reads a gzip file once and hands its index to the first step
-// key, unless the file was written since.
-TEST(AccessPoints, StartUpsIndexServesTheFirstStepKeyWhileTheFileIsUnchanged) {
-    const std::string text = optimisation(12);
-    const std::string path = writeFixture(gzipMember(text), "opt.log.gz");
-    Reading shown;
-    ASSERT_TRUE(readInput(path.c_str(), fileTypeGaussian, &shown));
-    GeometryIndex index;
-    ASSERT_TRUE(takeOnePassIndex(&index));
-    ASSERT_TRUE(index.access != nullptr);
-    ASSERT_EQ(12u, index.geometries.size());
-    Reading last;
-    ASSERT_TRUE(loadGeometry(index, path.c_str(), 11, &last));
-    EXPECT_TRUE(sameAtoms(shown, last));
-
-    ASSERT_TRUE(readInput(path.c_str(), fileTypeGaussian, &shown));
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    std::fputs("more", f);
-    std::fclose(f);
-    EXPECT_FALSE(takeOnePassIndex(&index)) << "listed afresh";
 }
 
 // The file changed since its reading: no geometry, unless it only grew at
