@@ -6,9 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-
 #include <climits>
+#include <cstring>
 
 #include "input/access.h"
 #include "input/blocks.h"
@@ -98,11 +97,11 @@ long long afterEndPieceHeld(const GrowthScan& scan, long long endPiece, bool* op
     if (endPiece < source->offset - source->history || endPiece > source->offset + source->count) return -1;
     const long at = static_cast<long>(endPiece - source->offset);
     const long left = source->count - at;
-    if (left <= most && !source->ended) return -1;
     if (left <= 0) {
-        *open = true;
+        *open = source->ended;
         return -1;
     }
+    // Short of the bytes that tell where it ends, 0.
     const long taken = pieceBytes(source->bytes + at, left, most, source->ended);
     if (taken <= 0) return -1;
     *open = source->ended && taken >= left && source->bytes[at + taken - 1] != '\n' && taken < most;
