@@ -114,9 +114,14 @@ void noteAccessRows(AccessPoints* access, const Block& block) {
 }
 
 void finishAccessPoints(PieceSource* source, AccessPoints* access) {
-    // Every byte held: a reading on may start anywhere in them.
-    const long long first = source->offset - source->history;
-    if (!keepAccessEnd(source, first, &access->end)) access->end = AccessEnd();
+    // From the first line start held: a reading on may start anywhere after it.
+    long long from = source->offset - source->history;
+    if (from > 0) {
+        const char* first = source->bytes - source->history;
+        const void* newline = std::memchr(first, '\n', static_cast<size_t>(source->history + source->count));
+        from = newline ? from + (static_cast<const char*>(newline) - first) + 1 : -1;
+    }
+    if (from < 0 || !keepAccessEnd(source, from, &access->end)) access->end = AccessEnd();
 }
 
 bool readAccessRows(const AccessPoints& access, const char* path, long long rowsOffset, long rowBytes,
@@ -159,31 +164,34 @@ bool readAccessRows(const AccessPoints& access, const char* path, long long rows
     return whole && rowsCrc(into->data(), rowBytes) == check->crc;
 }
 
-bool keepAccessEnd(PieceSource* source, long long from, AccessEnd* end) {
+bool keepAccessEnd(PieceSource* source, long long from, AccessEnd* end, const AccessEnd* before) {
     if (!source->compressed || !source->inflater || !source->ended) return false;
-    const long long held = source->offset - source->history;  // text offset of the first byte held
+    long long base = source->offset - source->history;  // text offset of the first byte held
     const long long last = source->offset + source->count;
     if (inflatedText(source->inflater) != last) return false;
     if (from > last) from = last;
+    // The first byte held starts a piece while the window has not moved
+    // from where the source began (the text's start, or a piece start).
+    bool baseStartsPiece = base == 0 || source->history == 0;
+    std::string text(source->bytes - source->history, static_cast<size_t>(last - base));
+    // The end this reading went on from holds the text before the bytes held, from a piece start.
+    if (before && before->tailOffset >= 0 && before->tailOffset < base &&
+        base <= before->tailOffset + static_cast<long long>(before->tail.size())) {
+        text.insert(0, before->tail, 0, static_cast<size_t>(base - before->tailOffset));
+        base = before->tailOffset;
+        baseStartsPiece = true;
+    }
     long long start;
-    if (from <= held) {
-        if (held != 0) {
-            // The first line start among the bytes held.
-            const char* first = source->bytes - source->history;
-            const void* newline = std::memchr(first, '\n', static_cast<size_t>(last - held));
-            if (!newline) return false;
-            start = held + (static_cast<const char*>(newline) - first) + 1;
-        } else {
-            start = 0;
-        }
+    if (from < base || (from == base && !baseStartsPiece)) {
+        if (base != 0) return false;
+        start = 0;
     } else {
         // The last line start at or before `from`: a piece starts there.
-        const char* first = source->bytes - source->history;
-        const void* newline = memrchr(first, '\n', static_cast<size_t>(from - held));
+        const void* newline = memrchr(text.data(), '\n', static_cast<size_t>(from - base));
         if (newline) {
-            start = held + (static_cast<const char*>(newline) - first) + 1;
-        } else if (held == 0) {
-            start = 0;
+            start = base + (static_cast<const char*>(newline) - text.data()) + 1;
+        } else if (baseStartsPiece) {
+            start = base;
         } else {
             return false;
         }
@@ -193,7 +201,7 @@ bool keepAccessEnd(PieceSource* source, long long from, AccessEnd* end) {
     AccessEnd kept;
     kept.point = shared(point);
     kept.tailOffset = start;
-    kept.tail.assign(source->bytes + (start - source->offset), static_cast<size_t>(last - start));
+    kept.tail.assign(text, static_cast<size_t>(start - base), std::string::npos);
     const long long input = inflatePointInput(point);
     kept.checkOffset = input > checkedInputBytes ? input - checkedInputBytes : 0;
     kept.checkBytes.resize(static_cast<size_t>(input - kept.checkOffset));

@@ -65,9 +65,11 @@ bool readAccessRows(const AccessPoints& access, const char* path, long long rows
                     std::string* into);
 
 // The end of a source read to its last byte: the inflater's state there and
-// the text from the last piece start at or before `from` on; false where it
-// cannot be kept (a piece start not among the bytes held, an inflater mid-way).
-bool keepAccessEnd(PieceSource* source, long long from, AccessEnd* end);
+// the text from the last piece start at or before `from` on, found among the
+// bytes held or in the tail of the end `before` that the source went on
+// from; false where it cannot be kept (no such piece start at hand, an
+// inflater mid-way).
+bool keepAccessEnd(PieceSource* source, long long from, AccessEnd* end, const AccessEnd* before = nullptr);
 // A source of the grown file from the end's tail on: the kept text again,
 // then what the file gained. False when the file was rewritten rather than
 // appended to, or cannot be read.

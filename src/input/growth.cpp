@@ -384,7 +384,8 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
         // The next reading goes on from where this one ended; without such
         // an end the file can only be read again from its start.
         AccessEnd end;
-        if (keepAccessEnd(&source, rules.titled ? scan.resume - pieceHistory : scan.resume, &end)) {
+        if (keepAccessEnd(&source, rules.titled ? scan.resume - pieceHistory : scan.resume, &end,
+                          point->gzipEnd.get())) {
             point->gzipEnd = std::make_shared<const AccessEnd>(std::move(end));
         } else {
             point->gzipEnd = nullptr;
