@@ -169,6 +169,18 @@ int main(int argc, char** argv) {
     GeometryIndex index;
     if (!buildGeometryIndex(packed.c_str(), fileTypeGaussian, &index) || !index.access) return 1;
     const double indexed = secondsSince(start);
+    // The same reading keeping no points (one beyond the text), and the plain file's.
+    const long long spacing = accessPointSpacing;
+    accessPointSpacing = 1LL << 60;
+    start = Clock::now();
+    GeometryIndex without;
+    buildGeometryIndex(packed.c_str(), fileTypeGaussian, &without);
+    const double withoutPoints = secondsSince(start);
+    accessPointSpacing = spacing;
+    start = Clock::now();
+    GeometryIndex plainListed;
+    buildGeometryIndex(plain.c_str(), fileTypeGaussian, &plainListed);
+    const double plainListing = secondsSince(start);
     // Start-up: one reading that lists the geometries with their points and
     // loads the last, beside the reading of the last block alone.
     start = Clock::now();
@@ -182,7 +194,9 @@ int main(int argc, char** argv) {
     buildGeometryIndex(plain.c_str(), fileTypeGaussian, &plainIndex);
     const long long textBytes = static_cast<long long>(megabytes) << 20;
     std::printf("text %lld MB, %zu geometries\n", megabytes, index.geometries.size());
-    std::printf("forward reading with points: %.3f s; bare inflate %.3f s; ratio %.3f\n", indexed, bare, indexed / bare);
+    std::printf("forward reading with points: %.3f s; without points %.3f s (ratio %.3f); bare inflate %.3f s "
+                "(ratio %.3f); the plain file's listing %.3f s\n",
+                indexed, withoutPoints, indexed / withoutPoints, bare, indexed / bare, plainListing);
     std::printf("start-up reading (index, points, the last loaded): %.3f s; the last block alone %.3f s; ratio %.3f\n",
                 startUp, lastBlock, startUp / lastBlock);
     std::printf("points: %zu, every %lld MiB of text, %.1f MB, %.4f of the text (%.0f bytes a point)\n",
