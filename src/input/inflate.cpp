@@ -156,10 +156,10 @@ static void handOverToZlib(GzipInflater* g) {
     g->nextPointText = g->memberText;
 }
 
-// igzip fills its own buffer, of one size, so that how much the reader asks
-// for at a time does not change where a corrupt member breaks off either.
 static void keepPoint(GzipInflater* g);
 
+// igzip fills its own buffer, of one size, so that how much the reader asks
+// for at a time does not change where a corrupt member breaks off either.
 static void igzipFill(GzipInflater* g) {
     inflate_state& igzip = g->igzip;
     // Every byte of the last fill given: the state here is a whole access point.
