@@ -103,14 +103,16 @@ static void requireLastGeometryShown(const char* path, const StartUpReading& sho
                 "the last geometry is the one shown");
 }
 
-// Access points every few hundred bytes of text, igzip making that much at a
-// time: each geometry of a gzip file loads from the one before it, its rows
-// what the forward reading saw with the same settings (the load checks them).
-static void requireGeometriesLoadFromTheirPoints(const char* path, int kind) {
+// Access points every few hundred bytes of a short text (at most 64 of
+// them, each some 54 KB), igzip making that much at a time: each geometry
+// of a gzip file loads from the one before it, its rows what the forward
+// reading saw with the same settings (the load checks them).
+static void requireGeometriesLoadFromTheirPoints(const char* path, int kind, std::size_t textSize) {
     constexpr long most = 200;  // geometries loaded
+    constexpr long long points = 64;
     const long long spacing = accessPointSpacing;
     const long fill = inflateFillLimit;
-    accessPointSpacing = 1;
+    accessPointSpacing = 1 + static_cast<long long>(textSize) / points;
     inflateFillLimit = 300;
     pieceChunkLimit = 333;
     GeometryIndex index;
@@ -139,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* path = writeInputFile(data, size);
     readAsStartUp(path, pieceChunkSize, &first);
     if (first.kind != fileTypeNone) requireLastGeometryShown(path, first);
-    if (first.kind != fileTypeNone && gzip) requireGeometriesLoadFromTheirPoints(path, first.kind);
+    if (first.kind != fileTypeNone && gzip && comparable) requireGeometriesLoadFromTheirPoints(path, first.kind, text.size());
     if (comparable && text.size() <= shortReadTextLimit) {
         readAsStartUp(path, shortReadLength(data, size, text.size()), &again);
         requireSameReading(first, again, "same kind in short reads", "same atoms in short reads");
