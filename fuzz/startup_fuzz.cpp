@@ -5,8 +5,10 @@
 // on how the file is read: in reads too short for a line, and from the text
 // the file stands for (a gzip file decoded as far as it decodes, with plain
 // newlines where text mode reads the same), the kind and every atom are the
-// same. The mutator (fuzz/output_mutator.h) changes numbers, row counts, row
-// lengths, line ends, headers, block ends and the gzip framing.
+// same, and a gzip file's geometries load again from access points kept
+// every few hundred bytes of text as the forward reading saw them. The
+// mutator (fuzz/output_mutator.h) changes numbers, row counts, row lengths,
+// line ends, headers, block ends and the gzip framing.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,8 +17,10 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/output_mutator.h"
+#include "input/access.h"
 #include "input/filetype.h"
 #include "input/index.h"
+#include "input/inflate.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "model/molecule.h"
@@ -99,6 +103,32 @@ static void requireLastGeometryShown(const char* path, const StartUpReading& sho
                 "the last geometry is the one shown");
 }
 
+// Access points every few hundred bytes of a short text (at most 64 of
+// them, each some 54 KB), igzip making that much at a time: each geometry
+// of a gzip file loads from the one before it, its rows what the forward
+// reading saw with the same settings (the load checks them).
+static void requireGeometriesLoadFromTheirPoints(const char* path, int kind, std::size_t textSize) {
+    constexpr long most = 200;  // geometries loaded
+    constexpr long long points = 64;
+    const long long spacing = accessPointSpacing;
+    const long fill = inflateFillLimit;
+    accessPointSpacing = 1 + static_cast<long long>(textSize) / points;
+    inflateFillLimit = 300;
+    pieceChunkLimit = 333;
+    GeometryIndex index;
+    if (buildGeometryIndex(path, kind, &index)) {
+        requireThat(index.access != nullptr, "a gzip file's index keeps access points");
+        const long count = static_cast<long>(index.geometries.size());
+        for (long g = count > most ? count - most : 0; g < count; ++g) {
+            Reading reading;
+            requireThat(loadGeometry(index, path, g, &reading), "every geometry loads from its access point");
+        }
+    }
+    accessPointSpacing = spacing;
+    inflateFillLimit = fill;
+    pieceChunkLimit = pieceChunkSize;
+}
+
 static StartUpReading first, again, fromText;  // kept between runs: their atoms' room is reused
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -111,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* path = writeInputFile(data, size);
     readAsStartUp(path, pieceChunkSize, &first);
     if (first.kind != fileTypeNone) requireLastGeometryShown(path, first);
+    if (first.kind != fileTypeNone && gzip && comparable) requireGeometriesLoadFromTheirPoints(path, first.kind, text.size());
     if (comparable && text.size() <= shortReadTextLimit) {
         readAsStartUp(path, shortReadLength(data, size, text.size()), &again);
         requireSameReading(first, again, "same kind in short reads", "same atoms in short reads");

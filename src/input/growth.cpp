@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
+#include "input/access.h"
 #include "input/blocks.h"
 #include "input/pieces.h"
 #include "input/readers.h"
@@ -34,6 +36,7 @@ struct GrowthScan {
     bool otherGroupLast = false;
     bool lastOpen = false;        // the last block met ends in a line still being written
     bool plain = true;            // a plain file, whose bytes can be read at any offset
+    AccessPoints* access = nullptr;  // a gzip file's list, which the blocks read on are noted in
     // For buildGrowingIndex: the first complete block with rows of each title or unit.
     struct FirstOfGroup {
         std::string key;
@@ -85,6 +88,26 @@ long long afterEndPiece(const GrowthScan& scan, const char* path, long long endP
     return endPiece + taken;
 }
 
+// afterEndPiece for gzip text, which cannot be read again at an offset: the
+// piece from the window, where it is held whole; -1 when it is not (yet).
+long long afterEndPieceHeld(const GrowthScan& scan, long long endPiece, bool* open) {
+    const PieceSource* source = scan.source;
+    const long most = scan.pieceLength;
+    *open = false;
+    if (endPiece < source->offset - source->history || endPiece > source->offset + source->count) return -1;
+    const long at = static_cast<long>(endPiece - source->offset);
+    const long left = source->count - at;
+    if (left <= 0) {
+        *open = source->ended;
+        return -1;
+    }
+    // Short of the bytes that tell where it ends, 0.
+    const long taken = pieceBytes(source->bytes + at, left, most, source->ended);
+    if (taken <= 0) return -1;
+    *open = source->ended && taken >= left && source->bytes[at + taken - 1] != '\n' && taken < most;
+    return endPiece + taken;
+}
+
 // Notes a block's place for the next reading's start; false when the block
 // is not yet known to be complete, and is read again next time.
 bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
@@ -92,15 +115,12 @@ bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
     scan->cutLast = true;
     scan->resume = block.headerOffset;
     if (!block.complete) return false;
-    if (!scan->plain) {
-        // gzip is read again from its start: no place to note
-        scan->cutLast = false;
-        return true;
-    }
     // The rows are all there below the table's limit: the end piece follows them.
     long long after = -1;
     bool open = false;
-    if (block.rowCount < blockRowLimit()) after = afterEndPiece(*scan, path, block.rowsOffset + block.rowBytes, &open);
+    const long long endPiece = block.rowsOffset + block.rowBytes;
+    if (block.rowCount < blockRowLimit())
+        after = scan->plain ? afterEndPiece(*scan, path, endPiece, &open) : afterEndPieceHeld(*scan, endPiece, &open);
     if (open) return false;
     scan->cutLast = false;
     // Else read the block again next time: it is then the same geometry, not a new one.
@@ -142,6 +162,7 @@ bool inIndexGroup(const GrowthScan& scan, const Block& block) {
 
 bool addBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
+    if (scan->access) noteAccessRows(scan->access, block);
     if (!notePlace(scan, block, scan->path) || !blockHasRows(block)) return true;
     scan->otherGroupLast = !inIndexGroup(*scan, block);
     if (scan->otherGroupLast) return true;
@@ -201,7 +222,8 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     GrowthScan scan;
     scan.source = &source;
     scan.pieceLength = rules.bufferSize - 1;
-    scan.size = size;
+    // gzip is read to the end of its text, whatever its size.
+    scan.size = plain ? size : LLONG_MAX;
     scan.path = path;
     scan.plain = plain;
     scan.titled = rules.titled;
@@ -209,9 +231,23 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     GeometryIndex listed;
     const bool found = buildGeometryIndexFrom(&source, fileType, &listed, &scan, observeBlock);
     if (found) moveResumeToLastLine(&scan, 0);
+    AccessEnd end;
+    const bool ended = found && !plain && scan.resume >= 0 &&
+                       keepAccessEnd(&source, rules.titled ? scan.resume - pieceHistory : scan.resume, &end);
     closePieces(&source);
     if (!found) return false;
-    point->resume = plain ? scan.resume : -1;
+    point->resume = plain || ended ? scan.resume : -1;
+    point->gzipEnd = nullptr;
+    point->lastRows.clear();
+    if (ended && !listed.geometries.empty() && listed.access) {
+        // Read on from the end, the last geometry's rows at hand to tell a reprint of it.
+        const GeometryEntry& last = listed.geometries.back();
+        if (readAccessRows(*listed.access, path, last.rowsOffset, last.rowBytes, &point->lastRows)) {
+            point->gzipEnd = std::make_shared<const AccessEnd>(std::move(end));
+        } else {
+            point->resume = -1;
+        }
+    }
     point->otherGroupLast = false;
     point->otherGroupBefore = false;
     point->lastOpen = scan.lastOpen;
@@ -225,11 +261,59 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     return true;
 }
 
+// The end of a gzip reading with its text from the last piece start at or
+// before `from` on; false when the text held does not reach back so far.
+bool endFrom(const AccessEnd& whole, long long from, AccessEnd* end) {
+    const long long tailEnd = whole.tailOffset + static_cast<long long>(whole.tail.size());
+    if (!whole.point || whole.tailOffset < 0 || from > tailEnd) return false;
+    long long start = whole.tailOffset;
+    if (from > whole.tailOffset) {
+        const void* newline = memrchr(whole.tail.data(), '\n', static_cast<size_t>(from - whole.tailOffset));
+        if (newline) start = whole.tailOffset + (static_cast<const char*>(newline) - whole.tail.data()) + 1;
+    } else if (from < whole.tailOffset && whole.tailOffset != 0) {
+        return false;
+    }
+    *end = whole;
+    end->tailOffset = start;
+    end->tail.erase(0, static_cast<size_t>(start - whole.tailOffset));
+    return true;
+}
+
+// growthPointAfterLast for a gzip index: the piece after the last geometry
+// is among the text its reading kept at its end.
+bool gzipPointAfterLast(const char* path, const GeometryIndex& index, const BlockRules& rules, GrowthPoint* point) {
+    const AccessEnd& whole = index.access->end;
+    const GeometryEntry& last = index.geometries.back();
+    const long long endPiece = last.rowsOffset + last.rowBytes;
+    const long long tailEnd = whole.tailOffset + static_cast<long long>(whole.tail.size());
+    if (!whole.point || whole.tailOffset < 0 || endPiece < whole.tailOffset || endPiece >= tailEnd) return false;
+    const long most = rules.bufferSize - 1;
+    const char* bytes = whole.tail.data() + (endPiece - whole.tailOffset);
+    const long left = static_cast<long>(tailEnd - endPiece);
+    const long taken = pieceBytes(bytes, left, most, true);
+    // A last line still being written may yet be a row.
+    if (taken <= 0 || (taken >= left && bytes[taken - 1] != '\n' && taken < most)) return false;
+    const long long after = endPiece + taken;
+    AccessEnd end;
+    std::string rows;
+    if (!endFrom(whole, rules.titled ? after - pieceHistory : after, &end) ||
+        !readAccessRows(*index.access, path, last.rowsOffset, last.rowBytes, &rows))
+        return false;
+    point->resume = after;
+    point->otherGroupLast = false;
+    point->otherGroupBefore = true;  // not known here
+    point->gzipEnd = std::make_shared<const AccessEnd>(std::move(end));
+    point->lastRows = std::move(rows);
+    return true;
+}
+
 bool growthPointAfterLast(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point) {
     BlockRules rules;
-    if (index.geometries.empty() || !index.rereadable || !readerRules(index.fileType, &rules)) return false;
+    if (index.geometries.empty() || !readerRules(index.fileType, &rules)) return false;
     const GeometryEntry& last = index.geometries.back();
     if (!last.complete || last.rowCount >= blockRowLimit()) return false;
+    if (index.access) return gzipPointAfterLast(path, index, rules, point);
+    if (!index.rereadable) return false;
     GrowthScan scan;
     scan.pieceLength = rules.bufferSize - 1;
     scan.size = size;
@@ -239,13 +323,16 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
     point->resume = after;
     point->otherGroupLast = false;
     point->otherGroupBefore = true;  // not known here
+    point->gzipEnd = nullptr;
+    point->lastRows.clear();
     return true;
 }
 
 bool continueGrowingIndex(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point,
                           std::vector<GeometryEntry>* added) {
-    if (point->resume < 0 || index.geometries.empty() || !index.geometries.back().complete || !index.rereadable ||
-        size < point->resume)
+    const bool gzip = point->gzipEnd != nullptr;
+    if (point->resume < 0 || index.geometries.empty() || !index.geometries.back().complete ||
+        (!gzip && (!index.rereadable || size < point->resume)))
         return false;
     BlockRules rules;
     if (!readerRules(index.fileType, &rules)) return false;
@@ -262,13 +349,25 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     const GeometryEntry& last = index.geometries.back();
     scan.lastHeader = last.header;
     scan.lastRowCount = last.rowCount;
-    scan.lastRows.resize(static_cast<size_t>(last.rowBytes));
-    if (last.rowBytes > 0 && readAt(path, last.rowsOffset, &scan.lastRows[0], last.rowBytes) != last.rowBytes) return false;
-    // From a piece start far enough back for a title, cut into the same pieces.
-    const long long start = rules.titled ? historyStart(path, point->resume) : point->resume;
-    if (start < 0) return false;
     PieceSource source;
-    if (!openPiecesAt(&source, path, rules.bufferSize, start, size)) return false;
+    if (gzip) {
+        // From the inflater's state at the end, the text kept before it given again first.
+        scan.lastRows = point->lastRows;
+        scan.plain = false;
+        scan.size = LLONG_MAX;
+        if (!openAccessEnd(&source, path, rules.bufferSize, *point->gzipEnd)) return false;
+        if (index.access) {
+            keepAccessPoints(&source, index.access.get());
+            scan.access = index.access.get();
+        }
+    } else {
+        scan.lastRows.resize(static_cast<size_t>(last.rowBytes));
+        if (last.rowBytes > 0 && readAt(path, last.rowsOffset, &scan.lastRows[0], last.rowBytes) != last.rowBytes)
+            return false;
+        // From a piece start far enough back for a title, cut into the same pieces.
+        const long long start = rules.titled ? historyStart(path, point->resume) : point->resume;
+        if (start < 0 || !openPiecesAt(&source, path, rules.bufferSize, start, size)) return false;
+    }
     scan.source = &source;
     const char* piece;
     int length;
@@ -281,6 +380,19 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     scanBlocks(&source, rules, &scan, addBlock);
     if (!scan.anyBlock) scan.resume = point->resume;
     moveResumeToLastLine(&scan, point->resume);
+    if (gzip) {
+        // The next reading goes on from where this one ended; without such
+        // an end the file can only be read again from its start.
+        AccessEnd end;
+        if (keepAccessEnd(&source, rules.titled ? scan.resume - pieceHistory : scan.resume, &end,
+                          point->gzipEnd.get())) {
+            point->gzipEnd = std::make_shared<const AccessEnd>(std::move(end));
+        } else {
+            point->gzipEnd = nullptr;
+            scan.resume = -1;
+        }
+        point->lastRows = std::move(scan.lastRows);
+    }
     closePieces(&source);
     point->resume = scan.resume;
     point->otherGroupLast = scan.otherGroupLast;

@@ -56,16 +56,38 @@ static void energyGap(void* context, const char* bytes, long count) {
     searchEnergies(scan->fileType, bytes, count, &scan->gapEnergies);
 }
 
+// A gzip file's blocks are noted for their access points, then shown to the caller's observer.
+struct AccessWatch {
+    AccessPoints* access;
+    void* context;
+    BlockSink observer;
+};
+
+static bool watchBlock(void* context, const Block& block) {
+    AccessWatch* watch = static_cast<AccessWatch*>(context);
+    noteAccessRows(watch->access, block);
+    return !watch->observer || watch->observer(watch->context, block);
+}
+
 bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index, void* context,
                             BlockSink observer) {
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
+    // A regular gzip file keeps access points rather than rows: its rows count against no budget.
+    std::shared_ptr<AccessPoints> access = startAccessPoints(source);
+    AccessWatch watch = {access.get(), context, observer};
     IndexScan scan;
-    startIndexScan(&scan, fileType, rules, !source->seekable);
-    scan.observerContext = context;
-    scan.observer = observer;
+    startIndexScan(&scan, fileType, rules, !source->seekable && !access);
+    scan.observerContext = access ? &watch : context;
+    scan.observer = access ? watchBlock : observer;
     scanBlocks(source, rules, &scan, indexBlock, true, kindHasEnergies(fileType) ? energyGap : nullptr);
-    return finishIndexScan(&scan, index);
+    if (!finishIndexScan(&scan, index)) return false;
+    if (access) {
+        finishAccessPoints(source, access.get());
+        index->rereadable = false;
+        index->access = std::move(access);
+    }
+    return true;
 }
 
 bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index) {
@@ -116,7 +138,10 @@ bool loadGeometry(const GeometryIndex& index, const char* path, long number, Rea
     const GeometryEntry& entry = index.geometries[static_cast<size_t>(number)];
     std::string reread;
     const std::string* rows = &entry.rows;
-    if (index.rereadable) {
+    if (index.access) {
+        if (!readAccessRows(*index.access, path, entry.rowsOffset, entry.rowBytes, &reread)) return false;
+        rows = &reread;
+    } else if (index.rereadable) {
         if (!readAgain(path, entry.rowsOffset, entry.rowBytes, &reread)) return false;
         rows = &reread;
     }

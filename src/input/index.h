@@ -2,9 +2,11 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "input/access.h"
 #include "input/blocks.h"
 #include "input/readers.h"
 
@@ -29,6 +31,9 @@ struct GeometryIndex {
     int fileType = 0;
     bool built = false;       // a reading found a geometry
     bool rereadable = false;  // rows are read again from the file at rowsOffset
+    // A regular gzip file's: rows are inflated again from the nearest point; else null.
+    // Reading on as the file grows adds to it.
+    std::shared_ptr<AccessPoints> access;
     std::vector<GeometryEntry> geometries;  // the ones the keys step through, in file order; the last is shown
     long long droppedGeometries = 0;        // of them, the oldest not kept beyond keptRowsBudget
     std::string title;                      // their title above the header (Gaussian), else ""

@@ -7,8 +7,11 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 // igzip inflates a whole member exactly as zlib does, at about three times its
 // speed. Where a member breaks off, though (a file cut while it is written, a
@@ -37,6 +40,7 @@ enum InflateEngine {
 enum IgzipEnd { igzipEndNone, igzipEndWhole, igzipEndBroken };
 
 constexpr long igzipOutputSize = 1L << 18;  // bytes igzip inflates at once
+long inflateFillLimit = igzipOutputSize;
 constexpr long passedOverSize = 1L << 16;   // bytes zlib passes over at once
 
 // One gzip file's inflaters and the bytes they hold; its reading owns it.
@@ -57,6 +61,14 @@ struct GzipInflater {
     bool zlibRereads;        // zlib reads the file again at zlibOffset, not on from the descriptor
     long zlibOffset;         // file offset of zlib's next read, when it reads again
     long zlibSkip;           // bytes zlib has yet to pass over, given already by igzip
+    long long textMade;      // bytes of text given: the offset of the next one
+    long long fillText;      // text offset of igzipOutput[0]
+    long long memberText;    // text offset where the member being inflated starts
+    long long zlibText;      // text offset of zlib's next byte, passed over or not
+    long long pointSpacing;  // bytes of text between access points; 0 none kept
+    long long nextPointText; // text offset from which the next point is kept
+    void* pointContext;
+    InflatePointSink pointSink;
     unsigned char compressedInput[inflateInputSize];  // compressed bytes an inflater has yet to take
     unsigned char igzipOutput[igzipOutputSize];
     unsigned char passedOver[passedOverSize];
@@ -76,7 +88,7 @@ static long readCompressedAt(GzipInflater* g, unsigned char* into, long ask) {
 
 // A member begins: its gzip header is read and its trailer checked, as zlib
 // does; the bytes in hand and the room left go on to it.
-static void startIgzipMember(GzipInflater* g) {
+static void startIgzipMember(GzipInflater* g, long long memberText) {
     uint8_t* in = g->igzip.next_in;
     uint32_t inCount = g->igzip.avail_in;
     uint8_t* out = g->igzip.next_out;
@@ -89,6 +101,7 @@ static void startIgzipMember(GzipInflater* g) {
     g->igzip.avail_out = outCount;
     g->memberOffset = g->inputOffset + (in - g->compressedInput);
     g->memberMade = 0;
+    g->memberText = memberText;
     // A plain header: gzip's magic, deflate, no header check and no reserved flag, in hand.
     g->memberForZlib = inCount < 4 || in[0] != 0x1f || in[1] != 0x8b || in[2] != 8 || (in[3] & 0xe2) != 0;
 }
@@ -116,7 +129,7 @@ GzipInflater* openInflate(int descriptor, const char* first, long count) {
         isal_inflate_init(&g->igzip);
         g->igzip.next_in = g->compressedInput;
         g->igzip.avail_in = static_cast<uint32_t>(count);
-        startIgzipMember(g);
+        startIgzipMember(g, 0);
     } else {
         // A pipe cannot be read again: zlib from its start.
         g->engine = engineZlib;
@@ -136,16 +149,25 @@ static void handOverToZlib(GzipInflater* g) {
     g->zlibRereads = true;
     g->zlibOffset = g->memberOffset;
     g->zlibSkip = g->memberMade;
+    g->zlibText = g->memberText;
     g->compressedEnded = !startZlib(g);
     g->zlib.avail_in = 0;
+    // zlib's points from the member's start: igzip's in it would hand over here again.
+    g->nextPointText = g->memberText;
 }
+
+static void keepPoint(GzipInflater* g);
 
 // igzip fills its own buffer, of one size, so that how much the reader asks
 // for at a time does not change where a corrupt member breaks off either.
 static void igzipFill(GzipInflater* g) {
     inflate_state& igzip = g->igzip;
+    // Every byte of the last fill given: the state here is a whole access point.
+    g->fillText = g->textMade;
+    if (g->pointSink && !g->memberForZlib && g->textMade >= g->nextPointText) keepPoint(g);
     igzip.next_out = g->igzipOutput;
-    igzip.avail_out = static_cast<uint32_t>(igzipOutputSize);
+    const long fill = inflateFillLimit > 0 && inflateFillLimit < igzipOutputSize ? inflateFillLimit : igzipOutputSize;
+    igzip.avail_out = static_cast<uint32_t>(fill);
     g->igzipGiven = 0;
     while (igzip.avail_out > 0) {
         if (g->memberForZlib) {
@@ -169,7 +191,7 @@ static void igzipFill(GzipInflater* g) {
                 g->igzipEnd = igzipEndWhole;
                 break;
             }
-            startIgzipMember(g);
+            startIgzipMember(g, g->fillText + (igzip.next_out - g->igzipOutput));
             // The next member on an empty buffer: no bytes of this one before it to look back at.
             if (igzip.next_out != g->igzipOutput) break;
             continue;
@@ -185,7 +207,7 @@ static void igzipFill(GzipInflater* g) {
             break;
         }
     }
-    g->igzipHeld = igzipOutputSize - static_cast<long>(igzip.avail_out);
+    g->igzipHeld = fill - static_cast<long>(igzip.avail_out);
 }
 
 // zlib into [into, into + ask), first passing over what igzip gave: the bytes made.
@@ -194,6 +216,7 @@ static long zlibInto(GzipInflater* g, char* into, long ask, long readSize, bool*
     *finished = false;
     long made = 0;
     while (made < ask) {
+        if (g->pointSink && g->zlibRereads && g->zlibText >= g->nextPointText) keepPoint(g);
         bool passing = g->zlibSkip > 0;
         zlib.next_out = passing ? g->passedOver : reinterpret_cast<Bytef*>(into + made);
         zlib.avail_out = static_cast<uInt>(passing ? (g->zlibSkip < passedOverSize ? g->zlibSkip : passedOverSize)
@@ -211,6 +234,7 @@ static long zlibInto(GzipInflater* g, char* into, long ask, long readSize, bool*
         const uInt room = zlib.avail_out;
         int status = inflate(&zlib, Z_NO_FLUSH);
         long gave = static_cast<long>(room - zlib.avail_out);
+        g->zlibText += gave;
         if (passing) {
             g->zlibSkip -= gave;
         } else {
@@ -254,6 +278,7 @@ long inflateInto(GzipInflater* g, char* into, long ask, long readSize, bool* fin
         long take = g->igzipHeld - g->igzipGiven < ask - made ? g->igzipHeld - g->igzipGiven : ask - made;
         std::memcpy(into + made, g->igzipOutput + g->igzipGiven, static_cast<size_t>(take));
         g->igzipGiven += take;
+        g->textMade += take;
         made += take;
     }
     if (made == ask) return made;
@@ -261,11 +286,143 @@ long inflateInto(GzipInflater* g, char* into, long ask, long readSize, bool* fin
         *finished = true;
         return made;
     }
-    return made + zlibInto(g, into + made, ask - made, readSize, finished);
+    const long given = zlibInto(g, into + made, ask - made, readSize, finished);
+    g->textMade += given;
+    return made + given;
 }
 
 void closeInflate(GzipInflater* g) {
     if (!g) return;
     if (g->zlibOpen) inflateEnd(&g->zlib);
     std::free(g);
+}
+
+// One access point: what an inflater needs to go on from a place of the text.
+struct InflatePoint {
+    InflateEngine engine;
+    long long text;            // text offset where it stands
+    long long memberText;      // text offset where its member starts
+    long long input;           // file offset of the compressed bytes it held
+    long held;                 // bytes it held there, read again as one read
+    long long memberOffset;    // igzip: where zlib would take the member over
+    long long memberMade;      // igzip: bytes it made of the member
+    std::vector<unsigned char> igzipState;  // igzip's state up to the history it keeps
+    z_stream zlib;             // zlib's own copy, window and all
+    bool zlibCopied;
+};
+
+// igzip's state holds its history at the start of tmp_out_buffer: the bytes past it are scratch.
+static size_t igzipStateBytes(const inflate_state& state) {
+    long history = state.tmp_out_valid;
+    if (history < 0) history = 0;
+    if (history > static_cast<long>(sizeof state.tmp_out_buffer)) history = sizeof state.tmp_out_buffer;
+    return offsetof(inflate_state, tmp_out_buffer) + static_cast<size_t>(history);
+}
+
+static InflatePoint* pointOf(const GzipInflater* g, long long text) {
+    InflatePoint* p = new (std::nothrow) InflatePoint();
+    if (!p) return nullptr;
+    p->engine = g->engine;
+    p->text = text;
+    p->memberText = g->memberText;
+    if (g->engine == engineIgzip) {
+        p->input = g->inputOffset + (g->igzip.next_in ? g->igzip.next_in - g->compressedInput : 0);
+        p->held = static_cast<long>(g->igzip.avail_in);
+        p->memberOffset = g->memberOffset;
+        p->memberMade = g->memberMade;
+        const unsigned char* state = reinterpret_cast<const unsigned char*>(&g->igzip);
+        p->igzipState.assign(state, state + igzipStateBytes(g->igzip));
+    } else {
+        p->held = static_cast<long>(g->zlib.avail_in);
+        p->input = g->zlibOffset - p->held;
+        p->zlibCopied = inflateCopy(&p->zlib, const_cast<z_stream*>(&g->zlib)) == Z_OK;
+        if (!p->zlibCopied) {
+            delete p;
+            return nullptr;
+        }
+    }
+    return p;
+}
+
+static void keepPoint(GzipInflater* g) {
+    const long long text = g->engine == engineIgzip ? g->textMade : g->zlibText;
+    g->nextPointText = text + g->pointSpacing;
+    if (InflatePoint* p = pointOf(g, text)) g->pointSink(g->pointContext, p);
+}
+
+void keepInflatePoints(GzipInflater* g, long long spacing, void* context, InflatePointSink sink) {
+    g->pointSpacing = spacing > 0 ? spacing : 1;
+    g->nextPointText = g->textMade;
+    g->pointContext = context;
+    g->pointSink = sink;
+}
+
+long long inflatedText(const GzipInflater* g) { return g->textMade; }
+
+InflatePoint* inflatePointHere(const GzipInflater* g) {
+    if (g->engine == engineIgzip) {
+        if (g->igzipGiven != g->igzipHeld || g->igzipEnd == igzipEndBroken || g->memberForZlib) return nullptr;
+        return pointOf(g, g->textMade);
+    }
+    if (!g->zlibOpen || !g->zlibRereads || g->zlibSkip != 0) return nullptr;
+    return pointOf(g, g->textMade);
+}
+
+GzipInflater* resumeInflate(int descriptor, const InflatePoint* p) {
+    GzipInflater* g = static_cast<GzipInflater*>(std::calloc(1, sizeof(GzipInflater)));
+    if (!g) return nullptr;
+    g->descriptor = descriptor;
+    g->engine = p->engine;
+    g->textMade = p->text;
+    g->fillText = p->text;
+    g->memberText = p->memberText;
+    g->zlibText = p->text;
+    // The bytes it held, as one read: igzip then reads on at the same places as the first time.
+    long got = 0;
+    while (got < p->held) {
+        ssize_t n = pread(descriptor, g->compressedInput + got, static_cast<size_t>(p->held - got),
+                          static_cast<off_t>(p->input + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += n;
+    }
+    bool ok = got == p->held;
+    if (ok && p->engine == engineIgzip) {
+        std::memcpy(&g->igzip, p->igzipState.data(), p->igzipState.size());
+        g->igzip.next_in = g->compressedInput;
+        g->igzip.avail_in = static_cast<uint32_t>(p->held);
+        g->inputOffset = p->input;
+        g->memberOffset = p->memberOffset;
+        g->memberMade = p->memberMade;
+        ok = lseek(descriptor, static_cast<off_t>(p->input + p->held), SEEK_SET) == p->input + p->held;
+    } else if (ok) {
+        g->zlibOpen = inflateCopy(&g->zlib, const_cast<z_stream*>(&p->zlib)) == Z_OK;
+        ok = g->zlibOpen;
+        g->zlib.next_in = g->compressedInput;
+        g->zlib.avail_in = static_cast<uInt>(p->held);
+        g->zlibRereads = true;
+        g->zlibOffset = p->input + p->held;
+    }
+    if (!ok) {
+        closeInflate(g);
+        return nullptr;
+    }
+    return g;
+}
+
+long long inflatePointText(const InflatePoint* p) { return p->text; }
+long long inflatePointMemberText(const InflatePoint* p) { return p->memberText; }
+bool inflatePointTakesOver(const InflatePoint* p) { return p->engine == engineZlib; }
+long long inflatePointInput(const InflatePoint* p) { return p->input; }
+
+long inflatePointBytes(const InflatePoint* p) {
+    // zlib's state and its window, as inflateCopy makes them
+    constexpr long zlibState = 7200 + (1L << 15);
+    return static_cast<long>(sizeof(InflatePoint) + p->igzipState.size()) + (p->zlibCopied ? zlibState : 0);
+}
+
+void freeInflatePoint(InflatePoint* p) {
+    if (!p) return;
+    if (p->zlibCopied) inflateEnd(&p->zlib);
+    delete p;
 }

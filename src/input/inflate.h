@@ -16,6 +16,10 @@
 
 constexpr long inflateInputSize = 1L << 20;  // bytes, the most compressed bytes held at once
 
+// Bytes of text igzip makes at a time (256 KiB), which is where its access
+// points can fall; tests lower it so that they fall often.
+extern long inflateFillLimit;
+
 struct GzipInflater;
 
 // Starts inflating the file open on the descriptor, whose first `count` bytes
@@ -27,3 +31,33 @@ GzipInflater* openInflate(int descriptor, const char* first, long count);
 // to give: its end, a read error or a corrupt stream.
 long inflateInto(GzipInflater* inflater, char* into, long ask, long readSize, bool* finished);
 void closeInflate(GzipInflater* inflater);  // and frees it; nullptr is none
+
+// An access point: an inflater's whole state at one place of the text and
+// where in the file it reads on, so that the text from there is inflated
+// again exactly as the first time (igzip's state, about 54 KB, or zlib's
+// with its 32 KiB window, about 40 KB).
+struct InflatePoint;
+// Takes each point the inflater keeps; the callee owns it.
+using InflatePointSink = void (*)(void* context, InflatePoint* point);
+
+// The inflater hands `sink` a point at its first place on or after every
+// `spacing` bytes of text from the last one, the first at or near the
+// start. Only for a file, which can be read again.
+void keepInflatePoints(GzipInflater* inflater, long long spacing, void* context, InflatePointSink sink);
+// Bytes of text the inflater has given so far: the offset of the next one.
+long long inflatedText(const GzipInflater* inflater);
+// The point where the inflater stands, every byte it made given: to read on
+// from once the file grows. nullptr where it cannot be kept here.
+InflatePoint* inflatePointHere(const GzipInflater* inflater);
+// A new inflater on the open file that goes on from the point: the text from
+// the point's offset on, as the first reading gave it. nullptr when the
+// file no longer holds the bytes the point read, or there is no memory.
+GzipInflater* resumeInflate(int descriptor, const InflatePoint* point);
+long long inflatePointText(const InflatePoint* point);        // text offset where it stands
+long long inflatePointMemberText(const InflatePoint* point);  // text offset where its member starts
+// Whether zlib made it, over a member that igzip broke off in: igzip's points
+// in that member would hand over to zlib at the member's start again.
+bool inflatePointTakesOver(const InflatePoint* point);
+long long inflatePointInput(const InflatePoint* point);       // file offset of the first byte it reads
+long inflatePointBytes(const InflatePoint* point);            // memory it holds
+void freeInflatePoint(InflatePoint* point);                   // nullptr is none

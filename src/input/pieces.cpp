@@ -279,6 +279,36 @@ bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long lo
     return true;
 }
 
+bool openPiecesInflating(PieceSource* source, int descriptor, GzipInflater* inflater, int bufferSize,
+                         long long offset, const char* first, long count) {
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) {
+        closeInflate(inflater);
+        close(descriptor);
+        return false;
+    }
+    // Without its buffers the source closes the descriptor itself.
+    if (!startSource(source, descriptor, status, bufferSize)) {
+        closeInflate(inflater);
+        return false;
+    }
+    source->compressed = true;
+    source->seekable = false;
+    source->inflater = inflater;
+    source->offset = offset;
+    if (count > 0) {
+        source->replay = static_cast<char*>(std::malloc(static_cast<size_t>(count)));
+        if (!source->replay) {
+            closePieces(source);
+            return false;
+        }
+        std::memcpy(source->replay, first, static_cast<size_t>(count));
+        source->replayCount = count;
+    }
+    readMore(source);
+    return true;
+}
+
 void closePieces(PieceSource* source) {
     closeInflate(source->inflater);
     releaseWindow(source->buffer);

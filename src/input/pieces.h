@@ -74,6 +74,12 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize);
 // must start a piece, up to `limit` when that is not -1. False when it
 // cannot be opened or is no such file.
 bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset, long long limit = -1);
+// A gzip file's source that goes on from an inflater already under way
+// (which it then owns, with the open descriptor): the `count` bytes at
+// `first` as the text from `offset` on, then what the inflater gives.
+// False, both closed, when there is no memory.
+bool openPiecesInflating(PieceSource* source, int descriptor, GzipInflater* inflater, int bufferSize,
+                         long long offset, const char* first, long count);
 void closePieces(PieceSource* source);
 
 // Detection and reading in one pass over what can be read only once: the

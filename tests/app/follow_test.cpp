@@ -2,8 +2,8 @@
 #include "app/follow.h"
 
 #include <GL/freeglut.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -22,6 +22,7 @@
 #include "input/filetype.h"
 #include "input/readers.h"
 #include "model/molecule.h"
+#include "support/gzip.h"
 #include "support/recorder.h"
 #include "support/support.h"
 #include "view/handlers.h"
@@ -266,6 +267,49 @@ TEST(Follow, AGrowingGzipFileIsReadAgainFromItsStart) {
     lookAtFollowedFile();
     EXPECT_EQ("Geometry 1 of 3, following", captionWithoutEnergy());
     EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
+    stopFollowing();
+}
+
+// A gzip file that its writer flushes is read on from the inflater's state
+// at the end of its last reading: only what was appended is read (the bytes
+// before the last few kilobytes may turn to noise), and a half-written step
+// waits for its end.
+TEST(Follow, AGrowingGzipFileIsReadOnFromItsEnd) {
+    const std::string path = freshDirectory() + "/job.log.gz";
+    GzipStream* stream = startGzipStream();
+    std::string log = opening;
+    unsigned long long seed = 5;
+    for (int s = 1; s <= 150; ++s) {
+        log += step(0.001 * s);
+        // A run's numbers between the steps, which compress as a real log's do.
+        char line[80];
+        for (int k = 0; k < 8; ++k) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            std::snprintf(line, sizeof line, " Alpha  occ. eigenvalues --  %.5f %.5f\n", -double(seed >> 40) / 1e5,
+                          -double((seed >> 16) & 0xffffff) / 1e5);
+            log += line;
+        }
+    }
+    write(path, gzipStreamBytes(stream, log, Z_SYNC_FLUSH), "wb");
+    followOn(path);
+    EXPECT_EQ("Geometry 150 of 150, following", captionWithoutEnergy());
+    struct stat status;
+    ASSERT_EQ(0, stat(path.c_str(), &status));
+    EXPECT_GT(status.st_size, 8192);
+    const std::string noise(static_cast<size_t>(status.st_size > 4096 ? status.st_size - 4096 : 0), 'x');
+    const int descriptor = open(path.c_str(), O_WRONLY);
+    ASSERT_EQ(static_cast<ssize_t>(noise.size()), pwrite(descriptor, noise.data(), noise.size(), 0));
+    close(descriptor);
+    const std::string next = step(0.5);
+    const size_t half = next.size() / 2;
+    write(path, gzipStreamBytes(stream, next.substr(0, half), Z_SYNC_FLUSH), "ab");
+    lookAtFollowedFile();
+    EXPECT_EQ("Geometry 150 of 150, following", captionWithoutEnergy()) << "half a step is no geometry";
+    write(path, gzipStreamBytes(stream, next.substr(half), Z_SYNC_FLUSH), "ab");
+    lookAtFollowedFile();
+    EXPECT_EQ("Geometry 151 of 151, following", captionWithoutEnergy());
+    EXPECT_NEAR(0.5, oxygenShift(), 1e-9);
+    gzipStreamBytes(stream, "", Z_FINISH);
     stopFollowing();
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -85,6 +86,18 @@ Picture captionBand(const Picture& p) {
 bool sameScene(const Picture& a, const Picture& b) { return differingShare(scene(a), scene(b), 24) < 0.0005; }
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// The bytes a gzip writer that flushes gives for the text: its member stays open.
+std::string flushed(z_stream* deflater, const std::string& text) {
+    std::string out(deflateBound(deflater, static_cast<uLong>(text.size())) + 64, '\0');
+    deflater->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    deflater->avail_in = static_cast<uInt>(text.size());
+    deflater->next_out = reinterpret_cast<Bytef*>(&out[0]);
+    deflater->avail_out = static_cast<uInt>(out.size());
+    deflate(deflater, Z_SYNC_FLUSH);
+    out.resize(out.size() - deflater->avail_out);
+    return out;
+}
 
 }  // namespace
 
@@ -209,5 +222,26 @@ TEST(FollowWindow, APipeIsFollowedAsItsWriterWritesIt) {
     const Picture ended = s.changedPicture(straightAgain, 3.0);
     EXPECT_TRUE(sameScene(straightAgain, ended));
     EXPECT_GT(differingShare(captionBand(straightAgain), captionBand(ended)), 0.0) << "pipe ended";
+    EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output()) << "no message";
+}
+
+// A gzip log whose writer flushes as it goes is followed from the inflater's
+// state at its end: the geometry the writer appends appears.
+TEST(FollowWindow, AFlushedGzipLogShowsEachNewGeometry) {
+    Session s;
+    SKIP_WITHOUT_XVFB(s);
+    const std::string path = s.directory + "/job.log.gz";
+    z_stream deflater = {};
+    ASSERT_EQ(Z_OK, deflateInit2(&deflater, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY));
+    writeFile(path, flushed(&deflater, opening + straight));
+    const std::string more = flushed(&deflater, bent);
+    deflateEnd(&deflater);
+    ASSERT_TRUE(s.start(path)) << s.output();
+    const Picture start = s.settledPicture();
+    ASSERT_TRUE(s.pressKeys({"f"}));
+    const Picture following = s.changedPicture(start);
+    append(path, more);
+    const Picture bentShown = s.changedPicture(following, 3.0);
+    EXPECT_FALSE(sameScene(following, bentShown)) << "the new geometry shows";
     EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output()) << "no message";
 }

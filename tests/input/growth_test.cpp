@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "input/filetype.h"
 #include "input/index.h"
+#include "support/gzip.h"
 #include "support/support.h"
 
 namespace {
@@ -172,8 +174,8 @@ TEST(GrowthIndex, CutBlocksWaitAndReprintsAreNoNewGeometry) {
     ASSERT_EQ(5u, index.geometries.size());
 }
 
-// A gzip file is only read from its start; a list not read from the end of
-// a plain file, or a gone file, gives no point to read on from.
+// A list not read from the end of a plain file, or a gone file, gives no
+// point to read on from.
 TEST(GrowthIndex, NoReadingOnWhereTheFileCannotBeReadThere) {
     const std::string path = writeFixture(gaussianLog(2), "plain.log");
     GeometryIndex index;
@@ -242,4 +244,119 @@ TEST(GrowthIndex, EveryKindReadOnEndsAsTheWholeFile) {
         }
         EXPECT_TRUE(sameList(index.geometries, whole.geometries));
     }
+}
+
+namespace {
+
+// How a gzip file grows: a program that flushes its one member as it
+// writes, or members appended whole (cat >>).
+enum GzipGrowth { syncFlushed, fullyFlushed, membersAppended };
+
+struct GzipWriter {
+    GzipGrowth growth;
+    GzipStream* stream = nullptr;
+    std::string bytes(const std::string& text) {
+        if (growth == membersAppended) return gzipMember(text);
+        if (!stream) stream = startGzipStream();
+        return gzipStreamBytes(stream, text, growth == syncFlushed ? Z_SYNC_FLUSH : Z_FULL_FLUSH);
+    }
+    ~GzipWriter() {
+        if (stream) gzipStreamBytes(stream, "", Z_FINISH);
+    }
+};
+
+}  // namespace
+
+// A growing gzip file is read on from the inflater's state at its end: at
+// every cut the list equals the whole file's, for a program that flushes
+// and for members appended, with access points added for the new geometries.
+TEST(GrowthIndex, AGzipFileReadOnFromItsEndListsWhatTheWholeFileLists) {
+    const std::string text = gaussianLog(25);
+    for (GzipGrowth growth : {syncFlushed, fullyFlushed, membersAppended}) {
+        SCOPED_TRACE(growth);
+        GzipWriter writer{growth};
+        const std::string path = writeFixture(writer.bytes(text.substr(0, 3000)), "growing.log.gz");
+        GeometryIndex index;
+        GrowthPoint point;
+        ASSERT_TRUE(buildGrowingIndex(path.c_str(), fileTypeGaussian, sizeOf(path), &index, &point));
+        ASSERT_TRUE(point.gzipEnd != nullptr);
+        unsigned long long seed = 777;
+        size_t at = 3000;
+        int compared = 0;
+        while (at < text.size()) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            const size_t cut = std::min(text.size(), at + 1 + static_cast<size_t>((seed >> 33) % 2500));
+            writeAll(path, writer.bytes(text.substr(at, cut - at)), true);
+            at = cut;
+            std::vector<GeometryEntry> added;
+            ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added)) << at;
+            for (GeometryEntry& entry : added) index.geometries.push_back(std::move(entry));
+            GeometryIndex whole;
+            ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &whole));
+            if (whole.title != index.title || !whole.geometries.back().complete) continue;
+            ++compared;
+            EXPECT_TRUE(sameList(index.geometries, whole.geometries)) << "at byte " << at;
+        }
+        EXPECT_GT(compared, 10);
+        ASSERT_EQ(25u, index.geometries.size());
+        // The geometries read on load from the index's own points, as the whole file's.
+        GeometryIndex whole;
+        ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &whole));
+        for (long g = 0; g < 25; ++g) {
+            Reading a, b;
+            ASSERT_TRUE(loadGeometry(index, path.c_str(), g, &a)) << g;
+            ASSERT_TRUE(loadGeometry(whole, path.c_str(), g, &b)) << g;
+            ASSERT_EQ(a.atoms.size(), b.atoms.size());
+            for (size_t i = 0; i < a.atoms.size(); ++i) EXPECT_EQ(a.atoms[i].z, b.atoms[i].z);
+        }
+    }
+}
+
+// Reading on needs only what was appended: the compressed bytes before the
+// last few kilobytes may turn to noise. A file written anew is no growth.
+TEST(GrowthIndex, AGzipFileReadsOnlyWhatWasAppended) {
+    GzipWriter writer{syncFlushed};
+    const std::string path = writeFixture(writer.bytes(gaussianLog(200)), "job.log.gz");
+    GeometryIndex index;
+    GrowthPoint point;
+    ASSERT_TRUE(buildGrowingIndex(path.c_str(), fileTypeGaussian, sizeOf(path), &index, &point));
+    ASSERT_EQ(200u, index.geometries.size());
+    const long long spoilt = sizeOf(path) - 4096;
+    ASSERT_GT(spoilt, 4096);
+    const int descriptor = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    const std::string noise(static_cast<size_t>(spoilt), 'x');
+    ASSERT_EQ(static_cast<ssize_t>(noise.size()), pwrite(descriptor, noise.data(), noise.size(), 0));
+    close(descriptor);
+    writeAll(path, writer.bytes(gaussianStep(201, 0.201) + gaussianStep(202, 0.202)), true);
+    std::vector<GeometryEntry> added;
+    ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added));
+    EXPECT_EQ(2u, added.size());
+
+    // The same name written again whole, longer: read again from its start.
+    const std::string fresh = writeFixture(gzipMember(gaussianLog(3)), "fresh.log.gz");
+    ASSERT_TRUE(buildGrowingIndex(fresh.c_str(), fileTypeGaussian, sizeOf(fresh), &index, &point));
+    writeAll(fresh, gzipMember(gaussianLog(5)), false);
+    added.clear();
+    EXPECT_FALSE(continueGrowingIndex(fresh.c_str(), index, sizeOf(fresh), &point, &added));
+    EXPECT_TRUE(added.empty());
+}
+
+// Following starts from an index the step keys made: its reading's end is
+// where the file is read on from.
+TEST(GrowthIndex, AGzipIndexGivesThePointAfterItsLastGeometry) {
+    GzipWriter writer{syncFlushed};
+    const std::string path = writeFixture(writer.bytes(gaussianLog(4)), "job.log.gz");
+    GeometryIndex index;
+    ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &index));
+    GrowthPoint point;
+    ASSERT_TRUE(growthPointAfterLast(path.c_str(), index, sizeOf(path), &point));
+    writeAll(path, writer.bytes(gaussianStep(5, 0.005)), true);
+    std::vector<GeometryEntry> added;
+    ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added));
+    ASSERT_EQ(1u, added.size());
+    index.geometries.push_back(added[0]);
+    Reading last;
+    ASSERT_TRUE(loadGeometry(index, path.c_str(), 4, &last));
+    EXPECT_NEAR(0.005, last.atoms[0].x, 1e-9);
 }

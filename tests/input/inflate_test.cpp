@@ -290,4 +290,81 @@ TEST(Inflate, PipeReadsAsTheFile) {
     }
 }
 
+// The file's text read with access points kept every few kilobytes, and the
+// text that resuming from each of them gives to the end.
+struct PointsKept {
+    std::vector<InflatePoint*> points;
+};
+
+void keepPoint(void* context, InflatePoint* point) { static_cast<PointsKept*>(context)->points.push_back(point); }
+
+// Every point goes on exactly as the first reading did, to its last byte,
+// and so does the state at the end once the file has grown.
+void expectPointsGoOnAsTheFirstReading(const std::string& file, const std::string& more) {
+    static const std::string path = freshDirectory() + "/points.gz";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    const long fill = inflateFillLimit;
+    inflateFillLimit = 4096;
+    int descriptor = open(path.c_str(), O_RDONLY);
+    char first[16];
+    long count = read(descriptor, first, sizeof first);
+    GzipInflater* inflater = openInflate(descriptor, first, count);
+    PointsKept kept;
+    keepInflatePoints(inflater, 5000, &kept, keepPoint);
+    std::string text;
+    std::vector<char> out(3000);
+    for (bool finished = false; !finished;) text.append(out.data(), static_cast<size_t>(inflateInto(inflater, out.data(), 3000, 1 << 16, &finished)));
+    InflatePoint* end = inflatePointHere(inflater);
+    closeInflate(inflater);
+    close(descriptor);
+    EXPECT_GT(kept.points.size(), text.size() / 5000 / 2);
+    auto rest = [&](const InflatePoint* point) {
+        int again = open(path.c_str(), O_RDONLY);
+        GzipInflater* resumed = resumeInflate(again, point);
+        std::string after;
+        for (bool finished = !resumed; !finished;) after.append(out.data(), static_cast<size_t>(inflateInto(resumed, out.data(), 3000, 777, &finished)));
+        closeInflate(resumed);
+        close(again);
+        return after;
+    };
+    for (InflatePoint* point : kept.points) {
+        SCOPED_TRACE(inflatePointText(point));
+        ASSERT_LE(inflatePointText(point), static_cast<long long>(text.size()));
+        EXPECT_TRUE(rest(point) == text.substr(static_cast<size_t>(inflatePointText(point))));
+        freeInflatePoint(point);
+    }
+    ASSERT_NE(nullptr, end);
+    EXPECT_EQ(static_cast<long long>(text.size()), inflatePointText(end));
+    f = std::fopen(path.c_str(), "ab");
+    std::fwrite(more.data(), 1, more.size(), f);
+    std::fclose(f);
+    const std::string grown = zlibStream(file + more, 1 << 17, 1 << 20);
+    ASSERT_TRUE(grown.compare(0, text.size(), text) == 0);
+    EXPECT_TRUE(rest(end) == grown.substr(text.size()));
+    freeInflatePoint(end);
+    inflateFillLimit = fill;
+}
+
+TEST(Inflate, EveryAccessPointGoesOnAsTheFirstReading) {
+    const std::string a = gzipped(logText(20, 60000), 6), b = gzipped(logText(21, 20000), 1);
+    std::string bad = a;
+    bad[bad.size() / 2] = static_cast<char>(bad[bad.size() / 2] ^ 0x10);
+    struct Case {
+        const char* name;
+        std::string file;  // as first read
+        std::string more;  // appended then
+    };
+    const Case cases[] = {
+        {"joined members, one more appended", a + b, b},
+        {"cut in its second member, the rest appended", a + b.substr(0, b.size() / 2), b.substr(b.size() / 2)},
+        {"a corrupt byte", bad, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectPointsGoOnAsTheFirstReading(c.file, c.more);
+    }
+}
+
 }  // namespace
