@@ -5,9 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -23,6 +24,8 @@ long long parallelIndexLeastFile = 64LL << 20;
 long long parallelIndexLeastShare = 16LL << 20;
 
 constexpr int mostIndexThreads = 4;
+constexpr long long shareBytes = 32LL << 20;  // a share's length where the file gives more shares than asked for
+constexpr int sharesAhead = 2;                // per thread: shares scanned at most before the join reaches them
 constexpr long lineSearchSpan = 1L << 16;     // bytes looked through for a share's line start
 constexpr long long fileEnded = LLONG_MAX;   // the end of a block that the end of the file closed
 
@@ -38,7 +41,8 @@ namespace {
 // through for a header between blocks.
 struct ScanItem {
     bool isBlock;
-    Block block;           // its rows not kept (nullptr): they are read again; rowCount counted
+    Block block;           // rowCount counted; its rows are the share's, at rowsAt
+    size_t rowsAt;         // where its rows stand among the share's
     long long start;       // file offset of the stretch, or of the block's header piece
     long long end;         // after the stretch, or after the piece that ended the block (fileEnded: the file's end)
     EnergyRange energies;  // the stretch's energy lines
@@ -50,6 +54,7 @@ struct ShareScan {
     long long from;
     long long to;                // fileEnded for the last share
     std::vector<ScanItem> items;
+    std::vector<char> rows;      // the rows of its blocks, one after another
     long long stoppedAt = -1;    // where it stopped looking for a header; -1 when the file ended first
 };
 
@@ -122,6 +127,8 @@ bool blockMet(void* context, const Block& block) {
     item.block = block;
     if (item.block.rowCount < 0) item.block.rowCount = countRows(reading->fileType, block.rows, block.rowBytes);
     item.block.rows = nullptr;
+    item.rowsAt = share->rows.size();
+    if (block.rowBytes > 0) share->rows.insert(share->rows.end(), block.rows, block.rows + block.rowBytes);
     item.start = block.headerOffset;
     item.end = fileEnded;
     share->items.push_back(item);
@@ -189,7 +196,7 @@ bool scanShare(const char* path, int fileType, const BlockRules& rules, int desc
     PieceSource source;
     if (!openAt(&source, path, rules, descriptor, share->from)) return false;
     ShareReading reading = {&source, fileType, kindHasEnergies(fileType), share, joined, -1};
-    scanBlocks(&source, rules, &reading, blockMet, false, lookedThrough);
+    scanBlocks(&source, rules, &reading, blockMet, true, lookedThrough);
     closePieces(&source);
     return true;
 }
@@ -200,24 +207,17 @@ struct Joining {
     int fileType;
     int descriptor;
     bool energies;
-    std::string rows;  // the block's rows, read again
 };
-
-bool feedBlock(Joining* joining, const Block& found) {
-    Block block = found;
-    joining->rows.resize(static_cast<size_t>(block.rowBytes) + 1);
-    if (block.rowBytes > 0 && readAt(joining->descriptor, block.rowsOffset, &joining->rows[0], block.rowBytes) != block.rowBytes)
-        return false;
-    block.rows = joining->rows.data();
-    indexBlock(&joining->scan, block);
-    return true;
-}
 
 // What the share's scan met from `place` on, where the forward reading looks for a header as the scan does.
 bool feedFrom(Joining* joining, const ShareScan& share, long long place) {
     for (const ScanItem& item : share.items) {
         if (item.isBlock) {
-            if (item.start >= place && !feedBlock(joining, item.block)) return false;
+            if (item.start >= place) {
+                Block block = item.block;
+                block.rows = share.rows.data() + item.rowsAt;
+                indexBlock(&joining->scan, block);
+            }
             continue;
         }
         if (item.end <= place) continue;
@@ -249,6 +249,73 @@ std::vector<long long> shareStarts(int descriptor, long long size, int shares, c
     return starts;
 }
 
+// The shares and who scans which: the helpers and the joining thread take
+// the next share not yet taken, in file order.
+constexpr char shareWaiting = 0, shareTaken = 1, shareScanned = 2, shareFailed = 3;
+struct SharePool {
+    const char* path;
+    int fileType;
+    const BlockRules* rules;
+    int descriptor;
+    std::vector<ShareScan>* scans;
+    std::mutex lock;                  // guards what follows
+    std::condition_variable changed;  // a share was scanned
+    std::vector<char> state;          // per share
+    size_t nextShare = 0;
+    size_t joining = 0;               // the share being joined
+    size_t ahead;                     // shares after it that may be scanned
+    bool stopping = false;            // the join needs no more shares
+};
+
+// Scans the next share not yet taken; false when there is none. A helper
+// waits while the join is far behind; the joining thread never waits here.
+bool scanNextShare(SharePool* pool, bool joiner) {
+    size_t k;
+    {
+        // The rows of shares scanned far ahead of the join would only pile up.
+        std::unique_lock<std::mutex> hold(pool->lock);
+        auto mayTake = [&] { return pool->stopping || pool->nextShare <= pool->joining + pool->ahead; };
+        if (!joiner) pool->changed.wait(hold, mayTake);
+        if (!mayTake() || pool->stopping || pool->nextShare >= pool->state.size()) return false;
+        k = pool->nextShare++;
+        pool->state[k] = shareTaken;
+    }
+    const bool scanned = scanShare(pool->path, pool->fileType, *pool->rules, pool->descriptor, &(*pool->scans)[k], nullptr);
+    {
+        std::lock_guard<std::mutex> hold(pool->lock);
+        pool->state[k] = scanned ? shareScanned : shareFailed;
+    }
+    pool->changed.notify_all();
+    return true;
+}
+
+// Until share k is scanned, scanning later ones meanwhile; false when its scan failed.
+bool waitForShare(SharePool* pool, size_t k) {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(pool->lock);
+            if (pool->joining != k) {
+                pool->joining = k;
+                pool->changed.notify_all();
+            }
+            if (pool->state[k] == shareScanned || pool->state[k] == shareFailed) return pool->state[k] == shareScanned;
+            if (pool->stopping || pool->nextShare >= pool->state.size() || pool->nextShare > pool->joining + pool->ahead) {
+                pool->changed.wait(hold, [&] { return pool->state[k] == shareScanned || pool->state[k] == shareFailed; });
+                return pool->state[k] == shareScanned;
+            }
+        }
+        scanNextShare(pool, true);
+    }
+}
+
+void stopSharing(SharePool* pool) {
+    {
+        std::lock_guard<std::mutex> hold(pool->lock);
+        pool->stopping = true;
+    }
+    pool->changed.notify_all();
+}
+
 }  // namespace
 
 bool buildParallelIndex(const char* path, int fileType, int threads, int shares, GeometryIndex* index,
@@ -269,6 +336,7 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
         close(descriptor);
         return false;
     }
+    if (shares < size / shareBytes) shares = static_cast<int>(size / shareBytes);
     if (shares < 1) shares = 1;
     if (size / shares < parallelIndexLeastShare) shares = static_cast<int>(size / parallelIndexLeastShare);
     const std::vector<long long> starts = shareStarts(descriptor, size, shares < 1 ? 1 : shares, rules);
@@ -278,20 +346,22 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
         scans[k].to = k + 1 < starts.size() ? starts[k + 1] : fileEnded;
     }
 
-    // Every thread takes the next share not yet taken.
-    std::atomic<size_t> next(0);
-    std::vector<char> scanned(scans.size(), 0);
-    auto work = [&] {
-        for (size_t k; (k = next++) < scans.size();)
-            scanned[k] = scanShare(path, fileType, rules, descriptor, &scans[k], nullptr);
-    };
+    // The helpers scan shares in file order; the calling thread joins each
+    // as soon as it is scanned, and scans the next one itself while it waits.
+    SharePool pool;
+    pool.path = path;
+    pool.fileType = fileType;
+    pool.rules = &rules;
+    pool.descriptor = descriptor;
+    pool.scans = &scans;
+    pool.state.assign(scans.size(), shareWaiting);
+    pool.ahead = static_cast<size_t>(sharesAhead) * static_cast<size_t>(threads < 1 ? 1 : threads);
     if (threads > static_cast<int>(scans.size())) threads = static_cast<int>(scans.size());
     std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers) helper.join();
-    bool read = true;
-    for (char s : scanned) read = read && s;
+    for (int i = 1; i < threads; ++i) helpers.emplace_back([&pool] {
+        while (scanNextShare(&pool, false)) {
+        }
+    });
 
     // In file order: each share from where the forward reading looks for a
     // header in it. Where it is inside a block of the share's scan there, the
@@ -302,23 +372,26 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
     joining.energies = kindHasEnergies(fileType);
     startIndexScan(&joining.scan, fileType, rules, false);
     long long place = 0;  // where the forward reading looks for a header; -1 once the file ended
-    for (size_t k = 0; read && place >= 0 && k < scans.size();) {
+    bool read = true;
+    for (size_t k = 0; read && place >= 0 && k < scans.size(); ++k) {
+        read = waitForShare(&pool, k);
         const ShareScan& share = scans[k];
-        if (place >= share.to) {
-            ++k;
-            continue;
-        }
-        if (firstLookingPlace(share, place, place) != place) {
+        while (read && place >= 0 && place < share.to) {
+            if (firstLookingPlace(share, place, place) == place) {
+                read = feedFrom(&joining, share, place);
+                place = share.stoppedAt;
+                continue;
+            }
             ShareScan again;
             again.from = place;
             again.to = share.to;
             read = scanShare(path, fileType, rules, descriptor, &again, &share) && feedFrom(&joining, again, place);
             place = again.stoppedAt;
-            continue;
         }
-        read = feedFrom(&joining, share, place);
-        place = share.stoppedAt;
+        scans[k] = ShareScan();  // joined: its rows are no longer needed
     }
+    stopSharing(&pool);
+    for (std::thread& helper : helpers) helper.join();
     close(descriptor);
     if (!read) return false;
     *listed = finishIndexScan(&joining.scan, index);
