@@ -151,23 +151,31 @@ long readAt(int descriptor, long long offset, char* into, long count) {
 // The first line start at or after `offset`, looked for within lineSearchSpan bytes; -1 when none.
 long long lineStartFrom(int descriptor, long long offset) {
     if (offset <= 0) return 0;
-    std::vector<char> bytes(static_cast<size_t>(lineSearchSpan));
-    const long got = readAt(descriptor, offset - 1, bytes.data(), lineSearchSpan);
-    const void* newline = std::memchr(bytes.data(), '\n', static_cast<size_t>(got));
-    if (!newline) return -1;
-    return offset + (static_cast<const char*>(newline) - bytes.data());
+    constexpr long step = 1L << 12;
+    char bytes[step];
+    // A little at a time: a line is seldom long.
+    for (long long at = offset - 1; at < offset - 1 + lineSearchSpan; at += step) {
+        const long got = readAt(descriptor, at, bytes, step);
+        const void* newline = std::memchr(bytes, '\n', static_cast<size_t>(got));
+        if (newline) return at + (static_cast<const char*>(newline) - bytes) + 1;
+        if (got < step) break;
+    }
+    return -1;
 }
 
 // The last line start at or before `offset`, looked for within lineSearchSpan bytes; -1 when none.
 long long lineStartBefore(int descriptor, long long offset) {
-    if (offset <= 0) return 0;
-    const long long begin = offset > lineSearchSpan ? offset - lineSearchSpan : 0;
-    std::vector<char> bytes(static_cast<size_t>(offset - begin));
-    const long got = readAt(descriptor, begin, bytes.data(), static_cast<long>(offset - begin));
-    if (got != offset - begin) return -1;
-    const void* newline = memrchr(bytes.data(), '\n', static_cast<size_t>(got));
-    if (newline) return begin + (static_cast<const char*>(newline) - bytes.data()) + 1;
-    return begin == 0 ? 0 : -1;
+    constexpr long step = 1L << 12;
+    char bytes[step];
+    for (long long end = offset; end > 0 && offset - end < lineSearchSpan;) {
+        const long long begin = end > step ? end - step : 0;
+        const long want = static_cast<long>(end - begin);
+        if (readAt(descriptor, begin, bytes, want) != want) return -1;
+        const void* newline = memrchr(bytes, '\n', static_cast<size_t>(want));
+        if (newline) return begin + (static_cast<const char*>(newline) - bytes) + 1;
+        end = begin;
+    }
+    return offset <= lineSearchSpan ? 0 : -1;
 }
 
 // A source whose cursor is at `from`, a piece start of the forward reading.

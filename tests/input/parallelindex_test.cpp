@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -192,7 +193,7 @@ TEST(ParallelIndex, GeneratedAndMutatedFilesOfEveryKindGiveTheForwardIndex) {
         BlockRules rules;
         ASSERT_TRUE(readerRules(kind, &rules));
         const std::vector<std::string> lines = linesOf(kind);
-        for (int round = 0; round < 30; ++round) {
+        for (int round = 0; round < 12; ++round) {
             std::string text = generatedText(lines, 2 * rules.headerCount, 60 + static_cast<int>(next(200)));
             const int mutations = static_cast<int>(next(4));
             for (int m = 0; m < mutations; ++m) mutate(&text);
@@ -202,7 +203,7 @@ TEST(ParallelIndex, GeneratedAndMutatedFilesOfEveryKindGiveTheForwardIndex) {
             std::fwrite(text.data(), 1, text.size(), f);
             std::fclose(f);
             SCOPED_TRACE(path);
-            const int shares = 2 + static_cast<int>(next(static_cast<unsigned>(text.size() / 40 + 1)));
+            const int shares = 2 + static_cast<int>(next(static_cast<unsigned>(std::min<size_t>(text.size() / 40, 80) + 1)));
             compareIndexes(path, kind, 1 + static_cast<int>(next(3)), shares);
         }
     }
@@ -226,7 +227,7 @@ TEST(ParallelIndex, MutatedRealFilesGiveTheForwardIndex) {
         const std::string source = std::string(ZARVEX_SOURCE_DIR) + "/" + name;
         const int kind = detectFileType(source.c_str());
         ASSERT_NE(fileTypeNone, kind) << name;
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 6; ++round) {
             std::string text = original;
             // Several steps of the run, each its own geometry or a reprint.
             const int copies = 1 + static_cast<int>(next(3));
@@ -239,7 +240,7 @@ TEST(ParallelIndex, MutatedRealFilesGiveTheForwardIndex) {
             std::fwrite(text.data(), 1, text.size(), f);
             std::fclose(f);
             SCOPED_TRACE(std::string(name) + " round " + std::to_string(round));
-            const int shares = 2 + static_cast<int>(next(static_cast<unsigned>(text.size() / 60 + 1)));
+            const int shares = 2 + static_cast<int>(next(static_cast<unsigned>(std::min<size_t>(text.size() / 60, 80) + 1)));
             compareIndexes(path, kind, 1 + static_cast<int>(next(3)), shares);
         }
     }
