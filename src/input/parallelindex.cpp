@@ -11,6 +11,7 @@
 #include <mutex>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -366,10 +367,16 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
     pool.ahead = static_cast<size_t>(sharesAhead) * static_cast<size_t>(threads < 1 ? 1 : threads);
     if (threads > static_cast<int>(scans.size())) threads = static_cast<int>(scans.size());
     std::vector<std::thread> helpers;
-    for (int i = 1; i < threads; ++i) helpers.emplace_back([&pool] {
-        while (scanNextShare(&pool, false)) {
+    for (int i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back([&pool] {
+                while (scanNextShare(&pool, false)) {
+                }
+            });
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones there are take every share
         }
-    });
+    }
 
     // In file order: each share from where the forward reading looks for a
     // header in it. Where it is inside a block of the share's scan there, the
