@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
-#include <mutex>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -63,8 +64,12 @@ struct ShareScan {
 // for a header, before the share's end; -1 when nowhere. Looking for a header
 // at one place, two scans go on alike from there.
 long long firstLookingPlace(const ShareScan& share, long long c, long long e) {
-    for (const ScanItem& item : share.items) {
-        if (!item.isBlock || item.end <= c) continue;
+    // The items end in file order: the first that ends after c, then the first block from there.
+    auto from = std::partition_point(share.items.begin(), share.items.end(),
+                                     [c](const ScanItem& item) { return item.end <= c; });
+    for (auto i = from; i != share.items.end(); ++i) {
+        const ScanItem& item = *i;
+        if (!item.isBlock) continue;
         if (item.start >= c) return c;  // c lies before this block's header piece, or at it
         if (item.end != fileEnded && item.end <= e && item.end < share.to) return item.end;
         return -1;

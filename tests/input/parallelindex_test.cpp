@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -269,6 +270,20 @@ TEST(ParallelIndex, HeaderTextsInsideLongBlocksAreNoHeaders) {
         SCOPED_TRACE(shares);
         compareIndexes(path, fileTypeGaussian, 3, shares);
     }
+}
+
+// buildGeometryIndex itself takes the threads for a file above the least length.
+TEST(ParallelIndex, TheIndexOfALargeFileComesFromTheThreads) {
+    const std::string path = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/g16c01_water_pcm.log";
+    TinyShares tiny;
+    parallelIndexLeastFile = LLONG_MAX;
+    GeometryIndex forwards, threads;
+    ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &forwards));
+    parallelIndexLeastFile = 0;
+    ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &threads));
+    expectSameIndex(forwards, threads);
+    EXPECT_GE(parallelIndexThreads(), 1);
+    EXPECT_LE(parallelIndexThreads(), 4);
 }
 
 TEST(ParallelIndex, GzipAndSmallFilesAreLeftToTheForwardReading) {
