@@ -15,6 +15,7 @@
 #include "input/blocks.h"
 #include "input/filetype.h"
 #include "input/index.h"
+#include "input/pieces.h"
 #include "input/readers.h"
 #include "support/support.h"
 
@@ -210,8 +211,67 @@ TEST(ParallelIndex, GeneratedAndMutatedFilesOfEveryKindGiveTheForwardIndex) {
     }
 }
 
+// The header piece of a titled block cut by the window's end: reading it
+// moves the window, and its title and place are those of the bytes above it.
+TEST(ParallelIndex, AHeaderAtTheWindowsEndKeepsItsTitle) {
+    const long chunk = pieceChunkLimit;
+    const std::string rule = " ---------------------------------------------------------------------\n";
+    std::string text = " Entering Gaussian System\n";
+    for (int step = 0; step < 3; ++step) {
+        for (const char* title : {"Input orientation:", "Standard orientation:"}) {
+            text += std::string("                          ") + title + "\n" + rule +
+                    " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
+                    " Number     Number      Type              X           Y           Z\n" + rule;
+            char line[100];
+            std::snprintf(line, sizeof line, " %6d %10d %11d %14.6f %11.6f %11.6f\n", 1, 8, 0, 0.1 * step, 0.0, title[0] == 'I' ? 1.0 : 0.0);
+            text += line + rule;
+        }
+    }
+    const std::string path = writeFixture(text, "titles.log");
+    GeometryIndex whole;
+    ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &whole));
+    ASSERT_EQ(3u, whole.geometries.size());
+    for (long limit = 120; limit < 700; limit += 7) {
+        SCOPED_TRACE(limit);
+        pieceChunkLimit = limit;
+        GeometryIndex cut;
+        const bool listed = buildGeometryIndex(path.c_str(), fileTypeGaussian, &cut);
+        pieceChunkLimit = chunk;
+        ASSERT_TRUE(listed);
+        expectSameIndex(whole, cut);
+    }
+}
+
 // Real files, mutated: their own blocks, titles and energy lines, with the
 // faults of the generated ones.
+// Reads too short for a line, so that every piece, header text and title
+// falls across the window's ends somewhere, in both readings.
+TEST(ParallelIndex, ShortReadsGiveTheForwardIndex) {
+    TinyShares tiny;
+    const long chunk = pieceChunkLimit;
+    const std::string directory = freshDirectory();
+    for (int kind : headerKinds()) {
+        BlockRules rules;
+        ASSERT_TRUE(readerRules(kind, &rules));
+        const std::vector<std::string> lines = linesOf(kind);
+        for (int round = 0; round < 4; ++round) {
+            std::string text = generatedText(lines, 2 * rules.headerCount, 60 + static_cast<int>(next(200)));
+            const int mutations = static_cast<int>(next(4));
+            for (int m = 0; m < mutations; ++m) mutate(&text);
+            const std::string path = directory + "/kind" + std::to_string(kind) + "-" + std::to_string(round);
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(nullptr, f);
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+            SCOPED_TRACE(path);
+            pieceChunkLimit = 300 + static_cast<long>(next(700));
+            const int shares = 2 + static_cast<int>(next(static_cast<unsigned>(std::min<size_t>(text.size() / 40, 80) + 1)));
+            compareIndexes(path, kind, 1 + static_cast<int>(next(3)), shares);
+            pieceChunkLimit = chunk;
+        }
+    }
+}
+
 TEST(ParallelIndex, MutatedRealFilesGiveTheForwardIndex) {
     TinyShares tiny;
     const char* files[] = {
