@@ -84,20 +84,31 @@ double seconds(std::chrono::steady_clock::time_point start) {
 }
 
 // The one forward reading: files of every size below the parallel threshold.
-size_t forwardIndex() {
+void forwardIndex(GeometryIndex* index) {
     const long long least = parallelIndexLeastFile;
     parallelIndexLeastFile = LLONG_MAX;
-    GeometryIndex index;
-    buildGeometryIndex(logPath.c_str(), fileTypeGaussian, &index);
+    buildGeometryIndex(logPath.c_str(), fileTypeGaussian, index);
     parallelIndexLeastFile = least;
-    return index.geometries.size();
 }
 
-size_t threadsIndex(int threads) {
-    GeometryIndex index;
+bool threadsIndex(int threads, GeometryIndex* index) {
     bool listed = false;
-    if (!buildParallelIndex(logPath.c_str(), fileTypeGaussian, threads, threads * 4, &index, &listed) || !listed) return 0;
-    return index.geometries.size();
+    return buildParallelIndex(logPath.c_str(), fileTypeGaussian, threads, threads * 4, index, &listed) && listed;
+}
+
+// Field by field, energies bit for bit.
+bool sameIndex(const GeometryIndex& a, const GeometryIndex& b) {
+    if (a.geometries.empty() || a.fileType != b.fileType || a.title != b.title || a.geometries.size() != b.geometries.size())
+        return false;
+    for (size_t i = 0; i < a.geometries.size(); ++i) {
+        const GeometryEntry& x = a.geometries[i];
+        const GeometryEntry& y = b.geometries[i];
+        if (x.header != y.header || x.group != y.group || x.rowsOffset != y.rowsOffset || x.rowBytes != y.rowBytes ||
+            x.rowCount != y.rowCount || x.complete != y.complete || x.hasEnergy != y.hasEnergy ||
+            std::memcmp(&x.energy, &y.energy, sizeof x.energy) != 0)
+            return false;
+    }
+    return true;
 }
 
 // Each iteration times the reference, the one forward reading and the
@@ -105,21 +116,23 @@ size_t threadsIndex(int threads) {
 void BM_Index(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     double memmemTime = 0, forwardTime = 0, threadsTime = 0;
-    size_t expected = 0, got = 0;
+    bool same = true;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(memmemScan());
         memmemTime += seconds(start);
         start = std::chrono::steady_clock::now();
-        expected = forwardIndex();
+        GeometryIndex expected, got;
+        forwardIndex(&expected);
         forwardTime += seconds(start);
         start = std::chrono::steady_clock::now();
-        got = threadsIndex(threads);
+        const bool listed = threadsIndex(threads, &got);
         const double t = seconds(start);
+        same = same && listed && sameIndex(expected, got);
         threadsTime += t;
         state.SetIterationTime(t);
     }
-    if (got == 0 || got != expected) state.SkipWithError("the threads' index differs from the forward one");
+    if (!same) state.SkipWithError("the threads' index differs from the forward one");
     const double megabytes = static_cast<double>(logBytes) * static_cast<double>(state.iterations()) / 1e6;
     state.counters["threads"] = threads;
     state.counters["MB/s"] = megabytes / threadsTime;

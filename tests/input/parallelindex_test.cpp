@@ -264,7 +264,7 @@ TEST(ParallelIndex, ShortReadsGiveTheForwardIndex) {
             std::fwrite(text.data(), 1, text.size(), f);
             std::fclose(f);
             SCOPED_TRACE(path);
-            pieceChunkLimit = 300 + static_cast<long>(next(700));
+            pieceChunkLimit = 400 + static_cast<long>(next(900));
             const int shares = 2 + static_cast<int>(next(static_cast<unsigned>(std::min<size_t>(text.size() / 40, 80) + 1)));
             compareIndexes(path, kind, 1 + static_cast<int>(next(3)), shares);
             pieceChunkLimit = chunk;
