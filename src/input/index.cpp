@@ -70,7 +70,8 @@ bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* in
 }
 
 bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index) {
-    // A large plain file on every core (at most four), a share or so of it per thread at a time.
+    // A large plain file on every core, at most four; four shares a thread at
+    // least, so that the threads end at about the same time.
     constexpr int sharesPerThread = 4;
     const int threads = parallelIndexThreads();
     bool listed;
