@@ -3,7 +3,9 @@
 // ZARVEX_FUZZ_KIND names the reader. The file is read twice, once in reads
 // too short for a line, so that pieces and header texts fall across the
 // reader's read boundaries; both readings must agree, and so must the
-// search from the end of the file.
+// search from the end of the file, and the index of its geometries read in
+// shares as on several threads.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,8 @@
 #include "fuzz/fuzz_support.h"
 #include "input/backwards.h"
 #include "input/filetype.h"
+#include "input/index.h"
+#include "input/parallelindex.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "model/molecule.h"
@@ -66,6 +70,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && std::memcmp(&a.z, &b.z, sizeof a.z) == 0;
         }
         requireThat(same, "the backwards search gives the forward reading");
+    }
+
+    // The index read in shares gives the forward one field by field; one
+    // thread takes every share, so that the run stays as quick as the others.
+    GeometryIndex forwardIndex, sharedIndex;
+    parallelIndexLeastFile = LLONG_MAX;
+    const bool listed = buildGeometryIndex(path, ZARVEX_FUZZ_KIND, &forwardIndex);
+    parallelIndexLeastFile = 0;
+    parallelIndexLeastShare = 1;
+    bool sharedListed = false;
+    const int shares = 1 + (size > 2 ? data[size - 3] % 16 : 0);
+    if (buildParallelIndex(path, ZARVEX_FUZZ_KIND, 1, shares, &sharedIndex, &sharedListed)) {
+        bool same = listed == sharedListed;
+        if (same && listed) {
+            same = forwardIndex.fileType == sharedIndex.fileType && forwardIndex.built == sharedIndex.built &&
+                   forwardIndex.rereadable == sharedIndex.rereadable && forwardIndex.title == sharedIndex.title &&
+                   forwardIndex.droppedGeometries == sharedIndex.droppedGeometries &&
+                   forwardIndex.geometries.size() == sharedIndex.geometries.size();
+            for (size_t i = 0; same && i < forwardIndex.geometries.size(); ++i) {
+                const GeometryEntry& a = forwardIndex.geometries[i];
+                const GeometryEntry& b = sharedIndex.geometries[i];
+                same = a.header == b.header && a.group == b.group && a.rowsOffset == b.rowsOffset &&
+                       a.rowBytes == b.rowBytes && a.rowCount == b.rowCount && a.complete == b.complete &&
+                       a.hasEnergy == b.hasEnergy && std::memcmp(&a.energy, &b.energy, sizeof a.energy) == 0 &&
+                       a.rows == b.rows;
+            }
+        }
+        requireThat(same, "the index read in shares gives the forward one");
     }
 
     requireThat(molecule.atomCount >= 0 && molecule.atomCount <= maxAtoms, "atom count in table");

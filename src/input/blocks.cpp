@@ -270,13 +270,15 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
     int length;
     Block block;
     while (scan.going && seekHeader(source, rules, anchorLength, context, gap)) {
+        // Where the header stands and its title, while the window holds the
+        // bytes above it: reading the header piece may move the window on.
         const long headerAt = source->cursor;
-        if (!nextPiece(source, &piece, &length)) break;
-        int header = headerInPiece(rules, piece, length);
-        block.header = header < 0 ? rules.headerCount - 1 : header;
         block.headerOffset = source->offset + headerAt;
         block.title[0] = '\0';
         if (rules.titled) findTitle(source, headerAt, block.title);
+        if (!nextPiece(source, &piece, &length)) break;
+        int header = headerInPiece(rules, piece, length);
+        block.header = header < 0 ? rules.headerCount - 1 : header;
         block.rowCount = 0;
         block.complete = false;
         bool ended = false;

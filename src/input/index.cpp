@@ -10,6 +10,7 @@
 #include "input/energies.h"
 #include "input/filetype.h"
 #include "input/indexscan.h"
+#include "input/parallelindex.h"
 #include "model/molecule.h"
 
 long long keptRowsBudget = 1LL << 30;
@@ -91,6 +92,12 @@ bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* in
 }
 
 bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index) {
+    // A large plain file on every core, at most four; four shares a thread at
+    // least, so that the threads end at about the same time.
+    constexpr int sharesPerThread = 4;
+    const int threads = parallelIndexThreads();
+    bool listed;
+    if (threads > 1 && buildParallelIndex(path, fileType, threads, threads * sharesPerThread, index, &listed)) return listed;
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
     PieceSource source;

@@ -45,6 +45,7 @@ struct GeometryIndex {
 // coordinates exactly. Where the file holds no complete block with rows, the
 // rows of the block cut by its end are the one geometry. False when the file
 // cannot be opened or holds no geometry; the index is then left as it was.
+// A large plain file is read on several threads, with the same result.
 bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index);
 // The same over a source already open (read only once: the rows are kept);
 // `observer`, when given, sees every block first, on the reading's thread.

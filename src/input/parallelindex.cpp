@@ -1,0 +1,419 @@
+// The index of a large plain file on several threads: each scans a share, one pass joins them in file order.
+#include "input/parallelindex.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "input/blocks.h"
+#include "input/energies.h"
+#include "input/indexscan.h"
+#include "input/pieces.h"
+#include "input/readers.h"
+
+long long parallelIndexLeastFile = 64LL << 20;
+long long parallelIndexLeastShare = 16LL << 20;
+
+constexpr int mostIndexThreads = 4;
+constexpr long long shareBytes = 32LL << 20;  // a share's length where the file gives more shares than asked for
+constexpr int sharesAhead = 2;                // per thread: shares scanned at most before the join reaches them
+constexpr long lineSearchSpan = 1L << 16;     // bytes looked through for a share's line start
+constexpr long long fileEnded = LLONG_MAX;   // the end of a block that the end of the file closed
+
+int parallelIndexThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores == 0) return 1;
+    return cores < static_cast<unsigned>(mostIndexThreads) ? static_cast<int>(cores) : mostIndexThreads;
+}
+
+namespace {
+
+// What a scan met in file order: a block, or a stretch of the bytes looked
+// through for a header between blocks.
+struct ScanItem {
+    bool isBlock;
+    Block block;           // rowCount counted; its rows are the share's, at rowsAt
+    size_t rowsAt;         // where its rows stand among the share's
+    long long start;       // file offset of the stretch, or of the block's header piece
+    long long end;         // after the stretch, or after the piece that ended the block (fileEnded: the file's end)
+    EnergyRange energies;  // the stretch's energy lines
+};
+
+// One scan of a stretch of the file, as the block scan would read it if it
+// looked for a header at `from`: the blocks whose headers stand before `to`.
+struct ShareScan {
+    long long from;
+    long long to;                // fileEnded for the last share
+    std::vector<ScanItem> items;
+    std::vector<char> rows;      // the rows of its blocks, one after another
+    long long stoppedAt = -1;    // where it stopped looking for a header; -1 when the file ended first
+};
+
+// The place from `c` to `e` (inclusive) where the scan of `share` first looks
+// for a header, before the share's end; -1 when nowhere. Looking for a header
+// at one place, two scans go on alike from there.
+long long firstLookingPlace(const ShareScan& share, long long c, long long e) {
+    // The items end in file order: the first that ends after c, then the first block from there.
+    auto from = std::partition_point(share.items.begin(), share.items.end(),
+                                     [c](const ScanItem& item) { return item.end <= c; });
+    for (auto i = from; i != share.items.end(); ++i) {
+        const ScanItem& item = *i;
+        if (!item.isBlock) continue;
+        if (item.start >= c) return c;  // c lies before this block's header piece, or at it
+        if (item.end != fileEnded && item.end <= e && item.end < share.to) return item.end;
+        return -1;
+    }
+    return c;  // after its last block
+}
+
+// One scan's record while scanBlocks runs.
+struct ShareReading {
+    PieceSource* source;
+    int fileType;
+    bool energies;
+    ShareScan* share;
+    const ShareScan* joined;  // the share scan that this one stops at when both look for a header at one place
+    long pendingEnd;          // the block item whose end the next stretch starts at, -1 none
+};
+
+// Bytes looked through for a header: the last block's end, the stretch, and whether the scan may stop.
+void lookedThrough(void* context, const char* bytes, long count) {
+    ShareReading* reading = static_cast<ShareReading*>(context);
+    ShareScan* share = reading->share;
+    const long long c = reading->source->offset + (bytes - reading->source->bytes);
+    const long long e = c + count;
+    if (reading->pendingEnd >= 0) {
+        share->items[static_cast<size_t>(reading->pendingEnd)].end = c;
+        reading->pendingEnd = -1;
+    }
+    if (share->stoppedAt >= 0) return;
+    long long stop = -1;
+    if (c >= share->to) {
+        stop = c;
+    } else {
+        if (e >= share->to) stop = share->to;
+        if (reading->joined) {
+            const long long place = firstLookingPlace(*reading->joined, c, e);
+            if (place >= 0 && (stop < 0 || place < stop)) stop = place;
+        }
+    }
+    const long long upTo = stop >= 0 ? stop : e;
+    if (upTo > c) {
+        ScanItem item = {};
+        item.isBlock = false;
+        item.start = c;
+        item.end = upTo;
+        if (reading->energies) searchEnergies(reading->fileType, bytes, static_cast<long>(upTo - c), &item.energies);
+        share->items.push_back(item);
+    }
+    if (stop >= 0) {
+        share->stoppedAt = stop;
+        // Nothing after this is taken: the source ends with the bytes it holds.
+        reading->source->limit = reading->source->offset + reading->source->count;
+    }
+}
+
+bool blockMet(void* context, const Block& block) {
+    ShareReading* reading = static_cast<ShareReading*>(context);
+    ShareScan* share = reading->share;
+    if (share->stoppedAt >= 0 || block.headerOffset >= share->to) return false;
+    ScanItem item = {};
+    item.isBlock = true;
+    item.block = block;
+    if (item.block.rowCount < 0) item.block.rowCount = countRows(reading->fileType, block.rows, block.rowBytes);
+    item.block.rows = nullptr;
+    item.rowsAt = share->rows.size();
+    if (block.rowBytes > 0) share->rows.insert(share->rows.end(), block.rows, block.rows + block.rowBytes);
+    item.start = block.headerOffset;
+    item.end = fileEnded;
+    share->items.push_back(item);
+    if (block.complete) reading->pendingEnd = static_cast<long>(share->items.size()) - 1;
+    return true;
+}
+
+// Bytes of the file at `offset`; fewer at its end or on an error.
+long readAt(int descriptor, long long offset, char* into, long count) {
+    long got = 0;
+    while (got < count) {
+        ssize_t n = pread(descriptor, into + got, static_cast<size_t>(count - got), static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += n;
+    }
+    return got;
+}
+
+// The first line start at or after `offset`, looked for within lineSearchSpan bytes; -1 when none.
+long long lineStartFrom(int descriptor, long long offset) {
+    if (offset <= 0) return 0;
+    constexpr long step = 1L << 12;
+    char bytes[step];
+    // A little at a time: a line is seldom long.
+    for (long long at = offset - 1; at < offset - 1 + lineSearchSpan; at += step) {
+        const long got = readAt(descriptor, at, bytes, step);
+        const void* newline = std::memchr(bytes, '\n', static_cast<size_t>(got));
+        if (newline) return at + (static_cast<const char*>(newline) - bytes) + 1;
+        if (got < step) break;
+    }
+    return -1;
+}
+
+// The last line start at or before `offset`, looked for within lineSearchSpan bytes; -1 when none.
+long long lineStartBefore(int descriptor, long long offset) {
+    constexpr long step = 1L << 12;
+    char bytes[step];
+    for (long long end = offset; end > 0 && offset - end < lineSearchSpan;) {
+        const long long begin = end > step ? end - step : 0;
+        const long want = static_cast<long>(end - begin);
+        if (readAt(descriptor, begin, bytes, want) != want) return -1;
+        const void* newline = memrchr(bytes, '\n', static_cast<size_t>(want));
+        if (newline) return begin + (static_cast<const char*>(newline) - bytes) + 1;
+        end = begin;
+    }
+    return offset <= lineSearchSpan ? 0 : -1;
+}
+
+// A source whose cursor is at `from`, a piece start of the forward reading.
+// A titled kind's source starts a line start earlier by the bytes its titles
+// are looked for in, so that a header just after `from` gets its title.
+bool openAt(PieceSource* source, const char* path, const BlockRules& rules, int descriptor, long long from) {
+    long long start = from;
+    if (rules.titled && from > 0) start = from <= pieceHistory ? 0 : lineStartBefore(descriptor, from - pieceHistory);
+    if (start < 0 || !openPiecesAt(source, path, rules.bufferSize, start)) return false;
+    const char* piece;
+    int length;
+    while (source->offset + source->cursor < from && nextPiece(source, &piece, &length)) {
+    }
+    if (source->offset + source->cursor != from) {
+        closePieces(source);
+        return false;
+    }
+    return true;
+}
+
+// Scans the share from its start as the block scan would if it looked for a
+// header there, up to where it looks for one at or after the share's end
+// (or at a place where `joined` does too); false when the file cannot be read so.
+bool scanShare(const char* path, int fileType, const BlockRules& rules, int descriptor, ShareScan* share,
+               const ShareScan* joined) {
+    PieceSource source;
+    if (!openAt(&source, path, rules, descriptor, share->from)) return false;
+    ShareReading reading = {&source, fileType, kindHasEnergies(fileType), share, joined, -1};
+    scanBlocks(&source, rules, &reading, blockMet, true, lookedThrough);
+    closePieces(&source);
+    return true;
+}
+
+// The one pass in file order: the shares' stretches and blocks into the index's record.
+struct Joining {
+    IndexScan scan;
+    int fileType;
+    int descriptor;
+    bool energies;
+};
+
+// What the share's scan met from `place` on, where the forward reading looks for a header as the scan does.
+bool feedFrom(Joining* joining, const ShareScan& share, long long place) {
+    for (const ScanItem& item : share.items) {
+        if (item.isBlock) {
+            if (item.start >= place) {
+                Block block = item.block;
+                block.rows = share.rows.data() + item.rowsAt;
+                indexBlock(&joining->scan, block);
+            }
+            continue;
+        }
+        if (item.end <= place) continue;
+        if (item.start >= place) {
+            indexGapEnergies(&joining->scan, item.energies);
+        } else if (joining->energies) {
+            // The forward reading's stretch starts inside this one: its lines from there.
+            std::string bytes(static_cast<size_t>(item.end - place), '\0');
+            if (readAt(joining->descriptor, place, &bytes[0], static_cast<long>(bytes.size())) != static_cast<long>(bytes.size()))
+                return false;
+            EnergyRange energies;
+            searchEnergies(joining->fileType, bytes.data(), static_cast<long>(bytes.size()), &energies);
+            indexGapEnergies(&joining->scan, energies);
+        }
+    }
+    return true;
+}
+
+// The share starts, each a line start: one per share, fewer where a line is
+// too long to find one near.
+std::vector<long long> shareStarts(int descriptor, long long size, int shares, const BlockRules& rules) {
+    std::vector<long long> starts = {0};
+    for (int k = 1; k < shares; ++k) {
+        const long long start = lineStartFrom(descriptor, size / shares * k);
+        if (start <= starts.back() || start >= size) continue;
+        if (rules.titled && start > pieceHistory && lineStartBefore(descriptor, start - pieceHistory) < 0) continue;
+        starts.push_back(start);
+    }
+    return starts;
+}
+
+// The shares and who scans which: the helpers and the joining thread take
+// the next share not yet taken, in file order.
+constexpr char shareWaiting = 0, shareTaken = 1, shareScanned = 2, shareFailed = 3;
+struct SharePool {
+    const char* path;
+    int fileType;
+    const BlockRules* rules;
+    int descriptor;
+    std::vector<ShareScan>* scans;
+    std::mutex lock;                  // guards what follows
+    std::condition_variable changed;  // a share was scanned
+    std::vector<char> state;          // per share
+    size_t nextShare = 0;
+    size_t joining = 0;               // the share being joined
+    size_t ahead;                     // shares after it that may be scanned
+    bool stopping = false;            // the join needs no more shares
+};
+
+// Scans the next share not yet taken; false when there is none. A helper
+// waits while the join is far behind; the joining thread never waits here.
+bool scanNextShare(SharePool* pool, bool joiner) {
+    size_t k;
+    {
+        // The rows of shares scanned far ahead of the join would only pile up.
+        std::unique_lock<std::mutex> hold(pool->lock);
+        auto mayTake = [&] { return pool->stopping || pool->nextShare <= pool->joining + pool->ahead; };
+        if (!joiner) pool->changed.wait(hold, mayTake);
+        if (!mayTake() || pool->stopping || pool->nextShare >= pool->state.size()) return false;
+        k = pool->nextShare++;
+        pool->state[k] = shareTaken;
+    }
+    const bool scanned = scanShare(pool->path, pool->fileType, *pool->rules, pool->descriptor, &(*pool->scans)[k], nullptr);
+    {
+        std::lock_guard<std::mutex> hold(pool->lock);
+        pool->state[k] = scanned ? shareScanned : shareFailed;
+    }
+    pool->changed.notify_all();
+    return true;
+}
+
+// Until share k is scanned, scanning later ones meanwhile; false when its scan failed.
+bool waitForShare(SharePool* pool, size_t k) {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(pool->lock);
+            if (pool->joining != k) {
+                pool->joining = k;
+                pool->changed.notify_all();
+            }
+            if (pool->state[k] == shareScanned || pool->state[k] == shareFailed) return pool->state[k] == shareScanned;
+            if (pool->stopping || pool->nextShare >= pool->state.size() || pool->nextShare > pool->joining + pool->ahead) {
+                pool->changed.wait(hold, [&] { return pool->state[k] == shareScanned || pool->state[k] == shareFailed; });
+                return pool->state[k] == shareScanned;
+            }
+        }
+        scanNextShare(pool, true);
+    }
+}
+
+void stopSharing(SharePool* pool) {
+    {
+        std::lock_guard<std::mutex> hold(pool->lock);
+        pool->stopping = true;
+    }
+    pool->changed.notify_all();
+}
+
+}  // namespace
+
+bool buildParallelIndex(const char* path, int fileType, int threads, int shares, GeometryIndex* index,
+                        bool* listed) {
+    BlockRules rules;
+    if (!readerRules(fileType, &rules) || rules.scan) return false;
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return false;
+    struct stat status;
+    unsigned char magic[2] = {0, 0};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        (readAt(descriptor, 0, reinterpret_cast<char*>(magic), 2) == 2 && magic[0] == 0x1f && magic[1] == 0x8b)) {
+        close(descriptor);
+        return false;
+    }
+    const long long size = static_cast<long long>(status.st_size);
+    if (size < parallelIndexLeastFile) {
+        close(descriptor);
+        return false;
+    }
+    if (shares < size / shareBytes) shares = static_cast<int>(size / shareBytes);
+    if (shares < 1) shares = 1;
+    if (size / shares < parallelIndexLeastShare) shares = static_cast<int>(size / parallelIndexLeastShare);
+    const std::vector<long long> starts = shareStarts(descriptor, size, shares < 1 ? 1 : shares, rules);
+    std::vector<ShareScan> scans(starts.size());
+    for (size_t k = 0; k < starts.size(); ++k) {
+        scans[k].from = starts[k];
+        scans[k].to = k + 1 < starts.size() ? starts[k + 1] : fileEnded;
+    }
+
+    // The helpers scan shares in file order; the calling thread joins each
+    // as soon as it is scanned, and scans the next one itself while it waits.
+    SharePool pool;
+    pool.path = path;
+    pool.fileType = fileType;
+    pool.rules = &rules;
+    pool.descriptor = descriptor;
+    pool.scans = &scans;
+    pool.state.assign(scans.size(), shareWaiting);
+    pool.ahead = static_cast<size_t>(sharesAhead) * static_cast<size_t>(threads < 1 ? 1 : threads);
+    if (threads > static_cast<int>(scans.size())) threads = static_cast<int>(scans.size());
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back([&pool] {
+                while (scanNextShare(&pool, false)) {
+                }
+            });
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones there are take every share
+        }
+    }
+
+    // In file order: each share from where the forward reading looks for a
+    // header in it. Where it is inside a block of the share's scan there, the
+    // file is scanned again from that place until both look for a header at one.
+    Joining joining;
+    joining.fileType = fileType;
+    joining.descriptor = descriptor;
+    joining.energies = kindHasEnergies(fileType);
+    startIndexScan(&joining.scan, fileType, rules, false);
+    long long place = 0;  // where the forward reading looks for a header; -1 once the file ended
+    bool read = true;
+    for (size_t k = 0; read && place >= 0 && k < scans.size(); ++k) {
+        read = waitForShare(&pool, k);
+        const ShareScan& share = scans[k];
+        while (read && place >= 0 && place < share.to) {
+            if (firstLookingPlace(share, place, place) == place) {
+                read = feedFrom(&joining, share, place);
+                place = share.stoppedAt;
+                continue;
+            }
+            ShareScan again;
+            again.from = place;
+            again.to = share.to;
+            read = scanShare(path, fileType, rules, descriptor, &again, &share) && feedFrom(&joining, again, place);
+            place = again.stoppedAt;
+        }
+        scans[k] = ShareScan();  // joined: its rows are no longer needed
+    }
+    stopSharing(&pool);
+    for (std::thread& helper : helpers) helper.join();
+    close(descriptor);
+    if (!read) return false;
+    *listed = finishIndexScan(&joining.scan, index);
+    return true;
+}

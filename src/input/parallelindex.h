@@ -1,0 +1,26 @@
+// The index of a large plain file built on several threads, each reading a share of it.
+#pragma once
+
+#include "input/index.h"
+
+// Files at least this large are indexed on several threads; tests lower it.
+extern long long parallelIndexLeastFile;   // bytes
+// A share is at least this long, so that few blocks cross share ends; tests lower it.
+extern long long parallelIndexLeastShare;  // bytes
+
+// Threads that the index of a large file uses: the cores, at most 4.
+int parallelIndexThreads();
+
+// The index that one forward reading of a plain regular file gives, field by
+// field, with the file cut at newlines into `shares` shares (fewer where the
+// file is too short or a line too long) read by `threads` threads at once.
+// Each share is scanned as if a header were looked for at its start; a block
+// that runs over a share's end is read to its own end, and where the block
+// scan would still be inside a block at a share's start, the file is read
+// again from that block's end until both readings look for a header at one
+// place. False when the file cannot be indexed this way (gzip, no regular
+// file, a kind with a scan of its own, a read that fails): the caller reads
+// it forwards. Else *listed says whether it holds a geometry; when not, the
+// index is left as it was.
+bool buildParallelIndex(const char* path, int fileType, int threads, int shares, GeometryIndex* index,
+                        bool* listed);
