@@ -18,6 +18,7 @@ namespace {
 struct GrowthScan {
     const PieceSource* source;
     int pieceLength;
+    bool wholeLines = false;      // the kind's pieces are whole lines
     long long size;               // bytes of the file read
     long long resume = -1;        // after the last block's end, or at a cut block's header
     bool cutLast = false;         // the last block met was cut by the end
@@ -82,7 +83,20 @@ long long afterEndPiece(const GrowthScan& scan, const char* path, long long endP
     long taken = pieceBytes(bytes, got, most, endPiece + got >= scan.size);
     if (taken <= 0) return -1;
     *open = endPiece + taken >= scan.size && bytes[taken - 1] != '\n' && taken < most;
-    return endPiece + taken;
+    if (!scan.wholeLines || bytes[taken - 1] == '\n' || *open) return endPiece + taken;
+    // A whole line runs on past its text: the next piece starts after its newline,
+    // unknown while the line is still being written.
+    char more[4096];
+    for (long long at = endPiece + taken; at < scan.size;) {
+        const long ask = scan.size - at < static_cast<long long>(sizeof more) ? static_cast<long>(scan.size - at)
+                                                                              : static_cast<long>(sizeof more);
+        const long read = readAt(path, at, more, ask);
+        if (read != ask) return -1;
+        const void* newline = std::memchr(more, '\n', static_cast<size_t>(read));
+        if (newline) return at + (static_cast<const char*>(newline) - more) + 1;
+        at += read;
+    }
+    return -1;
 }
 
 // Notes a block's place for the next reading's start; false when the block
@@ -100,7 +114,8 @@ bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
     // The rows are all there below the table's limit: the end piece follows them.
     long long after = -1;
     bool open = false;
-    if (block.rowCount < blockRowLimit()) after = afterEndPiece(*scan, path, block.rowsOffset + block.rowBytes, &open);
+    if (block.rowCount < blockRowLimit() && block.rowBytes < blockCopyLimit(scan->wholeLines))
+        after = afterEndPiece(*scan, path, block.rowsOffset + block.rowBytes, &open);
     if (open) return false;
     scan->cutLast = false;
     // Else read the block again next time: it is then the same geometry, not a new one.
@@ -201,6 +216,7 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     GrowthScan scan;
     scan.source = &source;
     scan.pieceLength = rules.bufferSize - 1;
+    scan.wholeLines = rules.wholeLines;
     scan.size = size;
     scan.path = path;
     scan.plain = plain;
@@ -229,9 +245,10 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
     BlockRules rules;
     if (index.geometries.empty() || !index.rereadable || !readerRules(index.fileType, &rules)) return false;
     const GeometryEntry& last = index.geometries.back();
-    if (!last.complete || last.rowCount >= blockRowLimit()) return false;
+    if (!last.complete || last.rowCount >= blockRowLimit() || last.rowBytes >= blockCopyLimit(rules.wholeLines)) return false;
     GrowthScan scan;
     scan.pieceLength = rules.bufferSize - 1;
+    scan.wholeLines = rules.wholeLines;
     scan.size = size;
     bool open = false;
     const long long after = afterEndPiece(scan, path, last.rowsOffset + last.rowBytes, &open);
@@ -251,6 +268,7 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     if (!readerRules(index.fileType, &rules)) return false;
     GrowthScan scan;
     scan.pieceLength = rules.bufferSize - 1;
+    scan.wholeLines = rules.wholeLines;
     scan.size = size;
     scan.path = path;
     scan.otherGroupLast = point->otherGroupLast;
@@ -270,6 +288,7 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     PieceSource source;
     if (!openPiecesAt(&source, path, rules.bufferSize, start, size)) return false;
     scan.source = &source;
+    source.wholeLines = rules.wholeLines;
     const char* piece;
     int length;
     while (source.offset + source.cursor < point->resume && nextPiece(&source, &piece, &length)) {
