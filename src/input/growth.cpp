@@ -19,6 +19,7 @@ struct GrowthScan {
     const PieceSource* source;
     int pieceLength;
     bool wholeLines = false;      // the kind's pieces are whole lines
+    bool endPiece = true;         // a block ends at a piece of its own; XYZ frames end with their last row
     long long size;               // bytes of the file read
     long long resume = -1;        // after the last block's end, or at a cut block's header
     bool cutLast = false;         // the last block met was cut by the end
@@ -69,6 +70,8 @@ long readAt(const char* path, long long offset, char* into, long bytes) {
 // a row being written (a GAMESS block ends at a line that is no row), so
 // the block is not yet known to be complete: *open tells.
 long long afterEndPiece(const GrowthScan& scan, const char* path, long long endPiece, bool* open) {
+    *open = false;
+    if (!scan.endPiece) return endPiece;  // the next frame starts right after the rows
     char bytes[longestPieceBuffer + 2];
     long most = scan.pieceLength;
     long want = most + 1;
@@ -137,8 +140,10 @@ bool observeBlock(void* context, const Block& block) {
 
 // Past the last block nothing holds a header: the reading looks for one from
 // the last line start on, unless a block was cut (it is read again whole).
+// After an XYZ frame any line may start the next one: the reading goes on
+// right after the last frame's rows.
 void moveResumeToLastLine(GrowthScan* scan, long long from) {
-    if (scan->cutLast) return;
+    if (scan->cutLast || !scan->endPiece) return;
     const PieceSource* source = scan->source;
     if (!source->bytes || source->count <= 0) return;
     const void* newline = memrchr(source->bytes, '\n', static_cast<size_t>(source->count));
@@ -217,6 +222,7 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     scan.source = &source;
     scan.pieceLength = rules.bufferSize - 1;
     scan.wholeLines = rules.wholeLines;
+    scan.endPiece = rules.scan == nullptr;
     scan.size = size;
     scan.path = path;
     scan.plain = plain;
@@ -249,6 +255,7 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
     GrowthScan scan;
     scan.pieceLength = rules.bufferSize - 1;
     scan.wholeLines = rules.wholeLines;
+    scan.endPiece = rules.scan == nullptr;
     scan.size = size;
     bool open = false;
     const long long after = afterEndPiece(scan, path, last.rowsOffset + last.rowBytes, &open);
@@ -269,6 +276,7 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     GrowthScan scan;
     scan.pieceLength = rules.bufferSize - 1;
     scan.wholeLines = rules.wholeLines;
+    scan.endPiece = rules.scan == nullptr;
     scan.size = size;
     scan.path = path;
     scan.otherGroupLast = point->otherGroupLast;
