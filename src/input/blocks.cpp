@@ -255,6 +255,13 @@ static bool seekHeader(PieceSource* source, const BlockRules& rules, int anchorL
             return false;
         }
         long from = source->count - longest;
+        if (searchPassesLine(source, from)) {
+            // The rest of a line whose text is behind: only what the window holds of it is shown.
+            gap(context, source->bytes + source->cursor, from - source->cursor);
+            source->cursor = from;
+            passLongLine(source);
+            continue;
+        }
         long keep = from > source->cursor ? pieceStartAt(source, source->cursor, from) : source->cursor;
         gap(context, source->bytes + source->cursor, keep - source->cursor);
         source->cursor = keep;

@@ -548,6 +548,27 @@ long pieceStartAt(const PieceSource* source, long base, long position) {
     return lineStart + (position - lineStart) / source->pieceLength * source->pieceLength;
 }
 
+bool searchPassesLine(const PieceSource* source, long from) {
+    if (!source->wholeLines || from <= source->cursor) return false;
+    return from - pieceStartAt(source, source->cursor, from) > source->pieceLength;
+}
+
+void passLongLine(PieceSource* source) {
+    for (;;) {
+        const char* newline = static_cast<const char*>(
+            std::memchr(source->bytes + source->cursor, '\n', static_cast<size_t>(source->count - source->cursor)));
+        if (newline) {
+            source->cursor = newline - source->bytes + 1;
+            return;
+        }
+        if (source->ended) {
+            source->cursor = source->count;
+            return;
+        }
+        refillPieces(source, source->count);
+    }
+}
+
 long findPieceText(const PieceSource* source, long from, const char* anchor, int anchorLength,
                    const SearchText* texts, int textCount) {
     const char* bytes = source->bytes;
@@ -632,6 +653,11 @@ bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength, co
         }
         // Keep the piece that a text cut by the window's end would start in.
         long from = source->count - longest;
+        if (searchPassesLine(source, from)) {
+            source->cursor = from;
+            passLongLine(source);
+            continue;
+        }
         long keep = from > source->cursor ? pieceStartAt(source, source->cursor, from) : source->cursor;
         refillPieces(source, keep);
     }

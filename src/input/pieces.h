@@ -169,6 +169,13 @@ inline bool nextRow(PieceSource* source, const char** piece, int* length, int* t
 // window and reads more behind it. `keep` must be a piece start.
 void refillPieces(PieceSource* source, long keep);
 
+// For a search over whole lines that met the window's end: whether the line
+// that holds `from` has all of its text before it, so that nothing more of
+// it is looked at. passLongLine then moves the cursor from where it stands
+// past the line's newline, reading on as far as needed.
+bool searchPassesLine(const PieceSource* source, long from);
+void passLongLine(PieceSource* source);
+
 // Window index where the piece holding `position` starts; `base` is a piece
 // start at or before it. With whole lines, the start of its line.
 long pieceStartAt(const PieceSource* source, long base, long position);

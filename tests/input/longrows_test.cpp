@@ -233,3 +233,33 @@ TEST(LongRows, EveryLineOfTodaysProgramsIsOneRowInEveryReading) {
         }
     }
 }
+
+// Lines longer than the window of a read (a mebibyte): one between blocks,
+// holding a header text beyond its first characters, and one inside a block.
+TEST(LongRows, ALineLongerThanTheWindowIsStillOneLine) {
+    const LongRowKind& k = longRowKinds[0];
+    std::string text = k.banner;
+    text += std::string(300, ' ') + longRow(k, "C", 0, 0, 0, 3u << 19) + "\n";
+    for (int block = 0; block < 2; ++block) {
+        text += k.head;
+        const size_t widths[] = {0, 3u << 19, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+            const double shift = 10.0 * block;
+            text += longRow(k, "C", i + 0.25 + shift, -i - 0.5 - shift, 2.0 * i + shift, widths[i]) + "\n";
+        }
+        text += k.end + std::string(3u << 19, 'x') + "\n";
+    }
+    const std::string path = writeFixture(text, "longer.out");
+    ASSERT_EQ(k.kind, detectFileType(path.c_str()));
+    for (long size : {pieceChunkSize}) {
+        SCOPED_TRACE("read size " + std::to_string(size));
+        ReadSize reads(size);
+        Reading reading;
+        ASSERT_TRUE(readLastBlock(path.c_str(), k.kind, &reading));
+        expectRows(k, 1, reading);
+        FromTheEnd always(0, 4096);
+        ASSERT_TRUE(readInput(path.c_str(), k.kind, &reading));
+        expectRows(k, 1, reading);
+        expectIndex(k, path);
+    }
+}
