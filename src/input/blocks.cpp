@@ -137,7 +137,18 @@ struct BlockScan {
 // ended on the way.
 static bool takeWholeBlock(BlockScan* scan, Block* block, bool* ended) {
     PieceSource* source = scan->source;
-    long end = scan->findEnd ? scan->findEnd(source, source->cursor) : -1;
+    if (!scan->findEnd) return false;
+    // Searched no further than a block taken whole may reach: a longer one
+    // is taken row by row, and its end searched for once.
+    long end;
+    if (source->count - source->cursor > scan->copyLimit + longestPieceBuffer) {
+        PieceSource reach = *source;
+        reach.count = source->cursor + scan->copyLimit + longestPieceBuffer;
+        reach.ended = false;
+        end = scan->findEnd(&reach, source->cursor);
+    } else {
+        end = scan->findEnd(source, source->cursor);
+    }
     if (end < 0 || end - source->cursor > scan->copyLimit) return false;
     // Counted only by the reading that needs the count: all the rows are there.
     block->rowCount = -1;
