@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -261,5 +262,136 @@ TEST(LongRows, ALineLongerThanTheWindowIsStillOneLine) {
         ASSERT_TRUE(readInput(path.c_str(), k.kind, &reading));
         expectRows(k, 1, reading);
         expectIndex(k, path);
+    }
+}
+
+namespace {
+
+// The literal whole-line reading of ORCA's blocks: a bounded read of the
+// buffer's size takes a line's text, the rest of the line is read past; the header
+// text by strstr, the row test and converter as the kind's.
+struct LiteralBlock {
+    std::vector<Atom> atoms;
+    bool complete = false;
+    bool found = false;
+};
+
+bool literalLine(std::FILE* f, char* buf) {
+    int n = 0;
+    int c = 0;
+    while (n < 255 && (c = std::fgetc(f)) != EOF) {
+        buf[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buf[n] = '\0';
+    if (n == 0) return false;
+    if (n == 255 && buf[254] != '\n') {
+        while ((c = std::fgetc(f)) != EOF && c != '\n') {
+        }
+    }
+    return true;
+}
+
+LiteralBlock literalOrca(const std::string& text) {
+    std::string lines;  // as text mode reads them: a carriage return before a newline dropped
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+    }
+    std::FILE* f = std::tmpfile();
+    std::fwrite(lines.data(), 1, lines.size(), f);
+    std::rewind(f);
+    LiteralBlock shown;
+    char buf[256];
+    while (literalLine(f, buf)) {
+        if (!std::strstr(buf, "CARTESIAN COORDINATES (ANGSTROEM)")) continue;
+        std::vector<Atom> rows;
+        bool ended = !literalLine(f, buf);  // the dashed rule
+        while (!ended) {
+            if (!literalLine(f, buf)) {
+                ended = true;
+                break;
+            }
+            if (endsOrcaBlock(buf, static_cast<int>(std::strlen(buf)))) break;
+            Atom a;
+            convertSymbolRow(buf, 1.0, &a);
+            if (rows.size() < static_cast<size_t>(maxAtoms)) rows.push_back(a);
+        }
+        if (!rows.empty() && (!ended || !shown.complete)) {
+            shown.atoms = rows;
+            shown.complete = !ended;
+            shown.found = true;
+        }
+        if (ended) break;
+    }
+    std::fclose(f);
+    return shown;
+}
+
+// Random ORCA-like text: rows short and long (around 255 characters and far
+// beyond), header texts early and late in a line, blank lines, CR LF, NULs.
+std::string randomOrca(std::mt19937& random) {
+    const char* const bits[] = {"CARTESIAN COORDINATES (ANGSTROEM)", "---------------------------------", "  C  1.0 2.0 3.0",
+                                "  H -1.5 0.25 7", "  Cl>  0 0 0", "", " ", "not a row", "  Q 1 2 3"};
+    const size_t widths[] = {0, 0, 0, 0, 40, 200, 254, 255, 256, 257, 300, 1000, 3000};
+    std::string text = "\n                                 * O   R   C   A *\n\n";
+    const int lines = 10 + static_cast<int>(random() % 120);
+    for (int i = 0; i < lines; ++i) {
+        std::string line;
+        const int parts = 1 + static_cast<int>(random() % 2);
+        for (int p = 0; p < parts; ++p) {
+            const int bit = static_cast<int>(random() % 10);
+            line += bit == 9 ? std::string(1, '\0') : std::string(bits[bit]);
+        }
+        const size_t width = widths[random() % (sizeof widths / sizeof widths[0])];
+        while (line.size() < width) line += random() % 3 ? ' ' : static_cast<char>("CARTESIAN 1.0-"[random() % 14]);
+        if (random() % 6 == 0) line += "  CARTESIAN COORDINATES (ANGSTROEM)";
+        text += line + (random() % 4 == 0 ? "\r\n" : "\n");
+    }
+    if (random() % 3 == 0) text.resize(text.size() - random() % 40);  // a cut end
+    return text;
+}
+
+bool sameAtoms(const std::vector<Atom>& a, const std::vector<Atom>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].atomicNumber != b[i].atomicNumber || std::memcmp(&a[i].x, &b[i].x, sizeof a[i].x) != 0 ||
+            std::memcmp(&a[i].y, &b[i].y, sizeof a[i].y) != 0 || std::memcmp(&a[i].z, &b[i].z, sizeof a[i].z) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Generated files read as the literal whole-line reading reads them:
+// forwards, from the end and as the index's last geometry, in reads of any size.
+TEST(LongRows, GeneratedFilesReadAsTheLiteralWholeLineReadingReadsThem) {
+    const long sizes[] = {61, 255, 256, 257, 4096, pieceChunkSize};
+    std::mt19937 random(15);
+    for (int trial = 0; trial < 100; ++trial) {
+        const std::string text = randomOrca(random);
+        const std::string path = writeFixture(text, "random.out");
+        const LiteralBlock expected = literalOrca(text);
+        ReadSize reads(sizes[trial % 6]);
+        SCOPED_TRACE("trial " + std::to_string(trial) + " read size " + std::to_string(pieceChunkLimit));
+        Reading forward;
+        ASSERT_TRUE(readLastBlock(path.c_str(), fileTypeOrca, &forward));
+        ASSERT_EQ(expected.found, forward.found);
+        ASSERT_TRUE(sameAtoms(expected.atoms, forward.atoms));
+        if (expected.found) {
+            EXPECT_EQ(expected.complete, forward.complete);
+        }
+        FromTheEnd always(0, 1 + static_cast<long long>(random() % 600));
+        Reading searched;
+        ASSERT_TRUE(readInput(path.c_str(), fileTypeOrca, &searched));
+        ASSERT_TRUE(sameAtoms(expected.atoms, searched.atoms));
+        GeometryIndex index;
+        if (buildGeometryIndex(path.c_str(), fileTypeOrca, &index)) {
+            Reading last;
+            ASSERT_TRUE(loadGeometry(index, path.c_str(), static_cast<long>(index.geometries.size()) - 1, &last));
+            ASSERT_TRUE(sameAtoms(expected.atoms, last.atoms));
+        } else {
+            EXPECT_FALSE(expected.found);
+        }
     }
 }
