@@ -395,3 +395,17 @@ TEST(LongRows, GeneratedFilesReadAsTheLiteralWholeLineReadingReadsThem) {
         }
     }
 }
+
+// A fixture that seeds the fuzz targets too: rows of 300 and 2000 characters.
+TEST(LongRows, TheFixtureOfLongRowsShowsItsThreeAtoms) {
+    const std::string path = std::string(ZARVEX_SOURCE_DIR) + "/tests/input/data/orca-long-rows.out";
+    ASSERT_EQ(fileTypeOrca, detectFileType(path.c_str()));
+    Reading reading;
+    ASSERT_TRUE(readInput(path.c_str(), fileTypeOrca, &reading));
+    ASSERT_EQ(3u, reading.atoms.size());
+    EXPECT_EQ(8, reading.atoms[0].atomicNumber);
+    EXPECT_EQ(1, reading.atoms[1].atomicNumber);
+    EXPECT_EQ(0.757, reading.atoms[1].y);
+    EXPECT_EQ(-0.757, reading.atoms[2].y);
+    EXPECT_EQ(-0.467, reading.atoms[2].z);
+}
