@@ -285,7 +285,7 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
     source->wholeLines = rules.wholeLines;
     // A kind of its own scan gives every block's rows.
     if (rules.scan) return rules.scan(source, rules, context, sink);
-    BlockScan scan = {source,     rules, context, sink, {}, true, rowsWanted, blockCopyLimit(rules.wholeLines),
+    BlockScan scan = {source, rules, context, sink, {}, true, rowsWanted, blockCopyLimit(rules.wholeLines),
                       rules.endsBlock, rules.findEnd};
     int textLength;
     int anchorLength = static_cast<int>(std::strlen(rules.anchor));
