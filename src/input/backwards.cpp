@@ -51,6 +51,7 @@ static long long lastSynchronisingPiece(const char* path, const BlockRules& rule
                                         long long* pieceStart) {
     PieceSource source;
     if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return -1;
+    source.wholeLines = rules.wholeLines;
     int skipped = 0;
     for (int i = 0; i < rules.headerCount; ++i) skipped = rules.skippedPieces[i] > skipped ? rules.skippedPieces[i] : skipped;
     long long found = -1;
@@ -61,7 +62,7 @@ static long long lastSynchronisingPiece(const char* path, const BlockRules& rule
         const long long start = source.offset + source.cursor;
         if (!nextPiece(&source, &piece, &length)) break;
         const int text = pieceTextLength(&source, piece, length);
-        if (headerInPiece(rules, piece, length) >= 0) {
+        if (headerInPiece(rules, piece, pieceHead(piece, length, source.pieceLength, source.wholeLines)) >= 0) {
             sinceHeader = 0;
             continue;
         }

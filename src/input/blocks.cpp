@@ -17,12 +17,14 @@ struct RowCopy {
     long count;     // bytes
 };
 
-static long maxRowCopyBytes() { return static_cast<long>(blockRowLimit()) * longestPieceBuffer; }
+// A whole line carries its columns beyond its text: room for rows of 64 KiB.
+long blockCopyLimit(bool wholeLines) {
+    return static_cast<long>(blockRowLimit()) * (wholeLines ? 1L << 16 : longestPieceBuffer);
+}
 
 // Appends to the copy, bounded where the copy is made; a copy that cannot
 // grow keeps what it holds.
-static void appendRows(RowCopy* copy, const char* from, long count) {
-    const long most = maxRowCopyBytes();
+static void appendRows(RowCopy* copy, const char* from, long count, long most) {
     if (count <= 0 || copy->count >= most) return;
     if (count > most - copy->count) count = most - copy->count;
     if (copy->count + count > copy->capacity) {
@@ -123,6 +125,7 @@ struct BlockScan {
     RowCopy copy;
     bool going;       // false once the sink ended the scan
     bool rowsWanted;  // rows the window moves past are copied for the sink
+    long copyLimit;   // bytes of rows copied at most
     // The block's own end tests: the kind's, or its header's.
     bool (*endsBlock)(const char* text, int length);
     long (*findEnd)(const PieceSource* source, long from);
@@ -134,8 +137,19 @@ struct BlockScan {
 // ended on the way.
 static bool takeWholeBlock(BlockScan* scan, Block* block, bool* ended) {
     PieceSource* source = scan->source;
-    long end = scan->findEnd ? scan->findEnd(source, source->cursor) : -1;
-    if (end < 0 || end - source->cursor > maxRowCopyBytes()) return false;
+    if (!scan->findEnd) return false;
+    // Searched no further than a block taken whole may reach: a longer one
+    // is taken row by row, and its end searched for once.
+    long end;
+    if (source->count - source->cursor > scan->copyLimit + longestPieceBuffer) {
+        PieceSource reach = *source;
+        reach.count = source->cursor + scan->copyLimit + longestPieceBuffer;
+        reach.ended = false;
+        end = scan->findEnd(&reach, source->cursor);
+    } else {
+        end = scan->findEnd(source, source->cursor);
+    }
+    if (end < 0 || end - source->cursor > scan->copyLimit) return false;
     // Counted only by the reading that needs the count: all the rows are there.
     block->rowCount = -1;
     block->complete = true;
@@ -158,7 +172,7 @@ static void countRestOfBlock(BlockScan* scan, Block* block, bool* ended) {
         long upTo = found >= 0 ? found : source->count;
         long used = 0;
         block->rowCount += countPieces(source->bytes + source->cursor, upTo - source->cursor, source->pieceLength,
-                                       found >= 0 || source->ended, &used);
+                                       found >= 0 || source->ended, &used, source->wholeLines);
         source->cursor += used;
         if (found >= 0) {
             *ended = !nextPiece(source, &piece, &length);
@@ -188,15 +202,15 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
     long long kept = 0;  // bytes of the rows the table can hold, once the window moved
     scan->copy.count = 0;
     for (;;) {
-        if (!copying && !source->ended && source->count - source->cursor <= source->pieceLength + 1) {
+        if (!copying && !source->ended && !pieceInWindow(source)) {
             long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
-            if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, upTo - rowStart);
+            if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, upTo - rowStart, scan->copyLimit);
             kept = upTo - rowStart;
             copying = true;
         }
         if (block->rowCount >= rowLimit && scan->findEnd) {
             if (!copying) {
-                if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, rowsEnd - rowStart);
+                if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, rowsEnd - rowStart, scan->copyLimit);
                 kept = rowsEnd - rowStart;
                 copying = true;
             }
@@ -215,7 +229,7 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
             break;
         }
         if (copying && block->rowCount < rowLimit) {
-            if (scan->rowsWanted) appendRows(&scan->copy, piece, length);
+            if (scan->rowsWanted) appendRows(&scan->copy, piece, length, scan->copyLimit);
             kept += length;
         }
         ++block->rowCount;
@@ -224,7 +238,7 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
     if (copying && scan->rowsWanted) {
         scan->going = report(scan->context, scan->sink, block, scan->copy.bytes, scan->copy.count);
     } else if (copying) {
-        const long bound = maxRowCopyBytes();
+        const long bound = scan->copyLimit;
         scan->going = report(scan->context, scan->sink, block, nullptr, kept < bound ? static_cast<long>(kept) : bound);
     } else {
         long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
@@ -252,6 +266,13 @@ static bool seekHeader(PieceSource* source, const BlockRules& rules, int anchorL
             return false;
         }
         long from = source->count - longest;
+        if (searchPassesLine(source, from)) {
+            // The rest of a line whose text is behind: only what the window holds of it is shown.
+            gap(context, source->bytes + source->cursor, from - source->cursor);
+            source->cursor = from;
+            passLongLine(source);
+            continue;
+        }
         long keep = from > source->cursor ? pieceStartAt(source, source->cursor, from) : source->cursor;
         gap(context, source->bytes + source->cursor, keep - source->cursor);
         source->cursor = keep;
@@ -261,9 +282,11 @@ static bool seekHeader(PieceSource* source, const BlockRules& rules, int anchorL
 
 bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted,
                 GapSink gap) {
+    source->wholeLines = rules.wholeLines;
     // A kind of its own scan gives every block's rows.
     if (rules.scan) return rules.scan(source, rules, context, sink, gap);
-    BlockScan scan = {source, rules, context, sink, {}, true, rowsWanted, rules.endsBlock, rules.findEnd};
+    BlockScan scan = {source, rules, context, sink, {}, true, rowsWanted, blockCopyLimit(rules.wholeLines),
+                      rules.endsBlock, rules.findEnd};
     int textLength;
     int anchorLength = static_cast<int>(std::strlen(rules.anchor));
     const char* piece;
@@ -277,7 +300,7 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
         block.title[0] = '\0';
         if (rules.titled) findTitle(source, headerAt, block.title);
         if (!nextPiece(source, &piece, &length)) break;
-        int header = headerInPiece(rules, piece, length);
+        int header = headerInPiece(rules, piece, pieceHead(piece, length, source->pieceLength, source->wholeLines));
         block.header = header < 0 ? rules.headerCount - 1 : header;
         block.rowCount = 0;
         block.complete = false;

@@ -11,6 +11,9 @@ struct Block;
 // How one kind's blocks are found and where they end.
 struct BlockRules {
     int bufferSize;                        // bytes of the read buffer
+    // Every line is one piece, however long, whose text is what the read
+    // buffer takes of it first; else a longer line is cut into several.
+    bool wholeLines;
     const char* anchor;                    // held by every header text
     SearchText headers[maxHeaderTexts];    // in order of precedence within one piece
     int skippedPieces[maxHeaderTexts];     // per header text
@@ -57,6 +60,8 @@ inline bool blockHasRows(const Block& block) { return block.rowCount > 0 || (blo
 
 // Rows of a block that the scan keeps the bytes of, at least: the table's.
 long long blockRowLimit();
+// Bytes of a block's rows that a scan copies at most.
+long blockCopyLimit(bool wholeLines);
 
 // Called for every block, complete or cut by the end of the file (then the
 // last); false ends the scan there.
@@ -65,7 +70,8 @@ using BlockSink = bool (*)(void* context, const Block& block);
 // Adds a header text with the pieces it skips to the rules.
 void addHeaderText(BlockRules* rules, const char* text, int skippedPieces);
 
-// Scans the source from its cursor to its end; every header starts a block,
+// Scans the source from its cursor to its end, cutting its pieces as the
+// rules say; every header starts a block,
 // and the pieces inside a block are never tested for one. False when the
 // sink ended the scan. Without `rowsWanted` a block whose rows the window
 // moved past comes with no row bytes (nullptr), only where they are and

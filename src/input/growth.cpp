@@ -20,6 +20,8 @@ namespace {
 struct GrowthScan {
     const PieceSource* source;
     int pieceLength;
+    bool wholeLines = false;      // the kind's pieces are whole lines
+    bool endPiece = true;         // a block ends at a piece of its own; XYZ frames end with their last row
     long long size;               // bytes of the file read
     long long resume = -1;        // after the last block's end, or at a cut block's header
     bool cutLast = false;         // the last block met was cut by the end
@@ -71,6 +73,8 @@ long readAt(const char* path, long long offset, char* into, long bytes) {
 // a row being written (a GAMESS block ends at a line that is no row), so
 // the block is not yet known to be complete: *open tells.
 long long afterEndPiece(const GrowthScan& scan, const char* path, long long endPiece, bool* open) {
+    *open = false;
+    if (!scan.endPiece) return endPiece;  // the next frame starts right after the rows
     char bytes[longestPieceBuffer + 2];
     long most = scan.pieceLength;
     long want = most + 1;
@@ -85,7 +89,20 @@ long long afterEndPiece(const GrowthScan& scan, const char* path, long long endP
     long taken = pieceBytes(bytes, got, most, endPiece + got >= scan.size);
     if (taken <= 0) return -1;
     *open = endPiece + taken >= scan.size && bytes[taken - 1] != '\n' && taken < most;
-    return endPiece + taken;
+    if (!scan.wholeLines || bytes[taken - 1] == '\n' || *open) return endPiece + taken;
+    // A whole line runs on past its text: the next piece starts after its newline,
+    // unknown while the line is still being written.
+    char more[4096];
+    for (long long at = endPiece + taken; at < scan.size;) {
+        const long ask = scan.size - at < static_cast<long long>(sizeof more) ? static_cast<long>(scan.size - at)
+                                                                              : static_cast<long>(sizeof more);
+        const long read = readAt(path, at, more, ask);
+        if (read != ask) return -1;
+        const void* newline = std::memchr(more, '\n', static_cast<size_t>(read));
+        if (newline) return at + (static_cast<const char*>(newline) - more) + 1;
+        at += read;
+    }
+    return -1;
 }
 
 // afterEndPiece for gzip text, which cannot be read again at an offset: the
@@ -94,6 +111,7 @@ long long afterEndPieceHeld(const GrowthScan& scan, long long endPiece, bool* op
     const PieceSource* source = scan.source;
     const long most = scan.pieceLength;
     *open = false;
+    if (!scan.endPiece) return endPiece;  // the next frame starts right after the rows
     if (endPiece < source->offset - source->history || endPiece > source->offset + source->count) return -1;
     const long at = static_cast<long>(endPiece - source->offset);
     const long left = source->count - at;
@@ -105,7 +123,11 @@ long long afterEndPieceHeld(const GrowthScan& scan, long long endPiece, bool* op
     const long taken = pieceBytes(source->bytes + at, left, most, source->ended);
     if (taken <= 0) return -1;
     *open = source->ended && taken >= left && source->bytes[at + taken - 1] != '\n' && taken < most;
-    return endPiece + taken;
+    if (!scan.wholeLines || source->bytes[at + taken - 1] == '\n' || *open) return endPiece + taken;
+    // A whole line runs on past its text: the next piece starts after its newline.
+    const char* rest = source->bytes + at + taken;
+    const void* newline = std::memchr(rest, '\n', static_cast<size_t>(left - taken));
+    return newline ? endPiece + taken + (static_cast<const char*>(newline) - rest) + 1 : -1;
 }
 
 // Notes a block's place for the next reading's start; false when the block
@@ -119,7 +141,7 @@ bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
     long long after = -1;
     bool open = false;
     const long long endPiece = block.rowsOffset + block.rowBytes;
-    if (block.rowCount < blockRowLimit())
+    if (block.rowCount < blockRowLimit() && block.rowBytes < blockCopyLimit(scan->wholeLines))
         after = scan->plain ? afterEndPiece(*scan, path, endPiece, &open) : afterEndPieceHeld(*scan, endPiece, &open);
     if (open) return false;
     scan->cutLast = false;
@@ -142,8 +164,10 @@ bool observeBlock(void* context, const Block& block) {
 
 // Past the last block nothing holds a header: the reading looks for one from
 // the last line start on, unless a block was cut (it is read again whole).
+// After an XYZ frame any line may start the next one: the reading goes on
+// right after the last frame's rows.
 void moveResumeToLastLine(GrowthScan* scan, long long from) {
-    if (scan->cutLast) return;
+    if (scan->cutLast || !scan->endPiece) return;
     const PieceSource* source = scan->source;
     if (!source->bytes || source->count <= 0) return;
     const void* newline = memrchr(source->bytes, '\n', static_cast<size_t>(source->count));
@@ -222,6 +246,8 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     GrowthScan scan;
     scan.source = &source;
     scan.pieceLength = rules.bufferSize - 1;
+    scan.wholeLines = rules.wholeLines;
+    scan.endPiece = rules.scan == nullptr;
     // gzip is read to the end of its text, whatever its size.
     scan.size = plain ? size : LLONG_MAX;
     scan.path = path;
@@ -290,9 +316,17 @@ bool gzipPointAfterLast(const char* path, const GeometryIndex& index, const Bloc
     const long most = rules.bufferSize - 1;
     const char* bytes = whole.tail.data() + (endPiece - whole.tailOffset);
     const long left = static_cast<long>(tailEnd - endPiece);
-    const long taken = pieceBytes(bytes, left, most, true);
+    long taken = pieceBytes(bytes, left, most, true);
     // A last line still being written may yet be a row.
     if (taken <= 0 || (taken >= left && bytes[taken - 1] != '\n' && taken < most)) return false;
+    if (rules.scan) {
+        taken = 0;  // the next frame starts right after the rows
+    } else if (rules.wholeLines && bytes[taken - 1] != '\n') {
+        // A whole line runs on past its text: the next piece starts after its newline.
+        const void* newline = std::memchr(bytes + taken, '\n', static_cast<size_t>(left - taken));
+        if (!newline) return false;
+        taken = static_cast<long>(static_cast<const char*>(newline) - bytes) + 1;
+    }
     const long long after = endPiece + taken;
     AccessEnd end;
     std::string rows;
@@ -311,11 +345,13 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
     BlockRules rules;
     if (index.geometries.empty() || !readerRules(index.fileType, &rules)) return false;
     const GeometryEntry& last = index.geometries.back();
-    if (!last.complete || last.rowCount >= blockRowLimit()) return false;
+    if (!last.complete || last.rowCount >= blockRowLimit() || last.rowBytes >= blockCopyLimit(rules.wholeLines)) return false;
     if (index.access) return gzipPointAfterLast(path, index, rules, point);
     if (!index.rereadable) return false;
     GrowthScan scan;
     scan.pieceLength = rules.bufferSize - 1;
+    scan.wholeLines = rules.wholeLines;
+    scan.endPiece = rules.scan == nullptr;
     scan.size = size;
     bool open = false;
     const long long after = afterEndPiece(scan, path, last.rowsOffset + last.rowBytes, &open);
@@ -338,6 +374,8 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     if (!readerRules(index.fileType, &rules)) return false;
     GrowthScan scan;
     scan.pieceLength = rules.bufferSize - 1;
+    scan.wholeLines = rules.wholeLines;
+    scan.endPiece = rules.scan == nullptr;
     scan.size = size;
     scan.path = path;
     scan.otherGroupLast = point->otherGroupLast;
@@ -369,6 +407,7 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
         if (start < 0 || !openPiecesAt(&source, path, rules.bufferSize, start, size)) return false;
     }
     scan.source = &source;
+    source.wholeLines = rules.wholeLines;
     const char* piece;
     int length;
     while (source.offset + source.cursor < point->resume && nextPiece(&source, &piece, &length)) {

@@ -16,8 +16,8 @@
 long long keptRowsBudget = 1LL << 30;
 
 // Bytes of the row that starts at `at`, cut as the kind cuts its pieces.
-static long rowPiece(const char* rows, long bytes, long at, int pieceLength) {
-    return pieceBytes(rows + at, bytes - at, pieceLength, true);
+static long rowPiece(const char* rows, long bytes, long at, const BlockRules& rules) {
+    return cutBytes(rows + at, bytes - at, rules.bufferSize - 1, rules.wholeLines, true);
 }
 
 static bool sameAtom(const Atom& a, const Atom& b) {
@@ -30,14 +30,13 @@ bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, l
     if (countA != countB) return false;
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
-    const int pieceLength = rules.bufferSize - 1;
     const long long rows = countA < maxAtoms ? countA : maxAtoms;
     // Row by row: the same text gives the same atom, so only rows whose text
     // differs are converted, and the first that differs in its atom settles it.
     long atA = 0, atB = 0;
     for (long long i = 0; i < rows && atA < bytesA && atB < bytesB; ++i) {
-        const long lengthA = rowPiece(rowsA, bytesA, atA, pieceLength);
-        const long lengthB = rowPiece(rowsB, bytesB, atB, pieceLength);
+        const long lengthA = rowPiece(rowsA, bytesA, atA, rules);
+        const long lengthB = rowPiece(rowsB, bytesB, atB, rules);
         if (headerA != headerB || lengthA != lengthB ||
             std::memcmp(rowsA + atA, rowsB + atB, static_cast<size_t>(lengthA)) != 0) {
             Atom a, b;

@@ -40,11 +40,15 @@ void startLaterKinds(LaterKinds* kinds) {
     kinds->xyzLine = 0;
     kinds->xyzRowsLeft = 0;
     kinds->xyzShape = 0;
+    kinds->xyzInTail = false;
 }
 
-// The first frame, line by line, as far as the window shows whole lines.
+// The first frame, line by line, as far as the window shows them. Each line
+// is judged as the reader reads it, by the characters its buffer takes of
+// it first; the rest of a longer line is passed over, however long.
 static void followXyzFrame(const PieceSource* source, LaterKinds* kinds) {
     const char* bytes = source->bytes;
+    constexpr long textMost = xyzBuffer - 1;  // characters of a line's text
     while (kinds->xyzShape == 0) {
         long at = static_cast<long>(kinds->xyzAt - source->offset);
         if (at < -source->history) {
@@ -54,26 +58,40 @@ static void followXyzFrame(const PieceSource* source, LaterKinds* kinds) {
         const char* newline = at < source->count
                                   ? static_cast<const char*>(std::memchr(bytes + at, '\n', static_cast<size_t>(source->count - at)))
                                   : nullptr;
+        if (kinds->xyzInTail) {
+            // The rest of a line already judged.
+            if (!newline) {
+                if (source->ended) kinds->xyzShape = -1;  // the file ended before the frame did
+                else kinds->xyzAt = source->offset + source->count;
+                return;
+            }
+            kinds->xyzAt = source->offset + (newline - bytes) + 1;
+            kinds->xyzInTail = false;
+            continue;
+        }
         long end = newline ? newline - bytes : source->count;  // the line's characters end here
-        if (!newline && !source->ended) {
-            if (source->count - at > xyzLongestLine) kinds->xyzShape = -1;
+        if (!newline && !source->ended && source->count - at <= textMost) return;
+        if (!newline && at >= source->count) {
+            kinds->xyzShape = -1;  // the file ended before the frame did
             return;
         }
-        if (end - at > xyzLongestLine || (!newline && at >= source->count)) {
-            kinds->xyzShape = -1;  // a line too long, or the file ended before the frame did
-            return;
-        }
-        int length = static_cast<int>(end - at);
-        if (length > 0 && bytes[at + length - 1] == '\r') --length;
+        long length = end - at;
+        if (newline && length > 0 && bytes[at + length - 1] == '\r') --length;
+        const int text = static_cast<int>(length < textMost ? length : textMost);
         const char* line = bytes + at;
-        if (std::memchr(line, '\0', static_cast<size_t>(length))) {
+        if (std::memchr(line, '\0', static_cast<size_t>(text))) {
             kinds->xyzShape = -1;
             return;
         }
-        kinds->xyzAt = source->offset + end + 1;
+        if (newline) {
+            kinds->xyzAt = source->offset + end + 1;
+        } else {
+            kinds->xyzAt = source->offset + source->count;
+            kinds->xyzInTail = !source->ended;
+        }
         if (kinds->xyzLine == 0) {
             long long count = 0;
-            if (!isXyzCountLine(line, length, &count) || count < 1) {
+            if (!isXyzCountLine(line, text, &count) || count < 1) {
                 kinds->xyzShape = -1;
                 return;
             }
@@ -82,8 +100,7 @@ static void followXyzFrame(const PieceSource* source, LaterKinds* kinds) {
         } else if (kinds->xyzLine == 1) {
             kinds->xyzLine = 2;
         } else {
-            // A row is one piece of the reader: no longer than its buffer holds.
-            if (length > xyzBuffer - 2 || endsXyzFrame(line, length)) {
+            if (endsXyzFrame(line, text)) {
                 kinds->xyzShape = -1;
                 return;
             }
@@ -92,7 +109,7 @@ static void followXyzFrame(const PieceSource* source, LaterKinds* kinds) {
                 return;
             }
         }
-        if (!newline) {
+        if (!newline && source->ended) {
             kinds->xyzShape = -1;
             return;
         }

@@ -18,7 +18,6 @@ constexpr int laterMarkerCount() {
     return count;
 }
 static_assert(laterMarkerCount() <= maxLaterMarkers, "every text of today's programs fits the marker set");
-constexpr int xyzLongestLine = 1024;  // characters of a line of the first frame, at most
 
 struct LaterMarker {
     const char* text;
@@ -41,6 +40,7 @@ struct LaterKinds {
     int xyzLine;           // 0 count line, 1 comment, 2 rows
     long long xyzRowsLeft;
     int xyzShape;          // -1 broken, 0 undecided, 1 whole
+    bool xyzInTail;        // xyzAt is inside a line already judged by its first characters
 };
 
 void startLaterKinds(LaterKinds* kinds);

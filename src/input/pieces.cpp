@@ -27,6 +27,9 @@ constexpr long compressedChunk = 1L << 17;  // bytes of a gzip pipe read at once
 // Reads land on a page boundary after the slack, so the system copies whole pages.
 constexpr long readAreaStart = (pieceHistory + windowSlack + 4095) / 4096 * 4096;
 constexpr long windowBufferSize = readAreaStart + pieceChunkSize;
+// Bytes a window grows to at most for one whole line; a longer line ends the
+// file there, as a read error would.
+constexpr long largestWindow = 1L << 30;
 long pieceChunkLimit = pieceChunkSize;
 
 static long windowEnd(const PieceSource* source) { return source->bytes - source->buffer + source->count; }
@@ -40,15 +43,16 @@ struct SpareWindow {
 };
 static thread_local SpareWindow spareWindow;
 
+// Only windows of the usual size are kept for the next source.
 static char* takeWindow() {
     char* window = spareWindow.window;
     spareWindow.window = nullptr;
     return window ? window : static_cast<char*>(std::aligned_alloc(4096, windowBufferSize));
 }
 
-static void releaseWindow(char* window) {
+static void releaseWindow(char* window, long size = windowBufferSize) {
     if (!window) return;
-    if (spareWindow.window) {
+    if (spareWindow.window || size != windowBufferSize) {
         std::free(window);
     } else {
         spareWindow.window = window;
@@ -94,7 +98,7 @@ static void record(PieceSource* source, const char* bytes, long count) {
 }
 
 static void readMore(PieceSource* source) {
-    long room = windowBufferSize - windowEnd(source);
+    long room = source->windowSize - windowEnd(source);
     long ask = room < pieceChunkLimit ? room : pieceChunkLimit;
     if (ask <= 0) return;
     char* into = source->buffer + windowEnd(source);
@@ -156,7 +160,7 @@ void keepPiecesForReplay(PieceSource* source, const char* path) {
     std::strcpy(keptPath, path);
     sourceKept = true;
     // The window goes; the descriptor, the inflater and the recorded bytes stay.
-    releaseWindow(keptSource.buffer);
+    releaseWindow(keptSource.buffer, keptSource.windowSize);
     keptSource.buffer = nullptr;
     keptSource.bytes = nullptr;
     *source = {};
@@ -181,6 +185,7 @@ static bool adoptKeptSource(PieceSource* source, const char* path, int bufferSiz
     source->inflater = kept.inflater;
     source->once = true;
     source->fileSize = -1;
+    source->windowSize = windowBufferSize;
     source->bytes = source->buffer + readAreaStart;
     source->pieceLength = bufferSize - 1;
     source->nulSearchFrom = -1;
@@ -227,6 +232,7 @@ static bool startSource(PieceSource* source, int descriptor, const struct stat& 
     source->seekable = S_ISREG(status.st_mode);
     source->once = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
     source->fileSize = source->seekable ? static_cast<long long>(status.st_size) : -1;
+    source->windowSize = windowBufferSize;
     source->bytes = source->buffer + readAreaStart;
     source->pieceLength = bufferSize - 1;
     source->nulSearchFrom = -1;
@@ -311,7 +317,7 @@ bool openPiecesInflating(PieceSource* source, int descriptor, GzipInflater* infl
 
 void closePieces(PieceSource* source) {
     closeInflate(source->inflater);
-    releaseWindow(source->buffer);
+    releaseWindow(source->buffer, source->windowSize);
     std::free(source->recorded);
     std::free(source->replay);
     source->recorded = nullptr;
@@ -428,7 +434,52 @@ void refillPieces(PieceSource* source, long keep) {
     if (!source->ended) readMore(source);
 }
 
+// Room behind the window for more of a whole line that runs past its end:
+// the line moved to the front, else the memory doubled (history kept).
+// False when the line is longer than any window may grow.
+static bool makeLineRoom(PieceSource* source) {
+    if (windowEnd(source) < source->windowSize) return true;
+    if (source->cursor > 0) {
+        refillPieces(source, source->cursor);
+        return true;
+    }
+    if (source->windowSize >= largestWindow) return false;
+    const long size = source->windowSize * 2;
+    char* grown = static_cast<char*>(std::aligned_alloc(4096, static_cast<size_t>(size)));
+    if (!grown) return false;
+    const long start = source->bytes - source->buffer - source->history;
+    std::memcpy(grown + start, source->bytes - source->history, static_cast<size_t>(source->history + source->count));
+    releaseWindow(source->buffer, source->windowSize);
+    source->buffer = grown;
+    source->bytes = grown + start + source->history;
+    source->windowSize = size;
+    return true;
+}
+
+// The next whole line; its bytes stay where they are while the window has room.
+static bool nextLine(PieceSource* source, const char** piece, int* length) {
+    const long most = source->pieceLength;
+    for (;;) {
+        const char* start = source->bytes + source->cursor;
+        long taken = lineBytes(start, source->count - source->cursor, most, source->ended);
+        if (taken == 0) {
+            if (source->ended) return false;
+            if (!makeLineRoom(source)) {
+                source->ended = true;  // a line no window holds ends the reading, as a read error would
+                return false;
+            }
+            if (!source->ended) readMore(source);
+            continue;
+        }
+        *piece = start;
+        *length = static_cast<int>(taken);
+        source->cursor += taken;
+        return true;
+    }
+}
+
 bool nextPiece(PieceSource* source, const char** piece, int* length) {
+    if (source->wholeLines) return nextLine(source, piece, length);
     const long most = source->pieceLength;
     for (;;) {
         const char* start = source->bytes + source->cursor;
@@ -461,10 +512,44 @@ int pieceTextLength(PieceSource* source, const char* piece, int length) {
         source->nextNul = nul ? static_cast<const char*>(nul) - source->bytes : start + span;
     }
     long text = source->nextNul - start;
-    return source->nulFound && text < length ? static_cast<int>(text) : length;
+    const int head = pieceHead(piece, length, source->pieceLength, source->wholeLines);
+    return source->nulFound && text < head ? static_cast<int>(text) : head;
 }
 
-long long countPieces(const char* start, long length, long most, bool complete, long* used) {
+// Whole lines: every newline ends one, and a last line without one counts
+// when nothing can lengthen it.
+static long long countLines(const char* start, long length, bool complete, long* used) {
+    long long lines = 0;
+    long last = -1;  // the last newline
+    long i = 0;
+#ifdef __SSE2__
+    const __m128i newline = _mm_set1_epi8('\n');
+    for (; i + 16 <= length; i += 16) {
+        unsigned ends = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i)), newline)));
+        if (ends) {
+            lines += __builtin_popcount(ends);
+            last = i + 31 - __builtin_clz(ends);
+        }
+    }
+#endif
+    for (; i < length; ++i) {
+        if (start[i] == '\n') {
+            ++lines;
+            last = i;
+        }
+    }
+    long at = last + 1;
+    if (complete && at < length) {
+        ++lines;
+        at = length;
+    }
+    *used = at;
+    return lines;
+}
+
+long long countPieces(const char* start, long length, long most, bool complete, long* used, bool wholeLines) {
+    if (wholeLines) return countLines(start, length, complete, used);
     long long pieces = 0;
     long at = 0;  // where the next piece starts
     for (;;) {
@@ -504,7 +589,29 @@ long pieceStartAt(const PieceSource* source, long base, long position) {
     const char* bytes = source->bytes;
     const void* newline = memrchr(bytes + base, '\n', static_cast<size_t>(position - base));
     long lineStart = newline ? static_cast<const char*>(newline) - bytes + 1 : base;
+    if (source->wholeLines) return lineStart;
     return lineStart + (position - lineStart) / source->pieceLength * source->pieceLength;
+}
+
+bool searchPassesLine(const PieceSource* source, long from) {
+    if (!source->wholeLines || from <= source->cursor) return false;
+    return from - pieceStartAt(source, source->cursor, from) > source->pieceLength;
+}
+
+void passLongLine(PieceSource* source) {
+    for (;;) {
+        const char* newline = static_cast<const char*>(
+            std::memchr(source->bytes + source->cursor, '\n', static_cast<size_t>(source->count - source->cursor)));
+        if (newline) {
+            source->cursor = newline - source->bytes + 1;
+            return;
+        }
+        if (source->ended) {
+            source->cursor = source->count;
+            return;
+        }
+        refillPieces(source, source->count);
+    }
 }
 
 long findPieceText(const PieceSource* source, long from, const char* anchor, int anchorLength,
@@ -591,6 +698,11 @@ bool seekPieceText(PieceSource* source, const char* anchor, int anchorLength, co
         }
         // Keep the piece that a text cut by the window's end would start in.
         long from = source->count - longest;
+        if (searchPassesLine(source, from)) {
+            source->cursor = from;
+            passLongLine(source);
+            continue;
+        }
         long keep = from > source->cursor ? pieceStartAt(source, source->cursor, from) : source->cursor;
         refillPieces(source, keep);
     }

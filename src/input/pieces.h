@@ -6,6 +6,11 @@
 // the buffer size less one characters. As in text mode, a carriage return
 // followed by a newline is one line end, so such a piece may hold one byte
 // more than its characters.
+//
+// A source may instead cut whole lines: each line is one piece, however
+// long, whose text is what the bounded read would give of the line first
+// (at most the buffer size less one characters); the rest of the line, up
+// to and including its newline, is carried along and never tested.
 
 #include <cstddef>
 #include <cstring>
@@ -32,7 +37,9 @@ struct PieceSource {
     long cursor;               // window index where the next piece starts
     long history;              // bytes before the window's start still held at bytes[-history..-1]
     bool ended;                // no more bytes: end of file, a read error, or a gzip stream's end
-    int pieceLength;           // longest piece, characters: buffer size minus 1
+    int pieceLength;           // longest piece (with whole lines: longest text), characters: buffer size minus 1
+    bool wholeLines;           // every line is one piece; set by the reading that cuts the pieces
+    long windowSize;           // bytes of the window's memory; grows for a whole line longer than it
     long nulSearchFrom;        // window index the last search for NUL bytes began at, -1 none
     long nextNul;              // the first NUL byte it found, or the end of what it looked through
     bool nulFound;             // whether nextNul is a NUL byte
@@ -116,10 +123,39 @@ inline long pieceBytes(const char* start, long left, long most, bool complete) {
     return complete ? left : 0;
 }
 
-// The pieces that [start, start + length) is cut into, as pieceBytes cuts
+// Bytes of the whole line that starts at `start`, as a source that cuts
+// whole lines takes it: the piece pieceBytes gives and the rest of the line
+// up to and including its newline. 0 as for pieceBytes.
+inline long lineBytes(const char* start, long left, long most, bool complete) {
+    const long head = pieceBytes(start, left, most, complete);
+    if (head == 0 || start[head - 1] == '\n') return head;
+    const char* newline = static_cast<const char*>(std::memchr(start + head, '\n', static_cast<size_t>(left - head)));
+    if (newline) return newline - start + 1;
+    return complete ? left : 0;
+}
+
+// Bytes of the next piece, as a source of either cut takes it.
+inline long cutBytes(const char* start, long left, long most, bool wholeLines, bool complete) {
+    return wholeLines ? lineBytes(start, left, most, complete) : pieceBytes(start, left, most, complete);
+}
+
+// Bytes of a piece's text: all of it, or for a whole line what the bounded
+// read gives of it first. Its NUL bytes are not looked at.
+inline int pieceHead(const char* piece, int length, long most, bool wholeLines) {
+    return wholeLines && length > most ? static_cast<int>(pieceBytes(piece, length, most, true)) : length;
+}
+
+// The pieces that [start, start + length) is cut into, as cutBytes cuts
 // them; *used gets their bytes. Unless `complete`, the bytes of a last piece
 // that more bytes could lengthen are left uncounted.
-long long countPieces(const char* start, long length, long most, bool complete, long* used);
+long long countPieces(const char* start, long length, long most, bool complete, long* used, bool wholeLines = false);
+
+// Whether the next piece lies wholly in the window, so that taking it moves nothing.
+inline bool pieceInWindow(const PieceSource* source) {
+    const long left = source->count - source->cursor;
+    if (left <= source->pieceLength + 1) return false;
+    return !source->wholeLines || std::memchr(source->bytes + source->cursor, '\n', static_cast<size_t>(left));
+}
 
 // nextPiece and pieceTextLength for the rows of a block, one call per row:
 // the common case, a whole piece in the window before any NUL byte, is
@@ -130,7 +166,9 @@ inline bool nextRow(PieceSource* source, const char** piece, int* length, int* t
     if (source->count - start > most) {
         const char* bytes = source->bytes + start;
         long taken = pieceBytes(bytes, source->count - start, most, false);
-        if (source->nulSearchFrom >= 0 && start >= source->nulSearchFrom && start + taken <= source->nextNul) {
+        // A whole line longer than its text is left to nextPiece.
+        if ((!source->wholeLines || bytes[taken - 1] == '\n') && source->nulSearchFrom >= 0 &&
+            start >= source->nulSearchFrom && start + taken <= source->nextNul) {
             source->cursor = start + taken;
             *piece = bytes;
             *length = static_cast<int>(taken);
@@ -147,8 +185,15 @@ inline bool nextRow(PieceSource* source, const char** piece, int* length, int* t
 // window and reads more behind it. `keep` must be a piece start.
 void refillPieces(PieceSource* source, long keep);
 
+// For a search over whole lines that met the window's end: whether the line
+// that holds `from` has all of its text before it, so that nothing more of
+// it is looked at. passLongLine then moves the cursor from where it stands
+// past the line's newline, reading on as far as needed.
+bool searchPassesLine(const PieceSource* source, long from);
+void passLongLine(PieceSource* source);
+
 // Window index where the piece holding `position` starts; `base` is a piece
-// start at or before it.
+// start at or before it. With whole lines, the start of its line.
 long pieceStartAt(const PieceSource* source, long base, long position);
 
 // The first place in [at, at + length) where the text stands, or nullptr.

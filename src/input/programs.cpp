@@ -405,8 +405,10 @@ long findEndByRows(const PieceSource* source, long from) {
     long nulSearched = from;  // no NUL byte in [from, nulSearched) but at nul
     long nul = -1;
     for (long at = from; at < count;) {
-        const long taken = pieceBytes(bytes + at, count - at, most, source->ended);
-        if (taken == 0) return -1;
+        const long line = cutBytes(bytes + at, count - at, most, source->wholeLines, source->ended);
+        if (line == 0) return -1;
+        // A whole line's text is what the bounded read takes of it first.
+        const long taken = pieceHead(bytes + at, static_cast<int>(line), most, source->wholeLines);
         // A piece's text ends at its first NUL byte; spans of 4 KiB are looked through at once.
         if (at + taken > nulSearched && nul < at) {
             const long span = count - at < 4096 ? count - at : 4096;
@@ -425,7 +427,7 @@ long findEndByRows(const PieceSource* source, long from) {
 #endif
         if (row < 0) row = endsRow(bytes + at, static_cast<int>(text)) ? 0 : 1;
         if (row == 0) return at;
-        at += taken;
+        at += line;
     }
     return -1;
 }

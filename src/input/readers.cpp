@@ -209,6 +209,7 @@ static void convertPrirodaRow(const char* row, double, Atom* atom) {
 struct ReaderKind {
     int fileType;
     int bufferSize;  // bytes of the read buffer
+    bool wholeLines; // a longer line is one row (its text what the buffer takes of it), else several
     const char* anchor;
     struct {
         const char* text;
@@ -228,34 +229,34 @@ struct ReaderKind {
 };
 
 static const ReaderKind readerKinds[] = {
-//   kind              buffer          anchor                header texts: text, skipped pieces, scale
-    {fileTypeYrma,     yrmaBuffer,     yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr},
+//   kind              buffer          whole  anchor                header texts: text, skipped pieces, scale
+    {fileTypeYrma,     yrmaBuffer,     false, yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr},
                                                               {yrmaHeaders[1] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr}}, 2,
      endsYrmaBlock,     findYrmaEnd,     convertYrmaRow,     false, false, nullptr, nullptr},
-    {fileTypeGaussian, gaussianBuffer, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0, nullptr, nullptr},
+    {fileTypeGaussian, gaussianBuffer, false, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0, nullptr, nullptr},
                                                               {gaussianLayouts[1].header, gaussianSkipped, 1.0, nullptr, nullptr},
                                                               {gaussianLayouts[2].header, gaussianSkipped, 1.0, convertOldGaussianRow, endsOldGaussianBlock}}, 3,
      endsGaussianBlock, findGaussianEnd, convertGaussianRow, true,  false, nullptr, nullptr},
-    {fileTypeGamess,   gamessBuffer,   gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale, nullptr, nullptr},
+    {fileTypeGamess,   gamessBuffer,   false, gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale, nullptr, nullptr},
                                                               {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale, nullptr, nullptr}}, 2,
      endsGamessBlock,   nullptr,         convertGamessRow,   false, true,  nullptr, nullptr},
-    {fileTypePriroda,  prirodaBuffer,  prirodaHeader,        {{prirodaHeader, 0, 1.0, nullptr, nullptr}}, 1,
+    {fileTypePriroda,  prirodaBuffer,  false, prirodaHeader,        {{prirodaHeader, 0, 1.0, nullptr, nullptr}}, 1,
      endsPrirodaBlock,  findPrirodaEnd,  convertPrirodaRow,  false, false, nullptr, nullptr},
     // Today's programs: a row that cannot be read ends the block.
-    {fileTypeOrca,     orcaBuffer,     orcaHeader,           {{orcaHeader, 1, 1.0, nullptr, nullptr}}, 1,
+    {fileTypeOrca,     orcaBuffer,     true,  orcaHeader,           {{orcaHeader, 1, 1.0, nullptr, nullptr}}, 1,
      endsOrcaBlock,     findOrcaEnd,         convertSymbolRow,   false, false, nullptr, nullptr},
-    {fileTypeNwchem,   programBuffer,  nwchemAnchor,         {{nwchemHeader, 3, 1.0, convertChargeRow, nullptr},
+    {fileTypeNwchem,   programBuffer,  true,  nwchemAnchor,         {{nwchemHeader, 3, 1.0, convertChargeRow, nullptr},
                                                               {nwchemGradientHeader, 1, bohrInAngstrom, convertLabelRow, nullptr}}, 2,
      endsNwchemBlock,   findNwchemEnd,         convertChargeRow,   false, true,  nullptr, nullptr},
-    {fileTypeQchem,    programBuffer,  qchemAnchor,          {{qchemHeader, 2, 1.0, nullptr, nullptr}, {qchemOptimiserHeader, 1, 1.0, nullptr, nullptr}}, 2,
+    {fileTypeQchem,    programBuffer,  true,  qchemAnchor,          {{qchemHeader, 2, 1.0, nullptr, nullptr}, {qchemOptimiserHeader, 1, 1.0, nullptr, nullptr}}, 2,
      endsNumberedBlock, findNumberedEnd,         convertNumberedRow, false, true,  nullptr, nullptr},
-    {fileTypePsi4,     programBuffer,  psi4Anchor,           {{psi4OptkingHeader, 0, 1.0, nullptr, nullptr}, {psi4Header, 1, 1.0, nullptr, nullptr},
+    {fileTypePsi4,     programBuffer,  true,  psi4Anchor,           {{psi4OptkingHeader, 0, 1.0, nullptr, nullptr}, {psi4Header, 1, 1.0, nullptr, nullptr},
                                                               {psi4BohrHeader, 1, bohrInAngstrom, nullptr, nullptr}}, 3,
      endsSymbolBlock,   findSymbolEnd,         convertSymbolRow,   false, true, skipsPsi4Piece, nullptr},
-    {fileTypeMolpro,   programBuffer,  molproAnchor,         {{molproHeader, 3, bohrInAngstrom, convertChargeRow, nullptr},
+    {fileTypeMolpro,   programBuffer,  true,  molproAnchor,         {{molproHeader, 3, bohrInAngstrom, convertChargeRow, nullptr},
                                                               {molproXyzHeader, 3, 1.0, convertSymbolRow, nullptr}}, 2,
      endsMolproBlock,   findMolproEnd,         convertChargeRow,   false, true,  nullptr, nullptr},
-    {fileTypeXyz,      xyzBuffer,      "",                   {{"", 0, 1.0, nullptr, nullptr}}, 1,
+    {fileTypeXyz,      xyzBuffer,      true,  "",                   {{"", 0, 1.0, nullptr, nullptr}}, 1,
      endsXyzFrame,      nullptr,         convertSymbolRow,   false, false, nullptr, scanXyzFrames},
 };
 static_assert(sizeof readerKinds / sizeof readerKinds[0] == 10, "one row per kind");
@@ -274,6 +275,7 @@ bool readerRules(int fileType, BlockRules* rules) {
     if (!kind) return false;
     *rules = {};
     rules->bufferSize = kind->bufferSize;
+    rules->wholeLines = kind->wholeLines;
     rules->anchor = kind->anchor;
     for (int i = 0; i < kind->headerCount; ++i) addHeaderText(rules, kind->headers[i].text, kind->headers[i].skippedPieces);
     rules->endsBlock = kind->endsBlock;
@@ -289,10 +291,12 @@ bool readerRules(int fileType, BlockRules* rules) {
 // The next row from *at, cut as the block's pieces were cut, into `row`
 // (longestPieceBuffer bytes) as a C string of its characters: up to its first
 // NUL byte, and a carriage return before the newline dropped.
-static void cutRow(const char* rows, long rowBytes, long* at, int pieceLength, char* row) {
+static void cutRow(const char* rows, long rowBytes, long* at, int pieceLength, bool wholeLines, char* row) {
     const char* start = rows + *at;
-    const long taken = pieceBytes(start, rowBytes - *at, pieceLength, true);
-    *at += taken;
+    const long line = cutBytes(start, rowBytes - *at, pieceLength, wholeLines, true);
+    *at += line;
+    // The text of a whole line: what the bounded read takes of it.
+    const long taken = pieceHead(start, static_cast<int>(line), pieceLength, wholeLines);
     const char* nul = static_cast<const char*>(std::memchr(start, '\0', static_cast<size_t>(taken)));
     long kept = nul ? nul - start : taken;
     bool crlf = !nul && kept >= 2 && start[kept - 2] == '\r' && start[kept - 1] == '\n';
@@ -311,7 +315,7 @@ int convertRows(int fileType, int header, const char* rows, long rowBytes, long 
     int n = 0;
     for (; n < most && n < rowCount && at < rowBytes; ++n) {
         char row[longestPieceBuffer];
-        cutRow(rows, rowBytes, &at, pieceLength, row);
+        cutRow(rows, rowBytes, &at, pieceLength, kind->wholeLines, row);
         const auto& text = kind->headers[header];
         (text.convert ? text.convert : kind->convert)(row, text.scale, &atoms[n]);
     }
@@ -376,7 +380,7 @@ static bool takeLastBlock(void* context, const Block& block) {
 long long countRows(int fileType, const char* rows, long rowBytes) {
     const ReaderKind* kind = kindOf(fileType);
     long used;
-    return kind ? countPieces(rows, rowBytes, kind->bufferSize - 1, true, &used) : 0;
+    return kind ? countPieces(rows, rowBytes, kind->bufferSize - 1, true, &used, kind->wholeLines) : 0;
 }
 
 void setReadingRows(Reading* reading, int fileType, int header, const char* rows, long rowBytes, long long rowCount,

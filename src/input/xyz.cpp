@@ -89,7 +89,7 @@ bool scanXyzFrames(PieceSource* source, const BlockRules&, void* context, BlockS
         bool broken = false;
         copy.count = 0;
         while (block.rowCount < count) {
-            if (!copying && !source->ended && source->count - source->cursor <= source->pieceLength + 1) {
+            if (!copying && !source->ended && !pieceInWindow(source)) {
                 append(&copy, source->bytes + rowStart, source->cursor - rowStart);
                 copying = true;
             }
@@ -101,11 +101,8 @@ bool scanXyzFrames(PieceSource* source, const BlockRules&, void* context, BlockS
                 broken = true;
                 break;
             }
-            const bool lastOfFile = !endsLine(piece, length) && source->ended && source->cursor >= source->count;
-            if (!endsLine(piece, length) && !lastOfFile) {
-                broken = true;  // a row longer than a piece
-                break;
-            }
+            // Every line is one row, however long: one without its newline is the file's last.
+            const bool lastOfFile = !endsLine(piece, length);
             if (block.rowCount < rowLimit && copying) append(&copy, piece, length);
             ++block.rowCount;
             if (lastOfFile) {

@@ -530,25 +530,31 @@ TEST(TodaysPrograms, TheSearchForABlocksEndStopsWhereTheRowTestDoes) {
             text += random() % 5 == 0 ? "\r\n" : "\n";
         }
         text += std::string(random() % 80, ' ');  // bytes after the rows, or none
+        if (random() % 4 == 0) text += std::string(300, '7') + " 1 2 3\n";  // a line longer than a piece
         PieceSource source = {};
         source.bytes = text.data();
         source.count = static_cast<long>(text.size());
         source.pieceLength = 255;
         source.ended = true;
-        for (const Kind& k : kinds) {
-            long expected = -1;
-            for (long at = 0; at < source.count;) {
-                const long taken = pieceBytes(text.data() + at, source.count - at, 255, true);
-                const char* nul = static_cast<const char*>(std::memchr(text.data() + at, '\0', static_cast<size_t>(taken)));
-                const long length = nul ? nul - (text.data() + at) : taken;
-                if (k.ends(text.data() + at, static_cast<int>(length))) {
-                    expected = at;
-                    break;
+        // Pieces of at most 255 characters, or whole lines whose text is their first 255.
+        for (bool wholeLines : {false, true}) {
+            source.wholeLines = wholeLines;
+            for (const Kind& k : kinds) {
+                long expected = -1;
+                for (long at = 0; at < source.count;) {
+                    const long line = cutBytes(text.data() + at, source.count - at, 255, wholeLines, true);
+                    const long taken = pieceBytes(text.data() + at, source.count - at, 255, true);
+                    const char* nul = static_cast<const char*>(std::memchr(text.data() + at, '\0', static_cast<size_t>(taken)));
+                    const long length = nul ? nul - (text.data() + at) : taken;
+                    if (k.ends(text.data() + at, static_cast<int>(length))) {
+                        expected = at;
+                        break;
+                    }
+                    at += line;
                 }
-                at += taken;
+                SCOPED_TRACE(std::string(k.name) + (wholeLines ? " whole lines: " : ": ") + text);
+                ASSERT_EQ(expected, k.find(&source, 0));
             }
-            SCOPED_TRACE(std::string(k.name) + ": " + text);
-            ASSERT_EQ(expected, k.find(&source, 0));
         }
     }
 }
