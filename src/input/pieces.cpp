@@ -326,43 +326,72 @@ static const char* findRun(const char* at, long length, char byte, int run) {
     return nullptr;
 }
 
+// Two of a text's rarest bytes, by their places in it: what a search through
+// keys looks for first.
+struct TextKeys {
+    int first;
+    int second;
+};
+
+static TextKeys chooseKeys(const char* text, int textLength) {
+    TextKeys keys = {0, 1};
+    for (int i = 1; i < textLength; ++i) {
+        if (keyRank(text[i]) > keyRank(text[keys.first])) keys.first = i;
+    }
+    keys.second = keys.first == 0 ? 1 : 0;
+    for (int i = 0; i < textLength; ++i) {
+        if (i != keys.first && keyRank(text[i]) >= keyRank(text[keys.second])) keys.second = i;
+    }
+    return keys;
+}
+
+// The first place in [at, at + length) where the text (of two characters or
+// more) stands, testing sixteen places at a time for its two key bytes and
+// comparing the whole text only where both stand; *searched gets the bytes it
+// looked through, the rest left to another search.
+static const char* findThroughKeys(const char* at, long length, const char* text, int textLength, TextKeys keys,
+                                   long* searched) {
+    *searched = 0;
+#ifdef __SSE2__
+    if (length < textLength + 16) return nullptr;
+    const __m128i firstKey = _mm_set1_epi8(text[keys.first]);
+    const __m128i secondKey = _mm_set1_epi8(text[keys.second]);
+    long last = length - textLength;  // the last place the text may start
+    long i = 0;
+    for (; i + 15 <= last; i += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + keys.first));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + keys.second));
+        unsigned both = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firstKey), _mm_cmpeq_epi8(b, secondKey))));
+        while (both) {
+            long place = i + __builtin_ctz(both);
+            if (std::memcmp(at + place, text, static_cast<size_t>(textLength)) == 0) return at + place;
+            both &= both - 1;
+        }
+    }
+    *searched = i;
+#else
+    (void)at;
+    (void)length;
+    (void)text;
+    (void)textLength;
+    (void)keys;
+#endif
+    return nullptr;
+}
+
 // The first place in [at, at + length) where the text stands. memmem skips
-// far ahead on a long text; a short one is found faster by testing sixteen
-// places at a time for two of its rarest bytes and comparing the whole text
-// only where both stand.
+// far ahead on a long text; a short one is found faster through two of its bytes.
 const char* findText(const char* at, long length, const char* text, int textLength) {
     if (textLength >= shortText && text[0] == text[textLength - 1] && repeatsOneByte(text, textLength)) {
         return findRun(at, length, text[0], textLength);
     }
-#ifdef __SSE2__
-    if (textLength >= 2 && textLength < shortText && length >= textLength + 16) {
-        int first = 0;
-        for (int i = 1; i < textLength; ++i) {
-            if (keyRank(text[i]) > keyRank(text[first])) first = i;
-        }
-        int second = first == 0 ? 1 : 0;
-        for (int i = 0; i < textLength; ++i) {
-            if (i != first && keyRank(text[i]) >= keyRank(text[second])) second = i;
-        }
-        const __m128i firstKey = _mm_set1_epi8(text[first]);
-        const __m128i secondKey = _mm_set1_epi8(text[second]);
-        long last = length - textLength;  // the last place the text may start
-        long i = 0;
-        for (; i + 15 <= last; i += 16) {
-            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + first));
-            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + second));
-            unsigned both = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firstKey), _mm_cmpeq_epi8(b, secondKey))));
-            while (both) {
-                long place = i + __builtin_ctz(both);
-                if (std::memcmp(at + place, text, static_cast<size_t>(textLength)) == 0) return at + place;
-                both &= both - 1;
-            }
-        }
-        at += i;
-        length -= i;
+    if (textLength >= 2 && textLength < shortText) {
+        long searched;
+        if (const char* hit = findThroughKeys(at, length, text, textLength, chooseKeys(text, textLength), &searched)) return hit;
+        at += searched;
+        length -= searched;
     }
-#endif
     return static_cast<const char*>(memmem(at, static_cast<size_t>(length), text, static_cast<size_t>(textLength)));
 }
 
@@ -469,8 +498,11 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
     long base = from;
     long at = from;
     // After an anchor that stands in no text, the next stretch is searched
-    // with a skip table made once here: a search call per anchor costs more
-    // than the search itself where every line holds one.
+    // through two of the anchor's bytes, or for a run of one byte with a skip
+    // table made once here: a search call per anchor costs more than the
+    // search itself where every line holds one.
+    const bool run = anchorLength < 2 || repeatsOneByte(anchor, anchorLength);
+    const TextKeys keys = run ? TextKeys{0, 0} : chooseKeys(anchor, anchorLength);
     unsigned char skip[256];
     bool skipMade = false;
     long localEnd = -1;  // the stretch searched so ends here; -1 while memmem searches
@@ -478,6 +510,21 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
         const char* hit;
         if (localEnd < 0) {
             hit = findText(bytes + at, count - at, anchor, anchorLength);
+        } else if (!run) {
+            const long end = localEnd < count ? localEnd : count;
+            long searched;
+            hit = findThroughKeys(bytes + at, end - at, anchor, anchorLength, keys, &searched);
+            if (!hit && end - at - searched >= anchorLength) {
+                hit = static_cast<const char*>(memmem(bytes + at + searched, static_cast<size_t>(end - at - searched), anchor,
+                                                      static_cast<size_t>(anchorLength)));
+            }
+            if (!hit) {
+                // None near: the rest by memmem again.
+                at = end - anchorLength + 1 > at ? end - anchorLength + 1 : at;
+                localEnd = -1;
+                if (end >= count) return -1;
+                continue;
+            }
         } else {
             if (!skipMade) {
                 std::memset(skip, static_cast<unsigned char>(anchorLength), sizeof skip);
@@ -510,7 +557,7 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
         for (int i = 0; i < textCount; ++i) {
             const SearchText& t = texts[i];
             long textStart = position - t.anchorOffset;
-            if (textStart < from || textStart + t.length > count) continue;
+            if (textStart < from || textStart + t.length > count || bytes[textStart] != t.text[0]) continue;
             if (std::memcmp(bytes + textStart, t.text, static_cast<size_t>(t.length)) != 0) continue;
             if (pieceStart < 0) {
                 pieceStart = pieceStartAt(source, base, position);
