@@ -380,6 +380,62 @@ static const char* findThroughKeys(const char* at, long length, const char* text
     return nullptr;
 }
 
+// A byte that a text holds beside its anchor: `offset` characters from the
+// anchor's start, before it where negative.
+struct BesideByte {
+    int offset;
+    char byte;
+};
+constexpr int maxBesideBytes = 4;  // texts whose bytes beside the anchor a search tests
+
+// The first anchor start in [at, last] where the anchor's two key bytes stand
+// with one of the bytes beside it, sixteen places at a time, the anchor then
+// compared; -1 when none. The bytes it looks at must lie in the window, before
+// `count` and from the first place less the farthest offset before the
+// anchor. *searched gets the anchor starts it looked through.
+static long findBeside(const char* bytes, long at, long last, long count, const char* anchor, int anchorLength,
+                       TextKeys keys, const BesideByte* besides, int besideCount, long* searched) {
+    *searched = 0;
+#ifdef __SSE2__
+    int reach = keys.first > keys.second ? keys.first : keys.second;
+    __m128i besideKeys[maxBesideBytes];
+    for (int b = 0; b < besideCount; ++b) {
+        if (besides[b].offset > reach) reach = besides[b].offset;
+        besideKeys[b] = _mm_set1_epi8(besides[b].byte);
+    }
+    const __m128i firstKey = _mm_set1_epi8(anchor[keys.first]);
+    const __m128i secondKey = _mm_set1_epi8(anchor[keys.second]);
+    long q = at;
+    for (; q + 15 <= last && q + 15 + reach < count; q += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + q + keys.first));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + q + keys.second));
+        __m128i beside = _mm_setzero_si128();
+        for (int k = 0; k < besideCount; ++k) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + q + besides[k].offset));
+            beside = _mm_or_si128(beside, _mm_cmpeq_epi8(c, besideKeys[k]));
+        }
+        unsigned lanes = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, firstKey), _mm_cmpeq_epi8(b, secondKey)), beside)));
+        for (; lanes; lanes &= lanes - 1) {
+            const long place = q + __builtin_ctz(lanes);
+            if (std::memcmp(bytes + place, anchor, static_cast<size_t>(anchorLength)) == 0) return place;
+        }
+    }
+    *searched = q - at;
+#else
+    (void)bytes;
+    (void)at;
+    (void)last;
+    (void)count;
+    (void)anchor;
+    (void)anchorLength;
+    (void)keys;
+    (void)besides;
+    (void)besideCount;
+#endif
+    return -1;
+}
+
 // The first place in [at, at + length) where the text stands. memmem skips
 // far ahead on a long text; a short one is found faster through two of its bytes.
 const char* findText(const char* at, long length, const char* text, int textLength) {
@@ -491,6 +547,30 @@ long pieceStartAt(const PieceSource* source, long base, long position) {
     return lineStart + (position - lineStart) / source->pieceLength * source->pieceLength;
 }
 
+// The bytes beside the anchor that the texts hold, one of each text, the
+// rarest; their count, or 0 when a text holds no more than the anchor or the
+// texts are too many. *reach gets the farthest offset before the anchor.
+static int besideBytes(int anchorLength, const SearchText* texts, int textCount, BesideByte* besides, long* reach) {
+    int count = 0;
+    *reach = 0;
+    if (textCount > maxBesideBytes) return 0;
+    for (int i = 0; i < textCount; ++i) {
+        const SearchText& t = texts[i];
+        int key = -1;
+        for (int k = 0; k < t.length; ++k) {
+            if (k >= t.anchorOffset && k < t.anchorOffset + anchorLength) continue;
+            if (key < 0 || keyRank(t.text[k]) > keyRank(t.text[key])) key = k;
+        }
+        if (key < 0) return 0;
+        const BesideByte beside = {key - t.anchorOffset, t.text[key]};
+        bool known = false;
+        for (int b = 0; b < count; ++b) known = known || (besides[b].offset == beside.offset && besides[b].byte == beside.byte);
+        if (!known) besides[count++] = beside;
+        if (-beside.offset > *reach) *reach = -beside.offset;
+    }
+    return count;
+}
+
 long findPieceText(const PieceSource* source, long from, const char* anchor, int anchorLength,
                    const SearchText* texts, int textCount) {
     const char* bytes = source->bytes;
@@ -498,11 +578,16 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
     long base = from;
     long at = from;
     // After an anchor that stands in no text, the next stretch is searched
-    // through two of the anchor's bytes, or for a run of one byte with a skip
-    // table made once here: a search call per anchor costs more than the
+    // through two of the anchor's bytes and, where every text holds more than
+    // the anchor, one byte of each beside it; or for a run of one byte with a
+    // skip table made once here: a search call per anchor costs more than the
     // search itself where every line holds one.
     const bool run = anchorLength < 2 || repeatsOneByte(anchor, anchorLength);
-    const TextKeys keys = run ? TextKeys{0, 0} : chooseKeys(anchor, anchorLength);
+    TextKeys keys = {0, 0};
+    BesideByte besides[maxBesideBytes];
+    int besideCount = 0;
+    long besideReach = 0;  // characters before the anchor the bytes beside it lie at, at most
+    bool keysMade = false;
     unsigned char skip[256];
     bool skipMade = false;
     long localEnd = -1;  // the stretch searched so ends here; -1 while memmem searches
@@ -512,8 +597,20 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
             hit = findText(bytes + at, count - at, anchor, anchorLength);
         } else if (!run) {
             const long end = localEnd < count ? localEnd : count;
+            if (!keysMade) {
+                keys = chooseKeys(anchor, anchorLength);
+                besideCount = besideBytes(anchorLength, texts, textCount, besides, &besideReach);
+                keysMade = true;
+            }
             long searched;
-            hit = findThroughKeys(bytes + at, end - at, anchor, anchorLength, keys, &searched);
+            hit = nullptr;
+            if (besideCount > 0 && at - besideReach >= from) {
+                long place = findBeside(bytes, at, end - anchorLength, count, anchor, anchorLength, keys, besides, besideCount,
+                                        &searched);
+                if (place >= 0) hit = bytes + place;
+            } else {
+                hit = findThroughKeys(bytes + at, end - at, anchor, anchorLength, keys, &searched);
+            }
             if (!hit && end - at - searched >= anchorLength) {
                 hit = static_cast<const char*>(memmem(bytes + at + searched, static_cast<size_t>(end - at - searched), anchor,
                                                       static_cast<size_t>(anchorLength)));
