@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,6 +148,7 @@ TEST(FindPieceText, FindsTheFirstPieceHoldingATextAmongLinesThatHoldOnlyItsAncho
                      static_cast<int>(texts[static_cast<size_t>(i)].find(anchor))};
     }
     std::mt19937 random(11);
+    const std::string directory = freshDirectory();
     for (int round = 0; round < 300; ++round) {
         std::string text;
         const int lines = round >= 150 ? 1 : static_cast<int>(random() % (round % 3 == 0 ? 200 : 8));
@@ -160,7 +162,8 @@ TEST(FindPieceText, FindsTheFirstPieceHoldingATextAmongLinesThatHoldOnlyItsAncho
         if (round >= 150) text += std::string(4000 + static_cast<size_t>(round - 150), 'x') + "\n";
         if (round % 5 != 4) text += std::string(random() % 30, ' ') + texts[random() % 2] + "\n";
         text += " after\n";
-        const std::string path = writeFixture(text);
+        const std::string path = directory + "/lines" + std::to_string(round);
+        std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
         PieceSource source;
         ASSERT_TRUE(openPieces(&source, path.c_str(), 80));
         SCOPED_TRACE("round " + std::to_string(round));
@@ -178,6 +181,7 @@ namespace {
 // among them, every start and end of the span.
 TEST(CountPieces, CountsThePiecesNextPieceCuts) {
     std::mt19937 random(11);
+    const std::string directory = freshDirectory();
     for (int round = 0; round < 300; ++round) {
         std::string text;
         while (text.size() < 700) {
