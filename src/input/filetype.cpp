@@ -162,7 +162,13 @@ struct AnchorScan {
     int firstCount;
     char seconds[maxAnchors];    // the distinct second bytes
     int secondCount;
+    unsigned short pairKeys[maxAnchors];  // each anchor's pair, its first byte the low one; past count, the first's
 };
+
+// The two bytes from `at` as one number, the first the low byte.
+static unsigned short pairKey(const char* at) {
+    return static_cast<unsigned short>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
+}
 
 // A pair worth scanning for: neither byte one that every line holds, and
 // one of them a capital or a sign.
@@ -224,7 +230,9 @@ static void planAnchorScan(const MarkerSet& set, AnchorScan* scan) {
         scan->keyOffsets[a] = best;
         addByte(scan->firsts, &scan->firstCount, m.anchor[best]);
         addByte(scan->seconds, &scan->secondCount, m.anchor[best + 1]);
+        scan->pairKeys[a] = pairKey(m.anchor + best);
     }
+    for (int a = scan->count; a < maxAnchors; ++a) scan->pairKeys[a] = scan->pairKeys[0];
 }
 
 // Tests the pair at window index `place` against every anchor held through
@@ -232,12 +240,15 @@ static void planAnchorScan(const MarkerSet& set, AnchorScan* scan) {
 static void testPair(const PieceSource* source, MarkerSet* set, const AnchorScan& scan, long from, long place,
                      long* bases) {
     const char* bytes = source->bytes;
+    const unsigned short pair = pairKey(bytes + place);
     for (int a = 0; a < scan.count; ++a) {
+        if (scan.pairKeys[a] != pair) continue;
         const Marker& l = set->markers[scan.leads[a]];
         const int o = scan.keyOffsets[a];
-        if (bytes[place] != l.anchor[o] || bytes[place + 1] != l.anchor[o + 1]) continue;
         long start = place - o;
         if (start < from || start + l.anchorLength > source->count) continue;
+        // The ends first: most places that hold a pair hold no more of its anchor.
+        if (bytes[start] != l.anchor[0] || bytes[start + l.anchorLength - 1] != l.anchor[l.anchorLength - 1]) continue;
         if (std::memcmp(bytes + start, l.anchor, static_cast<size_t>(l.anchorLength)) != 0) continue;
         noteAnchor(source, set, scan.leads[a], start, &bases[a]);
     }
@@ -272,12 +283,27 @@ __attribute__((always_inline)) static inline __m128i narrowPairsAt(const char* a
     return _mm_and_si128(narrowFirstsAt<firstCount>(at, firstKeys), match);
 }
 
+// Whether the two bytes from `at` are an anchor's pair: most places the scan
+// gives hold a first and a second byte of two different pairs, and one
+// compare with every anchor's pair tells them.
+__attribute__((always_inline)) static inline bool holdsAnchorPair(const AnchorScan& scan, const char* at) {
+    const __m128i probe = _mm_set1_epi16(static_cast<short>(pairKey(at)));
+    const unsigned held =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scan.pairKeys)), probe))) |
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scan.pairKeys + 8)), probe))) << 16;
+    return held != 0;  // the keys past the count repeat the first anchor's
+}
+
 // Every place from `at` whose bit `lanes` sets tested for the pairs, in the
 // order they stand. The calls come after all compares of a round: they keep
 // no key in a register.
-static inline void testLanes(const PieceSource* source, MarkerSet* set, const AnchorScan& scan, long from, long at,
-                             unsigned long long lanes, long* bases) {
-    for (; lanes; lanes &= lanes - 1) testPair(source, set, scan, from, at + __builtin_ctzll(lanes), bases);
+__attribute__((always_inline)) static inline void testLanes(const PieceSource* source, MarkerSet* set,
+                                                             const AnchorScan& scan, long from, long at,
+                                                             unsigned long long lanes, long* bases) {
+    for (; lanes; lanes &= lanes - 1) {
+        const long place = at + __builtin_ctzll(lanes);
+        if (holdsAnchorPair(scan, source->bytes + place)) testPair(source, set, scan, from, place, bases);
+    }
 }
 
 // The scan that every x86-64 processor runs, 16 bytes per compare. Gives
