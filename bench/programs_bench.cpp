@@ -271,6 +271,13 @@ void BM_DetectionOfNoKind(benchmark::State& state) {
     if (currentFileType != 0) state.SkipWithError("a kind was found");
 }
 
+// The same without the AVX2 scan, as on a processor that lacks it.
+void BM_DetectionOfNoKindSse2(benchmark::State& state) {
+    wideMarkerScan = false;
+    BM_DetectionOfNoKind(state);
+    wideMarkerScan = true;
+}
+
 }  // namespace
 
 BENCHMARK(BM_OrcaReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -280,4 +287,5 @@ BENCHMARK(BM_Psi4Reader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTim
 BENCHMARK(BM_MolproReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_XyzReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DetectionOfNoKind)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DetectionOfNoKindSse2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -284,6 +284,13 @@ void BM_DetectionWithoutMarkers(benchmark::State& state) {
     if (currentFileType != 0) state.SkipWithError("a marker was found");
 }
 
+// The same without the AVX2 scan, as on a processor that lacks it.
+void BM_DetectionWithoutMarkersSse2(benchmark::State& state) {
+    wideMarkerScan = false;
+    BM_DetectionWithoutMarkers(state);
+    wideMarkerScan = true;
+}
+
 void BM_GaussianGzipReader(benchmark::State& state) {
     std::string path = gzipped(generated("gaussian-small.log", gzipBytes, gaussianWithBlocks));
     long bytes = fileSize(path.substr(0, path.size() - 3));
@@ -352,5 +359,6 @@ BENCHMARK(BM_GamessReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinT
 BENCHMARK(BM_YrmaReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PrirodaReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_DetectionWithoutMarkers)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DetectionWithoutMarkersSse2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_GaussianGzipReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_MAIN();

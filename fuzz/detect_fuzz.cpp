@@ -19,5 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int again = detectFileType(path);
     pieceChunkLimit = pieceChunkSize;
     requireThat(again == kind, "the same kind in short reads");
+
+    wideMarkerScan = false;
+    const int narrow = detectFileType(path);
+    wideMarkerScan = true;
+    requireThat(narrow == kind, "the same kind in the 16-byte scan");
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "input/filetype.h"
 
 #include <cstring>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -16,6 +17,7 @@
 #include "input/pipefeed.h"
 
 int currentFileType = 0;
+bool wideMarkerScan = true;
 
 constexpr int maxMarkers = 16;       // distinct marker texts of all kinds
 constexpr int maxCombinations = 16;  // marker pairs that name a kind
@@ -148,41 +150,90 @@ static int byteRarity(char c) {
 
 constexpr int maxAnchors = maxMarkers;
 
-// The distinct anchors, each found through its rarest pair of neighbouring
-// bytes: one scan of the window for all the pairs stands in for a search per anchor.
+// The distinct anchors, each found through a pair of neighbouring bytes it
+// holds: one scan of the window for all the pairs stands in for a search per
+// anchor. The scan compares each byte with the pairs' first bytes and the
+// byte after it with their second bytes; a place where both match stands for
+// a pair, and the pairs are told apart only there.
 struct AnchorScan {
     int leads[maxAnchors];       // marker index of each anchor's first marker
     int keyOffsets[maxAnchors];  // characters from the anchor's start to its pair
     int count;
-    char pairs[maxAnchors][2];   // the distinct pairs: anchors that share one cost one test
-    int pairCount;
+    char firsts[maxAnchors];     // the distinct first bytes of the pairs
+    int firstCount;
+    char seconds[maxAnchors];    // the distinct second bytes
+    int secondCount;
+    unsigned short pairKeys[maxAnchors];  // each anchor's pair, its first byte the low one; past count, the first's
 };
 
+// The two bytes from `at` as one number, the first the low byte.
+static unsigned short pairKey(const char* at) {
+    return static_cast<unsigned short>(static_cast<unsigned char>(at[0]) | static_cast<unsigned char>(at[1]) << 8);
+}
+
+// A pair worth scanning for: neither byte one that every line holds, and
+// one of them a capital or a sign.
+static bool keyPair(const char* at) {
+    return byteRarity(at[0]) > 0 && byteRarity(at[1]) > 0 && byteRarity(at[0]) + byteRarity(at[1]) >= 4;
+}
+
+static bool holdsByte(const char* set, int count, char c) {
+    for (int i = 0; i < count; ++i) {
+        if (set[i] == c) return true;
+    }
+    return false;
+}
+
+static void addByte(char* set, int* count, char c) {
+    if (!holdsByte(set, *count, c)) set[(*count)++] = c;
+}
+
+// Chooses each anchor's pair so that the pairs share as many bytes as they
+// can, fewer compares per byte scanned: the anchors with the fewest pairs to
+// choose from first, then the pair that brings the fewest new bytes, the
+// rarer of two. An anchor with no key pair takes its rarest.
 static void planAnchorScan(const MarkerSet& set, AnchorScan* scan) {
     scan->count = 0;
-    scan->pairCount = 0;
+    scan->firstCount = 0;
+    scan->secondCount = 0;
+    int choices[maxAnchors];
     for (int i = 0; i < set.markerCount; ++i) {
         bool lead = true;
         for (int j = 0; j < i && lead; ++j) lead = set.markers[j].anchor != set.markers[i].anchor;
         if (!lead) continue;
         const Marker& m = set.markers[i];
+        choices[scan->count] = 0;
+        for (int k = 0; k + 1 < m.anchorLength; ++k) choices[scan->count] += keyPair(m.anchor + k) ? 1 : 0;
+        scan->leads[scan->count] = i;
+        scan->keyOffsets[scan->count] = -1;
+        ++scan->count;
+    }
+    for (int planned = 0; planned < scan->count; ++planned) {
+        int a = -1;
+        for (int b = 0; b < scan->count; ++b) {
+            if (scan->keyOffsets[b] < 0 && (a < 0 || choices[b] < choices[a])) a = b;
+        }
+        const Marker& m = set.markers[scan->leads[a]];
+        auto rarity = [&](int k) { return byteRarity(m.anchor[k]) + byteRarity(m.anchor[k + 1]); };
+        auto added = [&](int k) {
+            return (holdsByte(scan->firsts, scan->firstCount, m.anchor[k]) ? 0 : 1) +
+                   (holdsByte(scan->seconds, scan->secondCount, m.anchor[k + 1]) ? 0 : 1);
+        };
         int best = 0;
         for (int k = 1; k + 1 < m.anchorLength; ++k) {
-            if (byteRarity(m.anchor[k]) + byteRarity(m.anchor[k + 1]) > byteRarity(m.anchor[best]) + byteRarity(m.anchor[best + 1])) best = k;
+            if (choices[a] == 0) {
+                if (rarity(k) > rarity(best)) best = k;
+            } else if (keyPair(m.anchor + k) &&
+                       (!keyPair(m.anchor + best) || added(k) < added(best) || (added(k) == added(best) && rarity(k) > rarity(best)))) {
+                best = k;
+            }
         }
-        scan->leads[scan->count] = i;
-        scan->keyOffsets[scan->count] = best;
-        ++scan->count;
-        bool shared = false;
-        for (int p = 0; p < scan->pairCount && !shared; ++p) {
-            shared = scan->pairs[p][0] == m.anchor[best] && scan->pairs[p][1] == m.anchor[best + 1];
-        }
-        if (!shared) {
-            scan->pairs[scan->pairCount][0] = m.anchor[best];
-            scan->pairs[scan->pairCount][1] = m.anchor[best + 1];
-            ++scan->pairCount;
-        }
+        scan->keyOffsets[a] = best;
+        addByte(scan->firsts, &scan->firstCount, m.anchor[best]);
+        addByte(scan->seconds, &scan->secondCount, m.anchor[best + 1]);
+        scan->pairKeys[a] = pairKey(m.anchor + best);
     }
+    for (int a = scan->count; a < maxAnchors; ++a) scan->pairKeys[a] = scan->pairKeys[0];
 }
 
 // Tests the pair at window index `place` against every anchor held through
@@ -190,79 +241,185 @@ static void planAnchorScan(const MarkerSet& set, AnchorScan* scan) {
 static void testPair(const PieceSource* source, MarkerSet* set, const AnchorScan& scan, long from, long place,
                      long* bases) {
     const char* bytes = source->bytes;
+    const unsigned short pair = pairKey(bytes + place);
     for (int a = 0; a < scan.count; ++a) {
+        if (scan.pairKeys[a] != pair) continue;
         const Marker& l = set->markers[scan.leads[a]];
         const int o = scan.keyOffsets[a];
-        if (bytes[place] != l.anchor[o] || bytes[place + 1] != l.anchor[o + 1]) continue;
         long start = place - o;
         if (start < from || start + l.anchorLength > source->count) continue;
+        // The ends first: most places that hold a pair hold no more of its anchor.
+        if (bytes[start] != l.anchor[0] || bytes[start + l.anchorLength - 1] != l.anchor[l.anchorLength - 1]) continue;
         if (std::memcmp(bytes + start, l.anchor, static_cast<size_t>(l.anchorLength)) != 0) continue;
         noteAnchor(source, set, scan.leads[a], start, &bases[a]);
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The same scan 32 bytes at a time, where the processor has AVX2: the pair
-// tests, not the reads, bound the scan. Gives the index it stopped at.
-__attribute__((target("avx2"))) static long scanPairsWide(const PieceSource* source, MarkerSet* set,
-                                                         const AnchorScan& scan, long from, long* bases) {
+#if defined(__SSE2__)
+// The scans below hold the key bytes in registers, their counts fixed as the
+// program is compiled; a larger set is padded with repeats of its last byte.
+// Each round of 64 bytes first looks for the pairs' first bytes alone, fewer
+// compares, and only where one stands for the pairs.
+constexpr int maxKeyBytes = 6;  // first (and second) bytes a scan is compiled for
+
+// The i-th byte of a key set, its last one past its end.
+static char keyByte(const char* set, int count, int i) { return set[i < count ? i : (count > 1 ? count - 1 : 0)]; }
+
+// The lanes of the 16 places from `at` where a first byte stands.
+template <int firstCount>
+__attribute__((always_inline)) static inline __m128i narrowFirstsAt(const char* at, const __m128i* firstKeys) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i match = _mm_cmpeq_epi8(first, firstKeys[0]);
+    for (int i = 1; i < firstCount; ++i) match = _mm_or_si128(match, _mm_cmpeq_epi8(first, firstKeys[i]));
+    return match;
+}
+
+// The lanes of the 16 places from `at` where a first byte stands before a second one.
+template <int firstCount, int secondCount>
+__attribute__((always_inline)) static inline __m128i narrowPairsAt(const char* at, const __m128i* firstKeys,
+                                                                  const __m128i* secondKeys) {
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    __m128i match = _mm_cmpeq_epi8(second, secondKeys[0]);
+    for (int i = 1; i < secondCount; ++i) match = _mm_or_si128(match, _mm_cmpeq_epi8(second, secondKeys[i]));
+    return _mm_and_si128(narrowFirstsAt<firstCount>(at, firstKeys), match);
+}
+
+// Whether the two bytes from `at` are an anchor's pair: most places the scan
+// gives hold a first and a second byte of two different pairs, and one
+// compare with every anchor's pair tells them.
+__attribute__((always_inline)) static inline bool holdsAnchorPair(const AnchorScan& scan, const char* at) {
+    const __m128i probe = _mm_set1_epi16(static_cast<short>(pairKey(at)));
+    const unsigned held =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scan.pairKeys)), probe))) |
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(scan.pairKeys + 8)), probe))) << 16;
+    return held != 0;  // the keys past the count repeat the first anchor's
+}
+
+// Every place from `at` whose bit `lanes` sets tested for the pairs, in the
+// order they stand. The calls come after all compares of a round: they keep
+// no key in a register.
+__attribute__((always_inline)) static inline void testLanes(const PieceSource* source, MarkerSet* set,
+                                                             const AnchorScan& scan, long from, long at,
+                                                             unsigned long long lanes, long* bases) {
+    for (; lanes; lanes &= lanes - 1) {
+        const long place = at + __builtin_ctzll(lanes);
+        if (holdsAnchorPair(scan, source->bytes + place)) testPair(source, set, scan, from, place, bases);
+    }
+}
+
+// The scan that every x86-64 processor runs, 16 bytes per compare. Gives
+// the window index it stopped at.
+template <int firstCount, int secondCount>
+static long scanPairsNarrow(const PieceSource* source, MarkerSet* set, const AnchorScan& scan, long from, long place,
+                            long* bases) {
     const char* bytes = source->bytes;
     const long count = source->count;
-    __m256i firstKeys[maxAnchors], secondKeys[maxAnchors];
-    for (int p = 0; p < scan.pairCount; ++p) {
-        firstKeys[p] = _mm256_set1_epi8(scan.pairs[p][0]);
-        secondKeys[p] = _mm256_set1_epi8(scan.pairs[p][1]);
+    __m128i firstKeys[firstCount], secondKeys[secondCount];
+    for (int i = 0; i < firstCount; ++i) firstKeys[i] = _mm_set1_epi8(keyByte(scan.firsts, scan.firstCount, i));
+    for (int i = 0; i < secondCount; ++i) secondKeys[i] = _mm_set1_epi8(keyByte(scan.seconds, scan.secondCount, i));
+    for (; place + 65 <= count; place += 64) {
+        const char* at = bytes + place;
+        const __m128i firsts = _mm_or_si128(_mm_or_si128(narrowFirstsAt<firstCount>(at, firstKeys), narrowFirstsAt<firstCount>(at + 16, firstKeys)),
+                                            _mm_or_si128(narrowFirstsAt<firstCount>(at + 32, firstKeys), narrowFirstsAt<firstCount>(at + 48, firstKeys)));
+        if (!_mm_movemask_epi8(firsts)) continue;
+        unsigned long long lanes = 0;
+        for (int part = 0; part < 64; part += 16) {
+            const __m128i pairs = narrowPairsAt<firstCount, secondCount>(at + part, firstKeys, secondKeys);
+            lanes |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(pairs))) << part;
+        }
+        testLanes(source, set, scan, from, place, lanes, bases);
     }
-    long place = from;
-    for (; place + 33 <= count; place += 32) {
-        __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place));
-        __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + place + 1));
-        __m256i any = _mm256_setzero_si256();
-        for (int p = 0; p < scan.pairCount; ++p) {
-            any = _mm256_or_si256(any, _mm256_and_si256(_mm256_cmpeq_epi8(first, firstKeys[p]), _mm256_cmpeq_epi8(second, secondKeys[p])));
-        }
-        unsigned hits = static_cast<unsigned>(_mm256_movemask_epi8(any));
-        while (hits) {
-            testPair(source, set, scan, from, place + __builtin_ctz(hits), bases);
-            hits &= hits - 1;
-        }
+    for (; place + 17 <= count; place += 16) {
+        const __m128i pairs = narrowPairsAt<firstCount, secondCount>(bytes + place, firstKeys, secondKeys);
+        testLanes(source, set, scan, from, place, static_cast<unsigned>(_mm_movemask_epi8(pairs)), bases);
     }
     return place;
+}
+
+template <int firstCount, int secondCount>
+struct NarrowScan {
+    static long run(const PieceSource* source, MarkerSet* set, const AnchorScan& scan, long from, long place, long* bases) {
+        return scanPairsNarrow<firstCount, secondCount>(source, set, scan, from, place, bases);
+    }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same 32 bytes per compare, where the processor has AVX2.
+template <int firstCount>
+__attribute__((target("avx2"), always_inline)) static inline __m256i wideFirstsAt(const char* at, const __m256i* firstKeys) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i match = _mm256_cmpeq_epi8(first, firstKeys[0]);
+    for (int i = 1; i < firstCount; ++i) match = _mm256_or_si256(match, _mm256_cmpeq_epi8(first, firstKeys[i]));
+    return match;
+}
+
+template <int firstCount, int secondCount>
+__attribute__((target("avx2"), always_inline)) static inline __m256i widePairsAt(const char* at, const __m256i* firstKeys,
+                                                                                const __m256i* secondKeys) {
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    __m256i match = _mm256_cmpeq_epi8(second, secondKeys[0]);
+    for (int i = 1; i < secondCount; ++i) match = _mm256_or_si256(match, _mm256_cmpeq_epi8(second, secondKeys[i]));
+    return _mm256_and_si256(wideFirstsAt<firstCount>(at, firstKeys), match);
+}
+
+template <int firstCount, int secondCount>
+__attribute__((target("avx2"))) static long scanPairsWide(const PieceSource* source, MarkerSet* set,
+                                                         const AnchorScan& scan, long from, long place, long* bases) {
+    const char* bytes = source->bytes;
+    const long count = source->count;
+    __m256i firstKeys[firstCount], secondKeys[secondCount];
+    for (int i = 0; i < firstCount; ++i) firstKeys[i] = _mm256_set1_epi8(keyByte(scan.firsts, scan.firstCount, i));
+    for (int i = 0; i < secondCount; ++i) secondKeys[i] = _mm256_set1_epi8(keyByte(scan.seconds, scan.secondCount, i));
+    for (; place + 65 <= count; place += 64) {
+        const char* at = bytes + place;
+        const __m256i firsts = _mm256_or_si256(wideFirstsAt<firstCount>(at, firstKeys), wideFirstsAt<firstCount>(at + 32, firstKeys));
+        if (_mm256_testz_si256(firsts, firsts)) continue;
+        unsigned long long lanes = 0;
+        for (int part = 0; part < 64; part += 32) {
+            const __m256i pairs = widePairsAt<firstCount, secondCount>(at + part, firstKeys, secondKeys);
+            lanes |= static_cast<unsigned long long>(static_cast<unsigned>(_mm256_movemask_epi8(pairs))) << part;
+        }
+        testLanes(source, set, scan, from, place, lanes, bases);
+    }
+    return place;
+}
+
+template <int firstCount, int secondCount>
+struct WideScan {
+    static long run(const PieceSource* source, MarkerSet* set, const AnchorScan& scan, long from, long place, long* bases) {
+        return scanPairsWide<firstCount, secondCount>(source, set, scan, from, place, bases);
+    }
+};
+#endif
+
+using PairScan = long (*)(const PieceSource* source, MarkerSet* set, const AnchorScan& scan, long from, long place,
+                          long* bases);
+
+// The scan compiled for the key byte counts, from a table of them all.
+template <template <int, int> class Scan, int... i>
+static PairScan pickScan(const AnchorScan& scan, std::integer_sequence<int, i...>) {
+    static const PairScan scans[] = {Scan<i / maxKeyBytes + 1, i % maxKeyBytes + 1>::run...};
+    if (scan.firstCount < 1 || scan.secondCount < 1) return Scan<1, 1>::run;
+    if (scan.firstCount > maxKeyBytes || scan.secondCount > maxKeyBytes) return Scan<maxAnchors, maxAnchors>::run;
+    return scans[(scan.firstCount - 1) * maxKeyBytes + scan.secondCount - 1];
 }
 #endif
 
 // Every occurrence of every anchor in the window from the cursor, each
 // anchor's in the order they stand, noted as a search per anchor would.
 static void findMarkers(const PieceSource* source, MarkerSet* set, const AnchorScan& scan) {
-    const char* bytes = source->bytes;
     const long count = source->count;
     const long from = source->cursor;
     long bases[maxAnchors];
     for (int a = 0; a < scan.count; ++a) bases[a] = from;
     long place = from;
+#if defined(__SSE2__)
+    constexpr auto keyCounts = std::make_integer_sequence<int, maxKeyBytes * maxKeyBytes>();
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) place = scanPairsWide(source, set, scan, from, bases);
+    if (wide && wideMarkerScan) place = pickScan<WideScan>(scan, keyCounts)(source, set, scan, from, place, bases);
 #endif
-#ifdef __SSE2__
-    __m128i firstKeys[maxAnchors], secondKeys[maxAnchors];
-    for (int p = 0; p < scan.pairCount; ++p) {
-        firstKeys[p] = _mm_set1_epi8(scan.pairs[p][0]);
-        secondKeys[p] = _mm_set1_epi8(scan.pairs[p][1]);
-    }
-    for (; place + 17 <= count; place += 16) {
-        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place));
-        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + place + 1));
-        __m128i any = _mm_setzero_si128();
-        for (int p = 0; p < scan.pairCount; ++p) {
-            any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(first, firstKeys[p]), _mm_cmpeq_epi8(second, secondKeys[p])));
-        }
-        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(any));
-        while (hits) {
-            testPair(source, set, scan, from, place + __builtin_ctz(hits), bases);
-            hits &= hits - 1;
-        }
-    }
+    place = pickScan<NarrowScan>(scan, keyCounts)(source, set, scan, from, place, bases);
 #endif
     for (; place + 1 < count; ++place) testPair(source, set, scan, from, place, bases);
 }

@@ -53,7 +53,7 @@ constexpr GaussianLayout gaussianLayouts[] = {
 constexpr int gaussianLayoutCount = sizeof gaussianLayouts / sizeof gaussianLayouts[0];
 // What every header, and every column line, above holds: one search finds them all.
 constexpr const char* gaussianHeaderAnchor = "Coordinates (Angstroms)";
-constexpr const char* gaussianColumnsAnchor = "             X           Y           Z";
+constexpr const char* gaussianColumnsAnchor = "Number     Number";
 
 // GAMESS: per unit, the coordinate header and its column line. A piece
 // holding both headers opens an Ångström block, the first row.

@@ -377,43 +377,128 @@ static const char* findRun(const char* at, long length, char byte, int run) {
     return nullptr;
 }
 
+// Two of a text's rarest bytes, by their places in it: what a search through
+// keys looks for first.
+struct TextKeys {
+    int first;
+    int second;
+};
+
+static TextKeys chooseKeys(const char* text, int textLength) {
+    TextKeys keys = {0, 1};
+    for (int i = 1; i < textLength; ++i) {
+        if (keyRank(text[i]) > keyRank(text[keys.first])) keys.first = i;
+    }
+    keys.second = keys.first == 0 ? 1 : 0;
+    for (int i = 0; i < textLength; ++i) {
+        if (i != keys.first && keyRank(text[i]) >= keyRank(text[keys.second])) keys.second = i;
+    }
+    return keys;
+}
+
+// The first place in [at, at + length) where the text (of two characters or
+// more) stands, testing sixteen places at a time for its two key bytes and
+// comparing the whole text only where both stand; *searched gets the bytes it
+// looked through, the rest left to another search.
+static const char* findThroughKeys(const char* at, long length, const char* text, int textLength, TextKeys keys,
+                                   long* searched) {
+    *searched = 0;
+#ifdef __SSE2__
+    if (length < textLength + 16) return nullptr;
+    const __m128i firstKey = _mm_set1_epi8(text[keys.first]);
+    const __m128i secondKey = _mm_set1_epi8(text[keys.second]);
+    long last = length - textLength;  // the last place the text may start
+    long i = 0;
+    for (; i + 15 <= last; i += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + keys.first));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + keys.second));
+        unsigned both = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firstKey), _mm_cmpeq_epi8(b, secondKey))));
+        while (both) {
+            long place = i + __builtin_ctz(both);
+            if (std::memcmp(at + place, text, static_cast<size_t>(textLength)) == 0) return at + place;
+            both &= both - 1;
+        }
+    }
+    *searched = i;
+#else
+    (void)at;
+    (void)length;
+    (void)text;
+    (void)textLength;
+    (void)keys;
+#endif
+    return nullptr;
+}
+
+// A byte that a text holds beside its anchor: `offset` characters from the
+// anchor's start, before it where negative.
+struct BesideByte {
+    int offset;
+    char byte;
+};
+constexpr int maxBesideBytes = 4;  // texts whose bytes beside the anchor a search tests
+
+// The first anchor start in [at, last] where the anchor's two key bytes stand
+// with one of the bytes beside it, sixteen places at a time, the anchor then
+// compared; -1 when none. The bytes it looks at must lie in the window, before
+// `count` and from the first place less the farthest offset before the
+// anchor. *searched gets the anchor starts it looked through.
+static long findBeside(const char* bytes, long at, long last, long count, const char* anchor, int anchorLength,
+                       TextKeys keys, const BesideByte* besides, int besideCount, long* searched) {
+    *searched = 0;
+#ifdef __SSE2__
+    int reach = keys.first > keys.second ? keys.first : keys.second;
+    __m128i besideKeys[maxBesideBytes];
+    for (int b = 0; b < besideCount; ++b) {
+        if (besides[b].offset > reach) reach = besides[b].offset;
+        besideKeys[b] = _mm_set1_epi8(besides[b].byte);
+    }
+    const __m128i firstKey = _mm_set1_epi8(anchor[keys.first]);
+    const __m128i secondKey = _mm_set1_epi8(anchor[keys.second]);
+    long q = at;
+    for (; q + 15 <= last && q + 15 + reach < count; q += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + q + keys.first));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + q + keys.second));
+        __m128i beside = _mm_setzero_si128();
+        for (int k = 0; k < besideCount; ++k) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + q + besides[k].offset));
+            beside = _mm_or_si128(beside, _mm_cmpeq_epi8(c, besideKeys[k]));
+        }
+        unsigned lanes = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, firstKey), _mm_cmpeq_epi8(b, secondKey)), beside)));
+        for (; lanes; lanes &= lanes - 1) {
+            const long place = q + __builtin_ctz(lanes);
+            if (std::memcmp(bytes + place, anchor, static_cast<size_t>(anchorLength)) == 0) return place;
+        }
+    }
+    *searched = q - at;
+#else
+    (void)bytes;
+    (void)at;
+    (void)last;
+    (void)count;
+    (void)anchor;
+    (void)anchorLength;
+    (void)keys;
+    (void)besides;
+    (void)besideCount;
+#endif
+    return -1;
+}
+
 // The first place in [at, at + length) where the text stands. memmem skips
-// far ahead on a long text; a short one is found faster by testing sixteen
-// places at a time for two of its rarest bytes and comparing the whole text
-// only where both stand.
+// far ahead on a long text; a short one is found faster through two of its bytes.
 const char* findText(const char* at, long length, const char* text, int textLength) {
     if (textLength >= shortText && text[0] == text[textLength - 1] && repeatsOneByte(text, textLength)) {
         return findRun(at, length, text[0], textLength);
     }
-#ifdef __SSE2__
-    if (textLength >= 2 && textLength < shortText && length >= textLength + 16) {
-        int first = 0;
-        for (int i = 1; i < textLength; ++i) {
-            if (keyRank(text[i]) > keyRank(text[first])) first = i;
-        }
-        int second = first == 0 ? 1 : 0;
-        for (int i = 0; i < textLength; ++i) {
-            if (i != first && keyRank(text[i]) >= keyRank(text[second])) second = i;
-        }
-        const __m128i firstKey = _mm_set1_epi8(text[first]);
-        const __m128i secondKey = _mm_set1_epi8(text[second]);
-        long last = length - textLength;  // the last place the text may start
-        long i = 0;
-        for (; i + 15 <= last; i += 16) {
-            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + first));
-            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + second));
-            unsigned both = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firstKey), _mm_cmpeq_epi8(b, secondKey))));
-            while (both) {
-                long place = i + __builtin_ctz(both);
-                if (std::memcmp(at + place, text, static_cast<size_t>(textLength)) == 0) return at + place;
-                both &= both - 1;
-            }
-        }
-        at += i;
-        length -= i;
+    if (textLength >= 2 && textLength < shortText) {
+        long searched;
+        if (const char* hit = findThroughKeys(at, length, text, textLength, chooseKeys(text, textLength), &searched)) return hit;
+        at += searched;
+        length -= searched;
     }
-#endif
     return static_cast<const char*>(memmem(at, static_cast<size_t>(length), text, static_cast<size_t>(textLength)));
 }
 
@@ -614,6 +699,30 @@ void passLongLine(PieceSource* source) {
     }
 }
 
+// The bytes beside the anchor that the texts hold, one of each text, the
+// rarest; their count, or 0 when a text holds no more than the anchor or the
+// texts are too many. *reach gets the farthest offset before the anchor.
+static int besideBytes(int anchorLength, const SearchText* texts, int textCount, BesideByte* besides, long* reach) {
+    int count = 0;
+    *reach = 0;
+    if (textCount > maxBesideBytes) return 0;
+    for (int i = 0; i < textCount; ++i) {
+        const SearchText& t = texts[i];
+        int key = -1;
+        for (int k = 0; k < t.length; ++k) {
+            if (k >= t.anchorOffset && k < t.anchorOffset + anchorLength) continue;
+            if (key < 0 || keyRank(t.text[k]) > keyRank(t.text[key])) key = k;
+        }
+        if (key < 0) return 0;
+        const BesideByte beside = {key - t.anchorOffset, t.text[key]};
+        bool known = false;
+        for (int b = 0; b < count; ++b) known = known || (besides[b].offset == beside.offset && besides[b].byte == beside.byte);
+        if (!known) besides[count++] = beside;
+        if (-beside.offset > *reach) *reach = -beside.offset;
+    }
+    return count;
+}
+
 long findPieceText(const PieceSource* source, long from, const char* anchor, int anchorLength,
                    const SearchText* texts, int textCount) {
     const char* bytes = source->bytes;
@@ -621,8 +730,16 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
     long base = from;
     long at = from;
     // After an anchor that stands in no text, the next stretch is searched
-    // with a skip table made once here: a search call per anchor costs more
-    // than the search itself where every line holds one.
+    // through two of the anchor's bytes and, where every text holds more than
+    // the anchor, one byte of each beside it; or for a run of one byte with a
+    // skip table made once here: a search call per anchor costs more than the
+    // search itself where every line holds one.
+    const bool run = anchorLength < 2 || repeatsOneByte(anchor, anchorLength);
+    TextKeys keys = {0, 0};
+    BesideByte besides[maxBesideBytes];
+    int besideCount = 0;
+    long besideReach = 0;  // characters before the anchor the bytes beside it lie at, at most
+    bool keysMade = false;
     unsigned char skip[256];
     bool skipMade = false;
     long localEnd = -1;  // the stretch searched so ends here; -1 while memmem searches
@@ -630,6 +747,33 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
         const char* hit;
         if (localEnd < 0) {
             hit = findText(bytes + at, count - at, anchor, anchorLength);
+        } else if (!run) {
+            const long end = localEnd < count ? localEnd : count;
+            if (!keysMade) {
+                keys = chooseKeys(anchor, anchorLength);
+                besideCount = besideBytes(anchorLength, texts, textCount, besides, &besideReach);
+                keysMade = true;
+            }
+            long searched;
+            hit = nullptr;
+            if (besideCount > 0 && at - besideReach >= from) {
+                long place = findBeside(bytes, at, end - anchorLength, count, anchor, anchorLength, keys, besides, besideCount,
+                                        &searched);
+                if (place >= 0) hit = bytes + place;
+            } else {
+                hit = findThroughKeys(bytes + at, end - at, anchor, anchorLength, keys, &searched);
+            }
+            if (!hit && end - at - searched >= anchorLength) {
+                hit = static_cast<const char*>(memmem(bytes + at + searched, static_cast<size_t>(end - at - searched), anchor,
+                                                      static_cast<size_t>(anchorLength)));
+            }
+            if (!hit) {
+                // None near: the rest by memmem again.
+                at = end - anchorLength + 1 > at ? end - anchorLength + 1 : at;
+                localEnd = -1;
+                if (end >= count) return -1;
+                continue;
+            }
         } else {
             if (!skipMade) {
                 std::memset(skip, static_cast<unsigned char>(anchorLength), sizeof skip);
@@ -662,7 +806,7 @@ long findPieceText(const PieceSource* source, long from, const char* anchor, int
         for (int i = 0; i < textCount; ++i) {
             const SearchText& t = texts[i];
             long textStart = position - t.anchorOffset;
-            if (textStart < from || textStart + t.length > count) continue;
+            if (textStart < from || textStart + t.length > count || bytes[textStart] != t.text[0]) continue;
             if (std::memcmp(bytes + textStart, t.text, static_cast<size_t>(t.length)) != 0) continue;
             if (pieceStart < 0) {
                 pieceStart = pieceStartAt(source, base, position);

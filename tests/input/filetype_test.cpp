@@ -120,8 +120,9 @@ TEST(DetectFileType, MarkersCountOnlyWithinOneNinetyNineCharacterPiece) {
     }
 }
 
-// The window is scanned in lanes of 16 or 32 bytes and its last bytes one by
-// one: a marker is found wherever it falls against them, up to the file's last byte.
+// The window is scanned in rounds of 64 bytes, lanes of 16 or 32 bytes and
+// its last bytes one by one: a marker is found wherever it falls against
+// them, up to the file's last byte.
 TEST(DetectFileType, MarkersAreFoundAtEveryPlaceAgainstTheScanLanes) {
     struct Case {
         const char* name;
@@ -134,12 +135,16 @@ TEST(DetectFileType, MarkersAreFoundAtEveryPlaceAgainstTheScanLanes) {
         {"GAMESS header and column line", bohrHeader + "\n" + bohrColumns, 3},
         {"YRMA keyword and header", "YRMA\n" + yrmaP, 1},
     };
-    for (const Case& c : cases) {
-        for (int shift = 0; shift < 70; ++shift) {
-            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(shift) + " characters");
-            EXPECT_EQ(c.kind, detectFileType(writeFixture(std::string(static_cast<size_t>(shift), 'a') + "\n" + c.text).c_str()));
+    for (bool wide : {true, false}) {
+        wideMarkerScan = wide;  // the 16-byte scan too, where the processor has AVX2
+        for (const Case& c : cases) {
+            for (int shift = 0; shift < 70; ++shift) {
+                SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(shift) + " characters" + (wide ? "" : ", 16-byte scan"));
+                EXPECT_EQ(c.kind, detectFileType(writeFixture(std::string(static_cast<size_t>(shift), 'a') + "\n" + c.text).c_str()));
+            }
         }
     }
+    wideMarkerScan = true;
 }
 
 // The banner opens a Priroda output; a job title that Gaussian or GAMESS

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,6 +118,60 @@ TEST(FindText, FindsTheFirstPlaceNearEveryEnd) {
     }
 }
 
+// The first piece of the text, cut as a bounded line read of `most`
+// characters cuts it, whose text (up to a NUL byte) wholly holds one of the
+// texts: its start, or -1.
+long firstPieceHolding(const std::string& text, long most, const std::vector<std::string>& texts) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = start;
+        while (end < text.size() && static_cast<long>(end - start) < most && text[end] != '\n') ++end;
+        if (end < text.size() && text[end] == '\n') ++end;
+        std::string piece = text.substr(start, end - start);
+        piece = piece.substr(0, piece.find('\0'));
+        for (const std::string& t : texts) {
+            if (piece.find(t) != std::string::npos) return static_cast<long>(start);
+        }
+        start = end;
+    }
+    return -1;
+}
+
+// Lines that hold the anchor without a text, many of them and long stretches
+// of them, before a text, which stands wholly in a piece or runs past it.
+TEST(FindPieceText, FindsTheFirstPieceHoldingATextAmongLinesThatHoldOnlyItsAnchor) {
+    const char* anchor = "Coordinates (Angstroms)";
+    const std::vector<std::string> texts = {"Center     Atomic     Atomic              Coordinates (Angstroms)",
+                                            "Center     Atomic              Coordinates (Angstroms)"};
+    SearchText search[2];
+    for (int i = 0; i < 2; ++i) {
+        search[i] = {texts[static_cast<size_t>(i)].c_str(), static_cast<int>(texts[static_cast<size_t>(i)].size()),
+                     static_cast<int>(texts[static_cast<size_t>(i)].find(anchor))};
+    }
+    std::mt19937 random(11);
+    const std::string directory = freshDirectory();
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const int lines = round >= 150 ? 1 : static_cast<int>(random() % (round % 3 == 0 ? 200 : 8));
+        for (int i = 0; i < lines; ++i) {
+            text += std::string(random() % 50, ' ') + std::to_string(i) + (random() % 4 == 0 ? " Atomic " : " ") + anchor;
+            if (random() % 9 == 0) text += '\0';
+            text += " of nothing\n";
+        }
+        // Past an anchor that is no text, the search looks near it first:
+        // the next text around where that stretch ends.
+        if (round >= 150) text += std::string(4000 + static_cast<size_t>(round - 150), 'x') + "\n";
+        if (round % 5 != 4) text += std::string(random() % 30, ' ') + texts[random() % 2] + "\n";
+        text += " after\n";
+        const std::string path = directory + "/lines" + std::to_string(round);
+        std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+        PieceSource source;
+        ASSERT_TRUE(openPieces(&source, path.c_str(), 80));
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(firstPieceHolding(text, 79, texts), findPieceText(&source, 0, anchor, 23, search, 2));
+        closePieces(&source);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -126,6 +181,7 @@ namespace {
 // among them, every start and end of the span.
 TEST(CountPieces, CountsThePiecesNextPieceCuts) {
     std::mt19937 random(11);
+    const std::string directory = freshDirectory();
     for (int round = 0; round < 300; ++round) {
         std::string text;
         while (text.size() < 700) {

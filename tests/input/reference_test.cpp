@@ -407,6 +407,12 @@ TEST(ReferenceReading, GeneratedFilesReadAsTheBoundedLineReadReadsThem) {
     }
 }
 
+// The marker scan as every x86-64 processor runs it, where this one has AVX2.
+struct NarrowMarkerScan {
+    NarrowMarkerScan() { wideMarkerScan = false; }
+    ~NarrowMarkerScan() { wideMarkerScan = true; }
+};
+
 TEST(ReferenceReading, GeneratedFilesDetectAsTheBoundedLineReadDetectsThem) {
     for (unsigned seed = 1; seed <= 1500; ++seed) {
         Generator g(seed * 7919U);
@@ -418,6 +424,10 @@ TEST(ReferenceReading, GeneratedFilesDetectAsTheBoundedLineReadDetectsThem) {
         int expected = referenceDetect(path.c_str());
         ASSERT_EQ(expected, detectFileType(path.c_str()));
         ASSERT_EQ(expected, currentFileType);
+        // The 16-byte scan on every fourth file, in the same reads.
+        if (seed % 4 != 0) continue;
+        NarrowMarkerScan narrow;
+        ASSERT_EQ(expected, detectFileType(path.c_str())) << "the 16-byte scan";
     }
 }
 
@@ -433,6 +443,8 @@ void expectReadAsReference(const std::string& path) {
         ASSERT_TRUE(sameReading(expected));
     }
     EXPECT_EQ(referenceDetect(path.c_str()), detectFileType(path.c_str()));
+    NarrowMarkerScan narrow;
+    EXPECT_EQ(referenceDetect(path.c_str()), detectFileType(path.c_str())) << "the 16-byte scan";
 }
 
 TEST(ReferenceReading, BundledRealFilesReadAsTheBoundedLineReadReadsThem) {
