@@ -66,8 +66,24 @@ void writeAll(const std::string& path, const std::string& text, bool append) {
         if (a[i].rowsOffset != b[i].rowsOffset || a[i].rowCount != b[i].rowCount || a[i].header != b[i].header ||
             a[i].complete != b[i].complete)
             return ::testing::AssertionFailure() << "geometry " << i << " differs";
+        if (a[i].hasEnergy != b[i].hasEnergy || (a[i].hasEnergy && a[i].energy != b[i].energy))
+            return ::testing::AssertionFailure() << "geometry " << i << "'s energy: "
+                                                 << (a[i].hasEnergy ? std::to_string(a[i].energy) : "none") << ", not "
+                                                 << (b[i].hasEnergy ? std::to_string(b[i].energy) : "none");
     }
     return ::testing::AssertionSuccess();
+}
+
+// Reads the file on into the index as following does: the new geometries
+// appended, the last one's energy settled by the lines read.
+bool readOn(const std::string& path, GeometryIndex* index, long long size, GrowthPoint* point) {
+    std::vector<GeometryEntry> added;
+    EntryEnergy last;
+    if (!continueGrowingIndex(path.c_str(), *index, size, point, &added, &last)) return false;
+    index->geometries.back().hasEnergy = last.hasEnergy;
+    index->geometries.back().energy = last.energy;
+    for (GeometryEntry& entry : added) index->geometries.push_back(std::move(entry));
+    return true;
 }
 
 long long sizeOf(const std::string& path) {
@@ -96,9 +112,7 @@ TEST(GrowthIndex, ReadingOnListsWhatTheWholeFileLists) {
         if (cut > text.size()) cut = text.size();
         writeAll(path, text.substr(at, cut - at), true);
         at = cut;
-        std::vector<GeometryEntry> added;
-        ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added)) << at;
-        for (GeometryEntry& entry : added) index.geometries.push_back(std::move(entry));
+        ASSERT_TRUE(readOn(path, &index, sizeOf(path), &point)) << at;
         EXPECT_LE(point.resume, sizeOf(path));
         GeometryIndex whole;
         ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &whole));
@@ -238,9 +252,7 @@ TEST(GrowthIndex, EveryKindReadOnEndsAsTheWholeFile) {
             const size_t cut = std::min(text.size(), at + 1 + static_cast<size_t>((seed >> 33) % 900));
             writeAll(path, text.substr(at, cut - at), true);
             at = cut;
-            std::vector<GeometryEntry> added;
-            ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added));
-            for (GeometryEntry& entry : added) index.geometries.push_back(std::move(entry));
+            ASSERT_TRUE(readOn(path, &index, sizeOf(path), &point));
         }
         EXPECT_TRUE(sameList(index.geometries, whole.geometries));
     }
@@ -288,9 +300,7 @@ TEST(GrowthIndex, AGzipFileReadOnFromItsEndListsWhatTheWholeFileLists) {
             const size_t cut = std::min(text.size(), at + 1 + static_cast<size_t>((seed >> 33) % 2500));
             writeAll(path, writer.bytes(text.substr(at, cut - at)), true);
             at = cut;
-            std::vector<GeometryEntry> added;
-            ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added)) << at;
-            for (GeometryEntry& entry : added) index.geometries.push_back(std::move(entry));
+            ASSERT_TRUE(readOn(path, &index, sizeOf(path), &point)) << at;
             GeometryIndex whole;
             ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &whole));
             if (whole.title != index.title || !whole.geometries.back().complete) continue;
