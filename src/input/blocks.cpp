@@ -270,11 +270,13 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
     int length;
     Block block;
     while (scan.going && seekHeader(source, rules, anchorLength, context, gap)) {
-        const long headerAt = source->cursor;
+        const long long headerOffset = source->offset + source->cursor;
         if (!nextPiece(source, &piece, &length)) break;
+        // A header line that runs past the window moves the window first: its place is where its piece now stands.
+        const long headerAt = static_cast<long>(piece - source->bytes);
         int header = headerInPiece(rules, piece, length);
         block.header = header < 0 ? rules.headerCount - 1 : header;
-        block.headerOffset = source->offset + headerAt;
+        block.headerOffset = headerOffset;
         block.title[0] = '\0';
         if (rules.titled) findTitle(source, headerAt, block.title);
         block.rowCount = 0;
