@@ -37,6 +37,7 @@ struct GrowthScan {
     bool otherGroupLast = false;
     bool lastOpen = false;        // the last block met ends in a line still being written
     bool plain = true;            // a plain file, whose bytes can be read at any offset
+    bool endsWithRows = false;    // the kind's blocks end with their last row (XYZ), no piece after it
     AccessPoints* access = nullptr;  // a gzip file's list, which the blocks read on are noted in
     EnergyTrail* energies = nullptr;  // the lines since the list's last geometry, read on
     size_t addedBefore = 0;           // geometries `added` held before this reading
@@ -123,8 +124,11 @@ bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
     long long after = -1;
     bool open = false;
     const long long endPiece = block.rowsOffset + block.rowBytes;
+    // A block that ends with its last row, complete, ends with that row's newline.
     if (block.rowCount < blockRowLimit())
-        after = scan->plain ? afterEndPiece(*scan, path, endPiece, &open) : afterEndPieceHeld(*scan, endPiece, &open);
+        after = scan->endsWithRows ? endPiece
+                : scan->plain      ? afterEndPiece(*scan, path, endPiece, &open)
+                                   : afterEndPieceHeld(*scan, endPiece, &open);
     if (open) return false;
     scan->cutLast = false;
     // Else read the block again next time: it is then the same geometry, not a new one.
@@ -243,6 +247,7 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     scan.size = plain ? size : LLONG_MAX;
     scan.path = path;
     scan.plain = plain;
+    scan.endsWithRows = rules.scan != nullptr;
     scan.titled = rules.titled;
     scan.headerGroups = rules.headerGroups;
     GeometryIndex listed;
@@ -307,13 +312,17 @@ bool gzipPointAfterLast(const char* path, const GeometryIndex& index, const Bloc
     const GeometryEntry& last = index.geometries.back();
     const long long endPiece = last.rowsOffset + last.rowBytes;
     const long long tailEnd = whole.tailOffset + static_cast<long long>(whole.tail.size());
-    if (!whole.point || whole.tailOffset < 0 || endPiece < whole.tailOffset || endPiece >= tailEnd) return false;
+    // A block that ends with its last row (XYZ) has no piece after it.
+    const bool withRows = rules.scan != nullptr;
+    if (!whole.point || whole.tailOffset < 0 || endPiece < whole.tailOffset || endPiece > tailEnd ||
+        (endPiece == tailEnd && !withRows))
+        return false;
     const long most = rules.bufferSize - 1;
     const char* bytes = whole.tail.data() + (endPiece - whole.tailOffset);
     const long left = static_cast<long>(tailEnd - endPiece);
-    const long taken = pieceBytes(bytes, left, most, true);
+    const long taken = withRows ? 0 : pieceBytes(bytes, left, most, true);
     // A last line still being written may yet be a row.
-    if (taken <= 0 || (taken >= left && bytes[taken - 1] != '\n' && taken < most)) return false;
+    if (!withRows && (taken <= 0 || (taken >= left && bytes[taken - 1] != '\n' && taken < most))) return false;
     const long long after = endPiece + taken;
     AccessEnd end;
     std::string rows;
@@ -340,7 +349,8 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
     scan.pieceLength = rules.bufferSize - 1;
     scan.size = size;
     bool open = false;
-    const long long after = afterEndPiece(scan, path, last.rowsOffset + last.rowBytes, &open);
+    const long long endPiece = last.rowsOffset + last.rowBytes;
+    const long long after = rules.scan ? endPiece : afterEndPiece(scan, path, endPiece, &open);
     if (after < 0 || open) return false;
     point->resume = after;
     point->otherGroupLast = false;
@@ -364,6 +374,7 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     scan.size = size;
     scan.path = path;
     scan.otherGroupLast = point->otherGroupLast;
+    scan.endsWithRows = rules.scan != nullptr;
     scan.index = &index;
     scan.titled = rules.titled;
     scan.headerGroups = rules.headerGroups;
