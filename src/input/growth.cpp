@@ -151,10 +151,16 @@ bool observeBlock(void* context, const Block& block) {
 // Past the last block nothing holds a header: the reading looks for one from
 // the last line start on, unless a block was cut (it is read again whole).
 void moveResumeToLastLine(GrowthScan* scan, long long from) {
-    if (scan->cutLast) return;
+    // A kind of its own scan (XYZ) may have stopped at a frame it could not
+    // yet tell from the rest: what follows the last block is all read again.
+    if (scan->cutLast || scan->endsWithRows) return;
     const PieceSource* source = scan->source;
-    if (!source->bytes || source->count <= 0) return;
-    const void* newline = memrchr(source->bytes, '\n', static_cast<size_t>(source->count));
+    // The bytes held before the window count too: the scan moves the window
+    // past whole lines between blocks.
+    const char* held = source->bytes ? source->bytes - source->history : nullptr;
+    const long heldCount = source->history + source->count;
+    if (!held || heldCount <= 0) return;
+    const void* newline = memrchr(held, '\n', static_cast<size_t>(heldCount));
     if (!newline) return;
     long long at = source->offset + (static_cast<const char*>(newline) - source->bytes) + 1;
     long long floor = scan->anyBlock ? scan->resume : from;
