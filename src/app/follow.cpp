@@ -221,8 +221,9 @@ void lookAtFollowedFile() {
     if (same && mark.size > seen.size) {
         // Grown: only what came after the last complete block is read.
         std::vector<GeometryEntry> added;
-        if (listOwned && continueGrowingIndex(inputPath, listedGeometries(), mark.size, &point, &added)) {
-            appendGeometries(std::move(added));
+        EntryEnergy lastEnergy;
+        if (listOwned && continueGrowingIndex(inputPath, listedGeometries(), mark.size, &point, &added, &lastEnergy)) {
+            appendGeometries(std::move(added), &lastEnergy);
             // Other geometries after a job's first block, and none before it:
             // the steps' (a GAMESS job's after its bohr input block).
             const bool switching = point.otherGroupLast && !point.otherGroupBefore &&

@@ -141,8 +141,23 @@ long long geometryNumberShown() {
 
 const GeometryIndex& listedGeometries() { return geometries; }
 
-void appendGeometries(std::vector<GeometryEntry>&& added) {
-    if (!stepping || added.empty()) return;
+// The energy of the list's last geometry, settled by lines read after it; whether it changed.
+static bool settleLastEnergy(std::vector<GeometryEntry>* list, const EntryEnergy& energy) {
+    if (list->empty()) return false;
+    GeometryEntry& last = list->back();
+    if (last.hasEnergy == energy.hasEnergy && (!energy.hasEnergy || last.energy == energy.energy)) return false;
+    last.hasEnergy = energy.hasEnergy;
+    last.energy = energy.energy;
+    return true;
+}
+
+void appendGeometries(std::vector<GeometryEntry>&& added, const EntryEnergy* lastEnergy) {
+    if (!stepping) return;
+    const bool settled = lastEnergy && settleLastEnergy(&geometries.geometries, *lastEnergy);
+    if (added.empty()) {
+        if (settled) refreshGeometryCaption();
+        return;
+    }
     const bool atLast = shownGeometry == static_cast<long>(geometries.geometries.size()) - 1;
     for (GeometryEntry& entry : added) geometries.geometries.push_back(std::move(entry));
     if (atLast) showGeometry(static_cast<long>(geometries.geometries.size()) - 1, true);
@@ -209,11 +224,13 @@ bool takePipeGeometries(bool showNewest) {
     }
     const bool atLast = shownGeometry == static_cast<long>(geometries.geometries.size()) - 1;
     const bool regrouped = came && news.regrouped;
+    // News of only an energy settled changes the caption and the plot, not the molecule.
+    const bool grew = came && (regrouped || !news.added.empty());
     // The list's numbering moves on by the geometries no longer kept; the shown one keeps its number.
     if (came) shownGeometry -= static_cast<long>(joinPipeNews(&geometries, std::move(news)));
     const long last = static_cast<long>(geometries.geometries.size()) - 1;
     if (regrouped) shownGeometry = last;  // another list: its newest is shown
-    const bool show = showNewest || (came && (atLast || regrouped));
+    const bool show = showNewest || (grew && (atLast || regrouped));
     if (show) showGeometry(last, !showNewest);
     if (came || show) {
         writeCaption();

@@ -39,8 +39,10 @@ long long geometryNumberShown();
 // Following a growing file (app/follow): the list as it stands.
 const GeometryIndex& listedGeometries();
 // Geometries the file added at its end: N grows; when the last was shown,
-// the new last is, keeping the turn and the zoom; a redisplay is requested.
-void appendGeometries(std::vector<GeometryEntry>&& added);
+// the new last is, keeping the turn and the zoom. `lastEnergy`, when given,
+// is the list's last geometry's energy as the lines after it now settle it.
+// A redisplay is requested when anything changed.
+void appendGeometries(std::vector<GeometryEntry>&& added, const EntryEnergy* lastEnergy = nullptr);
 // The file read again from its start: its geometries replace the list, the
 // last shown (with keepPlace, a geometry stepped back to stays), turn and
 // zoom kept. False, with everything as it was, when none can be shown.

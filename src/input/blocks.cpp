@@ -274,6 +274,10 @@ static bool seekHeader(PieceSource* source, const BlockRules& rules, int anchorL
             continue;
         }
         long keep = from > source->cursor ? pieceStartAt(source, source->cursor, from) : source->cursor;
+        // Whole lines hold no header that more bytes could complete: their
+        // energies need not wait for them (a pipe's writer may pause there).
+        const void* newline = keep < source->count ? memrchr(source->bytes + keep, '\n', static_cast<size_t>(source->count - keep)) : nullptr;
+        if (newline) keep = static_cast<long>(static_cast<const char*>(newline) - source->bytes) + 1;
         gap(context, source->bytes + source->cursor, keep - source->cursor);
         source->cursor = keep;
         refillPieces(source, keep);

@@ -11,6 +11,7 @@
 
 #include "input/access.h"
 #include "input/blocks.h"
+#include "input/energies.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 
@@ -39,6 +40,9 @@ struct GrowthScan {
     bool lastOpen = false;        // the last block met ends in a line still being written
     bool plain = true;            // a plain file, whose bytes can be read at any offset
     AccessPoints* access = nullptr;  // a gzip file's list, which the blocks read on are noted in
+    EnergyTrail* energies = nullptr;  // the lines since the list's last geometry, read on
+    size_t addedBefore = 0;           // geometries `added` held before this reading
+    GeometryEntry settled;            // the index's last geometry's energy, as the lines read settle it
     // For buildGrowingIndex: the first complete block with rows of each title or unit.
     struct FirstOfGroup {
         std::string key;
@@ -169,8 +173,12 @@ bool observeBlock(void* context, const Block& block) {
 void moveResumeToLastLine(GrowthScan* scan, long long from) {
     if (scan->cutLast || !scan->endPiece) return;
     const PieceSource* source = scan->source;
-    if (!source->bytes || source->count <= 0) return;
-    const void* newline = memrchr(source->bytes, '\n', static_cast<size_t>(source->count));
+    // The bytes held before the window count too: the scan moves the window
+    // past whole lines between blocks.
+    const char* held = source->bytes ? source->bytes - source->history : nullptr;
+    const long heldCount = source->history + source->count;
+    if (!held || heldCount <= 0) return;
+    const void* newline = memrchr(held, '\n', static_cast<size_t>(heldCount));
     if (!newline) return;
     long long at = source->offset + (static_cast<const char*>(newline) - source->bytes) + 1;
     long long floor = scan->anyBlock ? scan->resume : from;
@@ -184,9 +192,21 @@ bool inIndexGroup(const GrowthScan& scan, const Block& block) {
     return true;
 }
 
+// The list's last geometry so far: the index's, or the last one added.
+GeometryEntry* lastGeometry(GrowthScan* scan) {
+    return scan->added->size() > scan->addedBefore ? &scan->added->back() : &scan->settled;
+}
+
+// The energy lines between blocks, for the trail, as the index's record searches them.
+void addGap(void* context, const char* bytes, long count) {
+    GrowthScan* scan = static_cast<GrowthScan*>(context);
+    trailGapBytes(scan->energies, bytes, count);
+}
+
 bool addBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
     if (scan->access) noteAccessRows(scan->access, block);
+    trailBlock(scan->energies);
     if (!notePlace(scan, block, scan->path) || !blockHasRows(block)) return true;
     scan->otherGroupLast = !inIndexGroup(*scan, block);
     if (scan->otherGroupLast) return true;
@@ -204,6 +224,7 @@ bool addBlock(void* context, const Block& block) {
     entry.rowBytes = block.rowBytes;
     entry.rowCount = rows;
     entry.complete = true;
+    trailGeometry(scan->energies, &entry, lastGeometry(scan));
     scan->added->push_back(std::move(entry));
     scan->lastHeader = block.header;
     scan->lastRows.assign(block.rows, static_cast<size_t>(block.rowBytes));
@@ -255,7 +276,8 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     scan.titled = rules.titled;
     scan.headerGroups = rules.headerGroups;
     GeometryIndex listed;
-    const bool found = buildGeometryIndexFrom(&source, fileType, &listed, &scan, observeBlock);
+    EnergyTrail energies;
+    const bool found = buildGeometryIndexFrom(&source, fileType, &listed, &scan, observeBlock, &energies);
     if (found) moveResumeToLastLine(&scan, 0);
     AccessEnd end;
     const bool ended = found && !plain && scan.resume >= 0 &&
@@ -277,6 +299,9 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     point->otherGroupLast = false;
     point->otherGroupBefore = false;
     point->lastOpen = scan.lastOpen;
+    // The record's lines since the last geometry: what lies past `resume` is
+    // read again, which a range holding them already takes as it was.
+    point->energies = energies;
     if ((rules.titled || rules.headerGroups) && !listed.geometries.empty()) {
         const std::string own = rules.headerGroups ? std::to_string(listed.geometries.back().header) : listed.title;
         for (const GrowthScan::FirstOfGroup& first : scan.firsts)
@@ -312,16 +337,18 @@ bool gzipPointAfterLast(const char* path, const GeometryIndex& index, const Bloc
     const GeometryEntry& last = index.geometries.back();
     const long long endPiece = last.rowsOffset + last.rowBytes;
     const long long tailEnd = whole.tailOffset + static_cast<long long>(whole.tail.size());
-    if (!whole.point || whole.tailOffset < 0 || endPiece < whole.tailOffset || endPiece >= tailEnd) return false;
+    // A block that ends with its last row (XYZ) has no piece after it.
+    const bool withRows = rules.scan != nullptr;
+    if (!whole.point || whole.tailOffset < 0 || endPiece < whole.tailOffset || endPiece > tailEnd ||
+        (endPiece == tailEnd && !withRows))
+        return false;
     const long most = rules.bufferSize - 1;
     const char* bytes = whole.tail.data() + (endPiece - whole.tailOffset);
     const long left = static_cast<long>(tailEnd - endPiece);
-    long taken = pieceBytes(bytes, left, most, true);
+    long taken = withRows ? 0 : pieceBytes(bytes, left, most, true);
     // A last line still being written may yet be a row.
-    if (taken <= 0 || (taken >= left && bytes[taken - 1] != '\n' && taken < most)) return false;
-    if (rules.scan) {
-        taken = 0;  // the next frame starts right after the rows
-    } else if (rules.wholeLines && bytes[taken - 1] != '\n') {
+    if (!withRows && (taken <= 0 || (taken >= left && bytes[taken - 1] != '\n' && taken < most))) return false;
+    if (!withRows && rules.wholeLines && bytes[taken - 1] != '\n') {
         // A whole line runs on past its text: the next piece starts after its newline.
         const void* newline = std::memchr(bytes + taken, '\n', static_cast<size_t>(left - taken));
         if (!newline) return false;
@@ -338,6 +365,7 @@ bool gzipPointAfterLast(const char* path, const GeometryIndex& index, const Bloc
     point->otherGroupBefore = true;  // not known here
     point->gzipEnd = std::make_shared<const AccessEnd>(std::move(end));
     point->lastRows = std::move(rows);
+    startEnergyTrail(&point->energies, index.fileType, rules, last.header);
     return true;
 }
 
@@ -354,18 +382,20 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
     scan.endPiece = rules.scan == nullptr;
     scan.size = size;
     bool open = false;
-    const long long after = afterEndPiece(scan, path, last.rowsOffset + last.rowBytes, &open);
+    const long long endPiece = last.rowsOffset + last.rowBytes;
+    const long long after = rules.scan ? endPiece : afterEndPiece(scan, path, endPiece, &open);
     if (after < 0 || open) return false;
     point->resume = after;
     point->otherGroupLast = false;
     point->otherGroupBefore = true;  // not known here
     point->gzipEnd = nullptr;
     point->lastRows.clear();
+    startEnergyTrail(&point->energies, index.fileType, rules, last.header);
     return true;
 }
 
 bool continueGrowingIndex(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point,
-                          std::vector<GeometryEntry>* added) {
+                          std::vector<GeometryEntry>* added, EntryEnergy* lastEnergy) {
     const bool gzip = point->gzipEnd != nullptr;
     if (point->resume < 0 || index.geometries.empty() || !index.geometries.back().complete ||
         (!gzip && (!index.rereadable || size < point->resume)))
@@ -383,8 +413,15 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     scan.titled = rules.titled;
     scan.headerGroups = rules.headerGroups;
     scan.added = added;
+    scan.addedBefore = added->size();
     // The last geometry's rows, to tell a reprint of it.
     const GeometryEntry& last = index.geometries.back();
+    scan.settled.hasEnergy = last.hasEnergy;
+    scan.settled.energy = last.energy;
+    // The line still being written at the last reading's end is read again.
+    EnergyTrail energies = point->energies;
+    energies.openLine = EnergyRange();
+    scan.energies = &energies;
     scan.lastHeader = last.header;
     scan.lastRowCount = last.rowCount;
     PieceSource source;
@@ -416,7 +453,8 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
         closePieces(&source);
         return false;
     }
-    scanBlocks(&source, rules, &scan, addBlock);
+    scanBlocks(&source, rules, &scan, addBlock, true, kindHasEnergies(index.fileType) ? addGap : nullptr);
+    trailLastEnergy(energies, lastGeometry(&scan));
     if (!scan.anyBlock) scan.resume = point->resume;
     moveResumeToLastLine(&scan, point->resume);
     if (gzip) {
@@ -435,5 +473,10 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     closePieces(&source);
     point->resume = scan.resume;
     point->otherGroupLast = scan.otherGroupLast;
+    point->energies = energies;
+    if (lastEnergy) {
+        lastEnergy->hasEnergy = scan.settled.hasEnergy;
+        lastEnergy->energy = scan.settled.energy;
+    }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "input/access.h"
 #include "input/index.h"
+#include "input/indexscan.h"
 
 // Where the next reading of a growing file starts: a piece start at which
 // the forward reading is looking for a header whatever came before, so
@@ -28,6 +29,8 @@ struct GrowthPoint {
     // the text read, with the text before it that reading on looks at again.
     std::shared_ptr<const AccessEnd> gzipEnd;
     std::string lastRows;  // gzip: the index's last geometry's rows, to tell a reprint of it
+    // The energy lines read up to `resume` since the index's last geometry.
+    EnergyTrail energies;
 };
 
 // Lists the geometries of the file's first `size` bytes (a gzip file's
@@ -47,9 +50,11 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
 // the inflater's state at its end to its new end, the points passed added to
 // the index's): each complete block with rows of the index's geometries
 // (their title or unit) that does not repeat the last one's coordinates is
-// appended to `added`, and the point moves past what needs no reading
-// again; a block cut by `size` is read again next time. False, with nothing
-// changed, when the file cannot be read there (gone, or a gzip file written
-// anew rather than appended to).
+// appended to `added`, with its energy as reading the whole file gives it,
+// and the point moves past what needs no reading again; a block cut by
+// `size` is read again next time. `lastEnergy`, when given, gets the energy
+// of the index's last geometry as the lines read now settle it. False, with
+// nothing changed, when the file cannot be read there (gone, or a gzip file
+// written anew rather than appended to).
 bool continueGrowingIndex(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point,
-                          std::vector<GeometryEntry>* added);
+                          std::vector<GeometryEntry>* added, EntryEnergy* lastEnergy = nullptr);

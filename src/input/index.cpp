@@ -50,12 +50,6 @@ bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, l
     return true;
 }
 
-// The energy lines between blocks go to the record as the scan looks through them.
-static void energyGap(void* context, const char* bytes, long count) {
-    IndexScan* scan = static_cast<IndexScan*>(context);
-    searchEnergies(scan->fileType, bytes, count, &scan->gapEnergies);
-}
-
 // A gzip file's blocks are noted for their access points, then shown to the caller's observer.
 struct AccessWatch {
     AccessPoints* access;
@@ -70,7 +64,7 @@ static bool watchBlock(void* context, const Block& block) {
 }
 
 bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index, void* context,
-                            BlockSink observer) {
+                            BlockSink observer, EnergyTrail* trail) {
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
     // A regular gzip file keeps access points rather than rows: its rows count against no budget.
@@ -80,8 +74,9 @@ bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* in
     startIndexScan(&scan, fileType, rules, !source->seekable && !access);
     scan.observerContext = access ? &watch : context;
     scan.observer = access ? watchBlock : observer;
-    scanBlocks(source, rules, &scan, indexBlock, true, kindHasEnergies(fileType) ? energyGap : nullptr);
-    if (!finishIndexScan(&scan, index)) return false;
+    // The energy lines between blocks go to the record as the scan looks through them.
+    scanBlocks(source, rules, &scan, indexBlock, true, kindHasEnergies(fileType) ? indexGapBytes : nullptr);
+    if (!finishIndexScan(&scan, index, trail)) return false;
     if (access) {
         finishAccessPoints(source, access.get());
         index->rereadable = false;

@@ -27,6 +27,12 @@ struct GeometryEntry {
     std::string rows;        // its row bytes, for an input that cannot be read again; else empty
 };
 
+// A geometry's energy as the lines after its block, read later, settle it.
+struct EntryEnergy {
+    bool hasEnergy = false;
+    double energy = 0.0;  // hartree
+};
+
 struct GeometryIndex {
     int fileType = 0;
     bool built = false;       // a reading found a geometry
@@ -47,10 +53,14 @@ struct GeometryIndex {
 // cannot be opened or holds no geometry; the index is then left as it was.
 // A large plain file is read on several threads, with the same result.
 bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index);
+struct EnergyTrail;
+
 // The same over a source already open (read only once: the rows are kept);
-// `observer`, when given, sees every block first, on the reading's thread.
+// `observer`, when given, sees every block first, on the reading's thread;
+// `trail`, when given, gets what reading on from the source's end needs for
+// the energies (input/indexscan).
 bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index, void* context = nullptr,
-                            BlockSink observer = nullptr);
+                            BlockSink observer = nullptr, EnergyTrail* trail = nullptr);
 
 // The index that the one reading of an input that cannot be read again
 // made at start-up, handed over once; false when there is none.

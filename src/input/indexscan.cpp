@@ -1,9 +1,23 @@
 // The index's record: which blocks are geometries and which energy lines are theirs.
 #include "input/indexscan.h"
 
+#include <cstring>
+
 #include "input/readers.h"
 
 namespace {
+
+// The bytes' whole lines into `lines`; what follows the last newline into
+// `open` alone, joined to the lines once more bytes or a block follow it.
+void searchGapBytes(int fileType, const char* bytes, long count, EnergyRange* lines, EnergyRange* open) {
+    if (count <= 0) return;
+    joinEnergyRange(lines, *open);
+    *open = EnergyRange();
+    const void* newline = memrchr(bytes, '\n', static_cast<size_t>(count));
+    const long whole = newline ? static_cast<long>(static_cast<const char*>(newline) - bytes) + 1 : 0;
+    searchEnergies(fileType, bytes, whole, lines);
+    searchEnergies(fileType, bytes + whole, count - whole, open);
+}
 
 // Groups up to `size`, each new one holding the lines since the start: its first geometry's range before it.
 void addGroups(IndexScan* scan, size_t size) {
@@ -45,6 +59,8 @@ GeometryEntry entryOf(const IndexScan& scan, const Block& block, int group) {
 // The lines since the last block belong to every group's range: after its
 // last geometry so far, and before its next one.
 void joinGapEnergies(IndexScan* scan) {
+    joinEnergyRange(&scan->gapEnergies, scan->openLine);
+    scan->openLine = EnergyRange();
     for (IndexScan::Group& g : scan->groups) joinEnergyRange(&g.energies, scan->gapEnergies);
     joinEnergyRange(&scan->sinceStart, scan->gapEnergies);
     scan->gapEnergies = EnergyRange();
@@ -128,9 +144,38 @@ void startIndexScan(IndexScan* scan, int fileType, const BlockRules& rules, bool
     for (int i = 0; i < rules.headerCount && i < maxHeaderTexts; ++i) scan->sides[i] = energySide(fileType, rules.headers[i].text);
 }
 
-void indexGapEnergies(IndexScan* scan, const EnergyRange& gap) { joinEnergyRange(&scan->gapEnergies, gap); }
+void indexGapEnergies(IndexScan* scan, const EnergyRange& gap) {
+    joinEnergyRange(&scan->gapEnergies, scan->openLine);
+    scan->openLine = EnergyRange();
+    joinEnergyRange(&scan->gapEnergies, gap);
+}
 
-bool finishIndexScan(IndexScan* scan, GeometryIndex* index) {
+void indexGapBytes(void* context, const char* bytes, long count) {
+    IndexScan* scan = static_cast<IndexScan*>(context);
+    searchGapBytes(scan->fileType, bytes, count, &scan->gapEnergies, &scan->openLine);
+}
+
+// Where the list that finishIndexScan makes ends: the lines since its last
+// geometry, before the group's range is settled and starts anew.
+static void keepTrail(const IndexScan& scan, EnergyTrail* trail) {
+    *trail = EnergyTrail();
+    trail->fileType = scan.fileType;
+    std::memcpy(trail->sides, scan.sides, sizeof trail->sides);
+    trail->sinceStart = scan.sinceStart;
+    joinEnergyRange(&trail->sinceStart, scan.gapEnergies);
+    trail->openLine = scan.openLine;
+    if (scan.shownGroup < 0) return;
+    const IndexScan::Group& g = scan.groups[static_cast<size_t>(scan.shownGroup)];
+    // The list's last geometry is the group's last counted one, when that is still kept.
+    const long long first = scan.countedSerials - static_cast<long long>(scan.counted.size());
+    trail->live = g.any && g.lastCounted >= first;
+    trail->lastSide = g.lastSide;
+    trail->since = g.energies;
+    joinEnergyRange(&trail->since, scan.gapEnergies);
+}
+
+bool finishIndexScan(IndexScan* scan, GeometryIndex* index, EnergyTrail* trail) {
+    if (trail) keepTrail(*scan, trail);
     joinGapEnergies(scan);
     for (IndexScan::Group& g : scan->groups) settleEnergy(scan, &g);
     if (scan->shownGroup < 0 && !scan->haveCut) return false;
@@ -149,4 +194,44 @@ bool finishIndexScan(IndexScan* scan, GeometryIndex* index) {
     }
     *index = std::move(built);
     return true;
+}
+
+void startEnergyTrail(EnergyTrail* trail, int fileType, const BlockRules& rules, int header) {
+    *trail = EnergyTrail();
+    trail->fileType = fileType;
+    for (int i = 0; i < rules.headerCount && i < maxHeaderTexts; ++i) trail->sides[i] = energySide(fileType, rules.headers[i].text);
+    trail->live = true;
+    trail->lastSide = header >= 0 && header < maxHeaderTexts ? trail->sides[header] : energyAfter;
+}
+
+void trailGapBytes(EnergyTrail* trail, const char* bytes, long count) {
+    EnergyRange lines;
+    searchGapBytes(trail->fileType, bytes, count, &lines, &trail->openLine);
+    joinEnergyRange(&trail->since, lines);
+    joinEnergyRange(&trail->sinceStart, lines);
+}
+
+void trailBlock(EnergyTrail* trail) {
+    joinEnergyRange(&trail->since, trail->openLine);
+    joinEnergyRange(&trail->sinceStart, trail->openLine);
+    trail->openLine = EnergyRange();
+}
+
+void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous, bool regrouped) {
+    trailBlock(trail);
+    // Another list's first geometry has the lines since the start before it.
+    if (regrouped) trail->since = trail->sinceStart;
+    const EnergySide side = entry->header >= 0 && entry->header < maxHeaderTexts ? trail->sides[entry->header] : energyAfter;
+    if (side == energyBefore) takeEnergy(trail->since, side, entry);
+    if (!regrouped && trail->live && previous && trail->lastSide != energyBefore) takeEnergy(trail->since, trail->lastSide, previous);
+    trail->since = EnergyRange();
+    trail->lastSide = side;
+    trail->live = true;
+}
+
+void trailLastEnergy(const EnergyTrail& trail, GeometryEntry* last) {
+    if (!trail.live || trail.lastSide == energyBefore) return;
+    EnergyRange lines = trail.since;
+    joinEnergyRange(&lines, trail.openLine);
+    takeEnergy(lines, trail.lastSide, last);
 }

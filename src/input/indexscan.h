@@ -30,6 +30,10 @@ struct IndexScan {
     std::deque<GeometryEntry> counted;  // of every group, in file order
     long long countedSerials = 0;       // geometries ever counted: the next one's serial
     EnergyRange gapEnergies;            // the lines since the last block of any group
+    // The bytes after the last newline met between blocks: a line still being
+    // written, or one longer than a piece. Counted like any line, but kept
+    // apart from the trail below until its newline or a block comes.
+    EnergyRange openLine;
     EnergyRange sinceStart;             // the lines since the start, for a group's first geometry
     EnergySide sides[maxHeaderTexts] = {};  // per header text, the side of its blocks' energies
     long long keptBytes = 0;
@@ -40,11 +44,40 @@ struct IndexScan {
     BlockSink observer = nullptr;       // also sees every block, when given
 };
 
+// What a reading that goes on after the record's end (a growing file read on,
+// a pipe read on by its thread) needs to give the energies the record would:
+// the lines since the list's last geometry, and the side its energy stands on.
+struct EnergyTrail {
+    int fileType = 0;
+    bool live = false;                        // the list's last geometry is the one followed
+    EnergySide sides[maxHeaderTexts] = {};    // per header text, as in the record
+    EnergySide lastSide = energyBefore;       // the list's last geometry's
+    EnergyRange since;                        // whole lines since its block
+    EnergyRange sinceStart;                   // whole lines since the start: another list's first geometry's
+    EnergyRange openLine;                     // a last line without its newline yet, read again next time
+};
+
 // Starts the record for a reading of a kind; `keepRows` for an input read only once.
 void startIndexScan(IndexScan* scan, int fileType, const BlockRules& rules, bool keepRows);
 // The energies of lines met between two blocks (or after the last), in file order.
 void indexGapEnergies(IndexScan* scan, const EnergyRange& gap);
+// The bytes looked through between two blocks (or after the last), whole pieces in file order, searched.
+void indexGapBytes(void* scan, const char* bytes, long count);
 // The next block of the file, in file order; false when the observer ended the reading.
 bool indexBlock(void* scan, const Block& block);
 // The geometries that the reading listed; false, with `index` unchanged, when it found none.
-bool finishIndexScan(IndexScan* scan, GeometryIndex* index);
+// `trail`, when given, gets what reading on after the record's end needs.
+bool finishIndexScan(IndexScan* scan, GeometryIndex* index, EnergyTrail* trail = nullptr);
+
+// A trail that starts right after the end of a list's last geometry, opened by `header`.
+void startEnergyTrail(EnergyTrail* trail, int fileType, const BlockRules& rules, int header);
+// The bytes looked through between blocks after the trail's start, in file order.
+void trailGapBytes(EnergyTrail* trail, const char* bytes, long count);
+// Any block, of the list or not, new or not: the lines before it are whole.
+void trailBlock(EnergyTrail* trail);
+// The list's new last geometry `entry`, opened by its header: its energy when
+// it stands before its block, and the previous last's, into `previous`, when
+// it stands after. With `regrouped` it starts another list: the previous is not settled.
+void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous, bool regrouped = false);
+// The list's last geometry's energy from the lines so far, into `last`, where it stands after its block.
+void trailLastEnergy(const EnergyTrail& trail, GeometryEntry* last);

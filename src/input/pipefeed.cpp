@@ -49,6 +49,11 @@ struct PipeFeed {
     PipeNews news;              // not yet taken
     long long newsBytes = 0;    // rows kept in news.added
     bool newsWaiting = false;
+    // The energy lines since the list's last geometry, and where that one is:
+    // the last of news.added, or taken (listLast holds its energy).
+    EnergyTrail trail;
+    bool lastInNews = false;
+    GeometryEntry listLast;
 };
 
 // The one pipe read on, or none. Never freed while its thread may run: an
@@ -61,10 +66,34 @@ bool inList(const PipeFeed& f, const Block& block) {
     return true;
 }
 
+// The list's last geometry, for its energy: the newest not yet taken, or the one taken last.
+GeometryEntry* lastOfList(PipeFeed* f) { return f->lastInNews ? &f->news.added.back() : &f->listLast; }
+
+// After the last geometry's energy may have changed: news for the window when it did.
+void noteLastEnergy(PipeFeed* f, const EntryEnergy& before) {
+    const GeometryEntry& now = *lastOfList(f);
+    if (now.hasEnergy == before.hasEnergy && now.energy == before.energy) return;
+    if (!f->lastInNews) {
+        f->news.lastSettled = true;
+        f->news.lastEnergy.hasEnergy = now.hasEnergy;
+        f->news.lastEnergy.energy = now.energy;
+    }
+    f->newsWaiting = true;
+}
+
+EntryEnergy energyOf(const GeometryEntry& entry) {
+    EntryEnergy energy;
+    energy.hasEnergy = entry.hasEnergy;
+    energy.energy = entry.energy;
+    return energy;
+}
+
 // After start-up: a complete block with rows of the list's geometries that
 // does not repeat the last one is a new geometry, as following a file finds.
 void readOnBlock(PipeFeed* f, const Block& block) {
+    trailBlock(&f->trail);
     if (!block.complete || !blockHasRows(block)) return;
+    bool regrouped = false;
     if (!inList(*f, block)) {
         // A list of one geometry with none of others before it is a job's
         // first block (a bohr input, an input orientation): the steps'
@@ -80,6 +109,8 @@ void readOnBlock(PipeFeed* f, const Block& block) {
         f->listHeader = block.header;
         ++f->listGroup;
         f->listCount = 0;
+        f->lastInNews = false;
+        regrouped = true;
     }
     const long long rows = block.rowCount >= 0 ? block.rowCount : countRows(f->fileType, block.rows, block.rowBytes);
     if (f->listCount > 0 && sameBlockAtoms(f->fileType, f->lastHeader, f->lastRows.data(),
@@ -94,6 +125,9 @@ void readOnBlock(PipeFeed* f, const Block& block) {
     entry.rowCount = rows;
     entry.complete = true;
     entry.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
+    const EntryEnergy before = energyOf(*lastOfList(f));
+    trailGeometry(&f->trail, &entry, lastOfList(f), regrouped);
+    if (!regrouped) noteLastEnergy(f, before);
     f->lastHeader = block.header;
     f->lastRows = entry.rows;
     f->lastRowCount = rows;
@@ -101,6 +135,7 @@ void readOnBlock(PipeFeed* f, const Block& block) {
     f->newsBytes += block.rowBytes;
     std::vector<GeometryEntry>& added = f->news.added;
     added.push_back(std::move(entry));
+    f->lastInNews = true;
     // Beyond the budget the oldest not yet taken go, as in any list of a pipe.
     size_t first = 0;
     while (f->newsBytes > keptRowsBudget && first + 1 < added.size()) {
@@ -127,11 +162,20 @@ bool feedBlock(void* context, const Block& block) {
     return true;
 }
 
-// The energy lines between blocks, for the record while it lists.
+// The energy lines between blocks: the record's while it lists, then the
+// trail's, which settles the list's last geometry's energy as they come.
 void feedGap(void* context, const char* bytes, long count) {
     PipeFeed* f = static_cast<PipeFeed*>(context);
     std::lock_guard<std::mutex> guard(f->lock);
-    if (f->listing) searchEnergies(f->fileType, bytes, count, &f->scan.gapEnergies);
+    if (f->listing) {
+        indexGapBytes(&f->scan, bytes, count);
+        return;
+    }
+    trailGapBytes(&f->trail, bytes, count);
+    const EntryEnergy before = energyOf(*lastOfList(f));
+    trailLastEnergy(f->trail, lastOfList(f));
+    noteLastEnergy(f, before);
+    if (f->newsWaiting) f->changed.notify_all();
 }
 
 void noteWait(void* context, bool waiting) {
@@ -188,7 +232,7 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
     std::unique_lock<std::mutex> guard(f->lock);
     while (!f->ended && !(f->haveComplete && f->waiting && Clock::now() - f->waitingSince >= quiet))
         f->changed.wait_for(guard, quiet / 5);
-    const bool found = finishIndexScan(&f->scan, index);
+    const bool found = finishIndexScan(&f->scan, index, &f->trail);
     if (f->ended) {
         // Ended by its writer: listed as any one reading lists it.
         guard.unlock();
@@ -209,6 +253,8 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
     f->lastHeader = last.header;
     f->lastRows = last.rows;
     f->lastRowCount = last.rowCount;
+    f->listLast.hasEnergy = last.hasEnergy;
+    f->listLast.energy = last.energy;
     feed = f;
     return true;
 }
@@ -229,6 +275,12 @@ bool takePipeNews(PipeNews* news) {
             f->news = PipeNews();
             f->newsBytes = 0;
             f->newsWaiting = false;
+            // The newest taken is the list's last from now on.
+            if (f->lastInNews && !news->added.empty()) {
+                f->listLast.hasEnergy = news->added.back().hasEnergy;
+                f->listLast.energy = news->added.back().energy;
+            }
+            f->lastInNews = false;
         }
         ended = f->ended;
     }
@@ -242,6 +294,10 @@ bool takePipeNews(PipeNews* news) {
 long long joinPipeNews(GeometryIndex* index, PipeNews&& news) {
     const long long before = index->droppedGeometries;
     std::vector<GeometryEntry>& list = index->geometries;
+    if (news.lastSettled && !news.regrouped && !list.empty()) {
+        list.back().hasEnergy = news.lastEnergy.hasEnergy;
+        list.back().energy = news.lastEnergy.energy;
+    }
     if (news.regrouped) {
         list.clear();
         index->droppedGeometries = 0;

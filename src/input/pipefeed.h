@@ -35,15 +35,19 @@ struct PipeNews {
     // orientation): they and the skipped ones replace the list.
     bool regrouped = false;
     std::string title;                 // their title, when regrouped and the kind is titled
+    // The energy of the list's last geometry before `added`, as the lines
+    // after it settle it; not when regrouped.
+    bool lastSettled = false;
+    EntryEnergy lastEnergy;
 };
 
-// Takes what the pipe brought; false when nothing came. Once the writer has
+// Takes what the pipe brought (new geometries, or only an energy settled); false when nothing came. Once the writer has
 // ended the pipe and everything is taken, the reading's thread is joined and
 // the pipe closed.
 bool takePipeNews(PipeNews* news);
 
 // The news into a list of the pipe's geometries: appended, or in its place
-// when regrouped; beyond keptRowsBudget the oldest kept rows go. The rise in
+// when regrouped, the last one's energy settled first; beyond keptRowsBudget the oldest kept rows go. The rise in
 // the list's count of geometries not kept, by which a shown place moves down.
 long long joinPipeNews(GeometryIndex* index, PipeNews&& news);
 

@@ -154,6 +154,35 @@ TEST(Follow, EachNewGeometryReplacesTheLastKeepingTurnAndZoom) {
     stopFollowing();
 }
 
+// The energy of an appended geometry shows in the caption as its line is
+// written after it, and the plot's list has the earlier ones' too.
+TEST(Follow, TheCaptionShowsTheEnergyOfAnAppendedGeometryAsItsLineComes) {
+    auto withoutEnergy = [](double shift) {
+        const std::string text = step(shift);
+        return text.substr(0, text.find(" SCF Done"));
+    };
+    auto scf = [](const char* energy) {
+        return std::string(" SCF Done:  E(RB3LYP) =  ") + energy + "    A.U. after   9 cycles\n";
+    };
+    const std::string path = writeFixture(opening + step(0.01) + withoutEnergy(0.02), "energies.log");
+    followOn(path);
+    EXPECT_EQ("Geometry 2 of 2, following", std::string(geometryCaption()));
+    write(path, scf("-76.25"), "ab");
+    clearRecordedCalls();
+    lookAtFollowedFile();
+    EXPECT_EQ("Geometry 2 of 2, E = -76.250000 Eh, following", std::string(geometryCaption()));
+    EXPECT_GE(countCalls("glutPostRedisplay"), 1) << "the caption and the plot drawn again";
+    write(path, withoutEnergy(0.03) + scf("-76.3"), "ab");
+    lookAtFollowedFile();
+    EXPECT_EQ("Geometry 3 of 3, E = -76.300000 Eh, following", std::string(geometryCaption()));
+    EXPECT_NEAR(0.03, oxygenShift(), 1e-9);
+    const std::vector<GeometryEntry>& listed = listedGeometries().geometries;
+    ASSERT_EQ(3u, listed.size());
+    EXPECT_EQ(-76.4089, listed[0].energy);
+    EXPECT_EQ(-76.25, listed[1].energy);
+    stopFollowing();
+}
+
 // Stepped back, the shown geometry stays and only N grows; End shows the newest.
 TEST(Follow, SteppedBackTheShownGeometryStays) {
     const std::string path = writeFixture(opening + step(0.01) + step(0.02), "back.log");

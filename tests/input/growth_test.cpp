@@ -15,6 +15,7 @@
 
 #include "input/filetype.h"
 #include "input/index.h"
+#include "input/pieces.h"
 #include "support/gzip.h"
 #include "support/support.h"
 
@@ -66,8 +67,24 @@ void writeAll(const std::string& path, const std::string& text, bool append) {
         if (a[i].rowsOffset != b[i].rowsOffset || a[i].rowCount != b[i].rowCount || a[i].header != b[i].header ||
             a[i].complete != b[i].complete)
             return ::testing::AssertionFailure() << "geometry " << i << " differs";
+        if (a[i].hasEnergy != b[i].hasEnergy || (a[i].hasEnergy && a[i].energy != b[i].energy))
+            return ::testing::AssertionFailure() << "geometry " << i << "'s energy: "
+                                                 << (a[i].hasEnergy ? std::to_string(a[i].energy) : "none") << ", not "
+                                                 << (b[i].hasEnergy ? std::to_string(b[i].energy) : "none");
     }
     return ::testing::AssertionSuccess();
+}
+
+// Reads the file on into the index as following does: the new geometries
+// appended, the last one's energy settled by the lines read.
+bool readOn(const std::string& path, GeometryIndex* index, long long size, GrowthPoint* point) {
+    std::vector<GeometryEntry> added;
+    EntryEnergy last;
+    if (!continueGrowingIndex(path.c_str(), *index, size, point, &added, &last)) return false;
+    index->geometries.back().hasEnergy = last.hasEnergy;
+    index->geometries.back().energy = last.energy;
+    for (GeometryEntry& entry : added) index->geometries.push_back(std::move(entry));
+    return true;
 }
 
 long long sizeOf(const std::string& path) {
@@ -96,9 +113,7 @@ TEST(GrowthIndex, ReadingOnListsWhatTheWholeFileLists) {
         if (cut > text.size()) cut = text.size();
         writeAll(path, text.substr(at, cut - at), true);
         at = cut;
-        std::vector<GeometryEntry> added;
-        ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added)) << at;
-        for (GeometryEntry& entry : added) index.geometries.push_back(std::move(entry));
+        ASSERT_TRUE(readOn(path, &index, sizeOf(path), &point)) << at;
         EXPECT_LE(point.resume, sizeOf(path));
         GeometryIndex whole;
         ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &whole));
@@ -238,9 +253,7 @@ TEST(GrowthIndex, EveryKindReadOnEndsAsTheWholeFile) {
             const size_t cut = std::min(text.size(), at + 1 + static_cast<size_t>((seed >> 33) % 900));
             writeAll(path, text.substr(at, cut - at), true);
             at = cut;
-            std::vector<GeometryEntry> added;
-            ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added));
-            for (GeometryEntry& entry : added) index.geometries.push_back(std::move(entry));
+            ASSERT_TRUE(readOn(path, &index, sizeOf(path), &point));
         }
         EXPECT_TRUE(sameList(index.geometries, whole.geometries));
     }
@@ -267,6 +280,178 @@ struct GzipWriter {
 
 }  // namespace
 
+namespace {
+
+// Runs whose energies stand on each side of their blocks, each energy a
+// number of its own, so that one given to the wrong geometry shows.
+std::string gaussianEnergyRun() {
+    std::string text = " Entering Gaussian System, Link 0=g16\n\n";
+    char line[160];
+    for (int s = 1; s <= 8; ++s) {
+        text += gaussianStep(s, 0.001 * s);
+        // A second SCF line after the step's own: the last one wins.
+        std::snprintf(line, sizeof line, " SCF Done:  E(RB3LYP) =  -76.4%03d12345    A.U. after  10 cycles\n", s);
+        text += line;
+    }
+    // The final reprint of the last geometry, then a line that is still its.
+    text += gaussianStep(9, 0.008, false) + " SCF Done:  E(RB3LYP) =  -76.499D+00    A.U. after 1 cycles\n";
+    return text + " Normal termination of Gaussian 16\n";
+}
+
+std::string nwchemAngstrom(int step) {
+    char rows[256];
+    std::snprintf(rows, sizeof rows,
+                  "    1 C                    6.0000     %d.00000000     0.00000000     0.00000000\n"
+                  "    2 H                    1.0000     %d.00000000     1.08000000     0.00000000\n\n",
+                  step, step);
+    return std::string(" Output coordinates in angstroms (scale by  1.889725989 to convert to a.u.)\n\n"
+                       "  No.       Tag          Charge          X              Y              Z\n"
+                       " ---- ---------------- ---------- -------------- -------------- --------------\n") +
+           rows;
+}
+
+std::string nwchemGradient(int step) {
+    char rows[256];
+    std::snprintf(rows, sizeof rows,
+                  "   1 C       %d.000000   0.000000   0.000000    0.000239  -0.000679   0.000000\n"
+                  "   2 H       %d.000000   2.040000   0.000000    0.000239  -0.000679   0.000000\n\n",
+                  step, step);
+    return std::string("                         DFT ENERGY GRADIENTS\n\n"
+                       "    atom               coordinates                        gradient\n"
+                       "                 x          y          z           x          y          z\n") +
+           rows;
+}
+
+std::string nwchemEnergy(int step, int trial) {
+    char line[96];
+    std::snprintf(line, sizeof line, "         Total DFT energy =     -%d.%02d12345678\n", step, trial);
+    return line;
+}
+
+// An optimisation: each Angstrom table's energy is the first after it, the
+// line search's trial energies after that are of geometries never printed.
+std::string nwchemOptimisation() {
+    std::string text = " Northwest Computational Chemistry Package (NWChem) 6.6\n";
+    for (int s = 1; s <= 6; ++s) {
+        text += nwchemAngstrom(s) + "  Line search:\n";
+        for (int trial = 0; trial < 3; ++trial) text += nwchemEnergy(s, trial);
+    }
+    return text + "      Optimization converged\n" + nwchemAngstrom(6) + nwchemEnergy(9, 9);
+}
+
+// Dynamics: each gradient table's energy is the last one before it.
+std::string nwchemDynamics() {
+    std::string text = " Northwest Computational Chemistry Package (NWChem) 6.6\n";
+    for (int s = 1; s <= 7; ++s) text += nwchemEnergy(s, 0) + nwchemEnergy(s, 1) + nwchemGradient(s);
+    return text + nwchemEnergy(8, 0);
+}
+
+// XYZ frames whose comment lines carry their energies, one without.
+std::string xyzTrajectory() {
+    std::string text;
+    char frame[200];
+    for (int f = 1; f <= 12; ++f) {
+        std::snprintf(frame, sizeof frame, "3\n%s -%d.5\nO 0.0 0.0 0.%03d\nH 0.0 0.757 -0.469\nH 0.0 -0.757 -0.469\n",
+                      f == 5 ? "step" : f % 2 ? "E =" : "energy:", f, f);
+        text += frame;
+    }
+    return text;
+}
+
+}  // namespace
+
+// The energies read on equal the whole file's at every cut, on either side
+// of the blocks and with the first or the last line winning: the last
+// geometry's is settled as its lines come, a half-written line of it given
+// as the whole file gives it and read again once whole.
+TEST(GrowthIndex, ReadingOnGivesTheEnergiesOfTheWholeFile) {
+    struct Case {
+        const char* name;
+        int fileType;
+        std::string text;
+        size_t energies;  // of the whole file's geometries
+    };
+    const std::vector<Case> cases = {
+        {"Gaussian, after its block, the last line winning", fileTypeGaussian, gaussianEnergyRun(), 8},
+        {"NWChem optimisation, the first line after", fileTypeNwchem, nwchemOptimisation(), 6},
+        {"NWChem dynamics, before its block", fileTypeNwchem, nwchemDynamics(), 7},
+        {"XYZ, in the comment above the frame", fileTypeXyz, xyzTrajectory(), 11},
+    };
+    const long chunk = pieceChunkLimit;
+    for (const Case& c : cases) {
+        for (long limit : {chunk, 97L}) {
+            SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(limit));
+            pieceChunkLimit = limit;
+            const std::string path = writeFixture(c.text, "growing.out");
+            GeometryIndex final;
+            ASSERT_TRUE(buildGeometryIndex(path.c_str(), c.fileType, &final));
+            writeAll(path, "", false);
+            // Of the geometries whose title or unit are the whole file's.
+            auto same = [&](const GeometryIndex& a, const GeometryIndex& b) {
+                return a.title == b.title && a.geometries.back().header == b.geometries.back().header;
+            };
+            GeometryIndex index;
+            GrowthPoint point;
+            size_t at = 0;
+            bool built = false;
+            unsigned long long seed = 4242;
+            auto nextCut = [&](size_t most) {
+                seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+                return std::min(c.text.size(), at + 1 + static_cast<size_t>((seed >> 33) % most));
+            };
+            while (!built && at < c.text.size()) {
+                const size_t cut = nextCut(60);
+                writeAll(path, c.text.substr(at, cut - at), true);
+                at = cut;
+                built = buildGrowingIndex(path.c_str(), c.fileType, sizeOf(path), &index, &point) &&
+                        index.geometries.back().complete && !point.lastOpen && same(index, final);
+            }
+            ASSERT_TRUE(built);
+            int compared = 0;
+            while (at < c.text.size()) {
+                const size_t cut = nextCut(90);
+                writeAll(path, c.text.substr(at, cut - at), true);
+                at = cut;
+                ASSERT_TRUE(readOn(path, &index, sizeOf(path), &point)) << at;
+                GeometryIndex whole;
+                GrowthPoint wholePoint;
+                ASSERT_TRUE(buildGrowingIndex(path.c_str(), c.fileType, sizeOf(path), &whole, &wholePoint));
+                // Where the whole file's list is of the same geometries, its last
+                // block complete and not ended by a line still being written.
+                if (!same(whole, index) || !whole.geometries.back().complete || wholePoint.lastOpen) continue;
+                ++compared;
+                EXPECT_TRUE(sameList(index.geometries, whole.geometries)) << "at byte " << at;
+            }
+            EXPECT_GT(compared, 12);
+            EXPECT_TRUE(sameList(index.geometries, final.geometries));
+            size_t energies = 0;
+            for (const GeometryEntry& g : final.geometries) energies += g.hasEnergy ? 1 : 0;
+            EXPECT_EQ(c.energies, energies);
+        }
+    }
+    pieceChunkLimit = chunk;
+}
+
+// A line cut by the end as it is written gives what the whole file gives
+// for the same bytes, and is read again once whole: the first line after an
+// NWChem table keeps its whole number, not the one half written.
+TEST(GrowthIndex, AHalfWrittenEnergyLineIsReadAgainWhole) {
+    const std::string text = " NWChem\n" + nwchemAngstrom(1) + "  Line search:\n" + nwchemEnergy(1, 0) +
+                             nwchemEnergy(1, 5) + nwchemAngstrom(2) + nwchemEnergy(2, 0);
+    const size_t half = text.find("-1.0012") + 4;  // "-1.0" of "-1.0012345678"
+    const std::string path = writeFixture(text.substr(0, half), "half.out");
+    GeometryIndex index;
+    GrowthPoint point;
+    ASSERT_TRUE(buildGrowingIndex(path.c_str(), fileTypeNwchem, sizeOf(path), &index, &point));
+    ASSERT_EQ(1u, index.geometries.size());
+    EXPECT_EQ(-1.0, index.geometries[0].energy) << "as the whole file gives it";
+    writeAll(path, text.substr(half), true);
+    ASSERT_TRUE(readOn(path, &index, sizeOf(path), &point));
+    ASSERT_EQ(2u, index.geometries.size());
+    EXPECT_EQ(-1.0012345678, index.geometries[0].energy);
+    EXPECT_EQ(-2.0012345678, index.geometries[1].energy);
+}
+
 // A growing gzip file is read on from the inflater's state at its end: at
 // every cut the list equals the whole file's, for a program that flushes
 // and for members appended, with access points added for the new geometries.
@@ -288,9 +473,7 @@ TEST(GrowthIndex, AGzipFileReadOnFromItsEndListsWhatTheWholeFileLists) {
             const size_t cut = std::min(text.size(), at + 1 + static_cast<size_t>((seed >> 33) % 2500));
             writeAll(path, writer.bytes(text.substr(at, cut - at)), true);
             at = cut;
-            std::vector<GeometryEntry> added;
-            ASSERT_TRUE(continueGrowingIndex(path.c_str(), index, sizeOf(path), &point, &added)) << at;
-            for (GeometryEntry& entry : added) index.geometries.push_back(std::move(entry));
+            ASSERT_TRUE(readOn(path, &index, sizeOf(path), &point)) << at;
             GeometryIndex whole;
             ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &whole));
             if (whole.title != index.title || !whole.geometries.back().complete) continue;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "input/filetype.h"
 #include "input/index.h"
@@ -147,6 +148,62 @@ TEST(PipeFeed, AJobsFirstOrientationGivesWayToItsSteps) {
     EXPECT_EQ(1.5, firstX(index, 1));
     w.end();
     forgetPipeReading();
+}
+
+// The lines after the list's last geometry settle its energy as they come,
+// with news of the energy alone; the geometries that come carry theirs: at
+// the end, the energies that the whole output's reading gives.
+TEST(PipeFeed, EnergiesComeAsTheirLinesAreWritten) {
+    auto scf = [](const char* energy) {
+        return std::string(" SCF Done:  E(RHF) =  ") + energy + "     A.U. after    7 cycles\n";
+    };
+    const std::vector<std::string> parts = {
+        opening + block(standard, 0.5),
+        scf("-1.5"),
+        block(standard, 0.25) + scf("-2.5") + block(standard, 0.25) + scf("-2.75"),
+        block(standard, 1.5) + scf("-3.2"),
+        "5     A.U. after    7 cycles\n" + block(input, 2.0) + scf("-3.5") + block(standard, 2.0) + scf("-4.0"),
+    };
+    Writer w;
+    w.say(parts[0]);
+    GeometryIndex index;
+    ASSERT_TRUE(startOn(w, &index));
+    ASSERT_EQ(1u, index.geometries.size());
+    EXPECT_FALSE(index.geometries[0].hasEnergy);
+    // Takes news until the list's last geometry has this energy; false after three seconds.
+    auto joinUntil = [&index](size_t count, double energy) {
+        for (int i = 0; i < 300; ++i) {
+            PipeNews news;
+            if (takePipeNews(&news)) joinPipeNews(&index, std::move(news));
+            const GeometryEntry& last = index.geometries.back();
+            if (index.geometries.size() == count && last.hasEnergy && last.energy == energy) return true;
+            usleep(10000);
+        }
+        return false;
+    };
+    w.say(parts[1]);
+    EXPECT_TRUE(joinUntil(1, -1.5)) << "the energy alone is news";
+    w.say(parts[2]);
+    EXPECT_TRUE(joinUntil(2, -2.75)) << "a reprint's lines are its geometry's";
+    w.say(parts[3]);
+    w.say(parts[4]);
+    EXPECT_TRUE(joinUntil(4, -4.0));
+    EXPECT_EQ(-3.5, index.geometries[2].energy) << "another orientation's lines are the last one's too";
+    w.end();
+    for (int i = 0; i < 300 && pipeReadOn(); ++i) {
+        PipeNews news;
+        if (takePipeNews(&news)) joinPipeNews(&index, std::move(news));
+        usleep(10000);
+    }
+    std::string whole;
+    for (const std::string& part : parts) whole += part;
+    GeometryIndex expected;
+    ASSERT_TRUE(buildGeometryIndex(writeFixture(whole, "whole.log").c_str(), fileTypeGaussian, &expected));
+    ASSERT_EQ(expected.geometries.size(), index.geometries.size());
+    for (size_t g = 0; g < expected.geometries.size(); ++g) {
+        EXPECT_EQ(expected.geometries[g].hasEnergy, index.geometries[g].hasEnergy) << g;
+        EXPECT_EQ(expected.geometries[g].energy, index.geometries[g].energy) << g;
+    }
 }
 
 // Beyond the budget, geometries the window has not yet taken go too: then

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "input/blocks.h"
 #include "input/filetype.h"
 #include "input/pieces.h"
 #include "model/molecule.h"
@@ -307,6 +308,47 @@ TEST(ReadCoordinates, BlockBeyondTheTableKeepsItsFirstRowsAndCountsTheRest) {
     read(4, writeFixture(" Atomic Coordinates:\n" + exact + " #\n"));
     EXPECT_EQ(maxAtoms, molecule.atomCount);
     EXPECT_EQ(0, droppedAtomCount);
+}
+
+namespace {
+
+struct SeenBlock {
+    long long headerOffset;
+    std::string title;
+};
+
+bool noteBlock(void* context, const Block& block) {
+    static_cast<std::vector<SeenBlock>*>(context)->push_back({block.headerOffset, block.title});
+    return true;
+}
+
+}  // namespace
+
+// A header line that runs past the bytes read so far is read on first: the
+// block still starts at its header's offset and has the title above it, so
+// that reading on from its place and the list of its title hold.
+TEST(ReadCoordinates, AHeaderLineAcrossAReadKeepsItsPlaceAndTitle) {
+    const std::string block = "                          Standard orientation:\n" + gaussianRule + gaussianHeader +
+                              gaussianColumns + gaussianRule +
+                              "      1          8           0        0.000000    0.000000    0.117300\n" +
+                              gaussianRule;
+    BlockRules rules;
+    ASSERT_TRUE(readerRules(fileTypeGaussian, &rules));
+    const long chunk = pieceChunkLimit;
+    pieceChunkLimit = 97;
+    for (int pad = 0; pad < 200; ++pad) {
+        const std::string text = std::string(static_cast<size_t>(pad), 'x') + "\n" + block;
+        const std::string path = writeFixture(text, "across.log");
+        PieceSource source;
+        ASSERT_TRUE(openPieces(&source, path.c_str(), rules.bufferSize));
+        std::vector<SeenBlock> seen;
+        scanBlocks(&source, rules, &seen, noteBlock);
+        closePieces(&source);
+        ASSERT_EQ(1u, seen.size()) << pad;
+        EXPECT_EQ(static_cast<long long>(text.find(gaussianHeader)), seen[0].headerOffset) << pad;
+        EXPECT_NE(std::string::npos, seen[0].title.find("Standard orientation:")) << pad;
+    }
+    pieceChunkLimit = chunk;
 }
 
 TEST(ReadCoordinates, UnreadableFileOrUnknownKindChangesNothing) {
