@@ -549,7 +549,7 @@ struct BackwardsEverywhere {
 
 TEST(BackwardsSearch, GivesTheForwardReadingBitForBit) {
     const long long spans[] = {1, 61, 700, 4096, 1 << 16};
-    for (unsigned seed = 1; seed <= 800; ++seed) {
+    for (unsigned seed = 1; seed <= 800 / generatedCaseDivisor; ++seed) {
         Generator g(seed * 104729U);
         std::string text = g.file();
         if (seed % 40 == 0) {

@@ -20,3 +20,12 @@ struct ProgramRun {
 // go to out, as a terminal or "2>&1" sees them, so their order shows.
 ProgramRun runProgram(const std::vector<std::string>& argv, int timeoutSeconds = 20,
                       bool mergeStreams = false);
+
+// The share of the biggest generated cases that a test runs: all of them in the
+// plain build, a quarter under the sanitizers, which take many times longer
+// over each and see the same code in fewer.
+#ifdef ZARVEX_SANITIZED
+constexpr int generatedCaseDivisor = 4;
+#else
+constexpr int generatedCaseDivisor = 1;
+#endif
