@@ -7,6 +7,9 @@ set(releaseOnlyTests
     Configure.TestLibrariesAreOptional                          # CMake alone, no code of the program
     Configure.TestCommandRequiresTestLibraries                  # CMake alone
     Configure.MissingHeaderNamesItsPackage                      # CMake alone
+    MimeTypes.NamesDoNotDecide                                  # xdg-mime and GIO alone
+    MimeTypes.RealOutputsByContent                              # xdg-mime and GIO; its detection of every real
+                                                                # file: TodaysPrograms.EveryRealFileIsDetectedAsItsOwnProgram
     StartUp.AMillionAtomsShowWholeAndMoreAreCutWithTheWarning   # BigMolecule.TwentyThousandAtomsShowWholeWithoutAWarning,
                                                                 # ReadCoordinates.BlockBeyondTheTableKeepsItsFirstRowsAndCountsTheRest,
                                                                 # HostileInput.ABlockOfMoreRowsThanThirtyTwoBitsCountIsTheTableAndItsWarning

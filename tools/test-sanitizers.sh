@@ -12,12 +12,20 @@ dir=build-asan
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # Warnings are the main build's to judge; this build looks for faults at run time.
+# Line tables are all that a report's stack needs for its files and lines.
 if ! CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZARVEX_SANITIZE=ON -DZARVEX_BENCHMARKS=OFF -DZARVEX_WERROR=OFF \
-    -DCMAKE_CXX_FLAGS="-fsanitize=float-divide-by-zero" >/dev/null || ! cmake --build "$dir"; then
+    -DCMAKE_CXX_FLAGS="-fsanitize=float-divide-by-zero" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" >/dev/null || ! cmake --build "$dir"; then
     echo "sanitizers: 0 passed, 1 failed (the build failed)"
     exit 1
 fi
+
+# A name in tests/release-only.cmake that is no test's labels nothing: that test runs here too.
+labelled=$(cd "$dir" && ctest -N -L release-only | sed -n 's/^ *Test *#[0-9]*: //p')
+for name in $(sed -n 's/^ *\([A-Za-z0-9_]*\.[A-Za-z0-9_]*\) .*/\1/p' tests/release-only.cmake); do
+    echo "$labelled" | grep -qx "$name" || echo "sanitizers: tests/release-only.cmake names $name, which is no test"
+done
 
 # A report ends the process with a failing status, which the test sees.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}"

@@ -21,11 +21,11 @@ struct ProgramRun {
 ProgramRun runProgram(const std::vector<std::string>& argv, int timeoutSeconds = 20,
                       bool mergeStreams = false);
 
-// The share of the biggest generated cases that a test runs: all of them in the
-// plain build, a quarter under the sanitizers, which take many times longer
-// over each and see the same code in fewer.
+// The longest loops over generated cases run all of them in the plain build and
+// a quarter under the sanitizers (the first quarter of the seeds, every fourth
+// cut), which take many times longer over each case and see the same code in fewer.
 #ifdef ZARVEX_SANITIZED
-constexpr int generatedCaseDivisor = 4;
+constexpr int caseDivisor = 4;
 #else
-constexpr int generatedCaseDivisor = 1;
+constexpr int caseDivisor = 1;
 #endif
