@@ -14,6 +14,7 @@
 # build-fuzz/findings/, new inputs in build-fuzz/corpus/ (tools/fuzz-long.sh
 # runs campaigns and merges what they find into the committed corpus).
 # The last line reads "fuzz: N passed, M failed".
+#   tools/test-fuzz.sh build   only builds the targets
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -37,6 +38,7 @@ if ! CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Relea
     echo "fuzz: 0 passed, 1 failed (the build failed)"
     exit 1
 fi
+[ "${1:-}" = build ] && exit 0
 
 rm -rf "$dir/findings"
 mkdir -p "$dir/findings" "$dir/logs"
