@@ -1,6 +1,6 @@
 #!/bin/sh
-# The real window under valgrind memcheck, in an Xvfb of its own: a run of N
-# turns and one of 2N must show no memory error in the program, no block lost
+# The real window under valgrind memcheck, in Xvfb servers of its own: a run of N
+# turns and one of 2N, side by side, must show no memory error in the program, no block lost
 # by the program's own code, and no loss that grows with the number of frames.
 #   ZARVEX_MEMCHECK_TURNS  N, the turns of the shorter run (default 8)
 # The last line reads "memcheck: N passed, M failed".
@@ -11,11 +11,11 @@ dir=build-memcheck
 turns=${ZARVEX_MEMCHECK_TURNS:-8}
 input=examples/benzene.gaussian.log  # 12 atoms and 12 bonds: spheres and cylinders
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarvex-memcheck-XXXXXX")
-xvfbPid=""
-viewerPid=""
+runPids=""
 cleanUp() {
-    [ -n "$viewerPid" ] && kill "$viewerPid" 2>/dev/null || true
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
+    # Each run ends its own viewer and X server.
+    for pid in $runPids; do kill "$pid" 2>/dev/null || true; done
+    for pid in $runPids; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanUp EXIT
@@ -40,37 +40,46 @@ if ! cmake --build "$dir" --target zarvex; then
 fi
 
 # An X server on a display number nobody uses; a lost race for it tries the next.
-display=""
-number=$(( 100 + $$ % 400 ))
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-    number=$((number + 1))
-    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfbPid=$!
-    for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
-        [ -e "/tmp/.X11-unix/X$number" ] && break
-        kill -0 "$xvfbPid" 2>/dev/null || break
-        sleep 0.25
+# Each run searches from a start of its own, so the two runs never meet.
+startServer() {  # startServer FIRST: sets display and xvfbPid, or leaves display empty
+    display=""
+    number=$1
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        number=$((number + 1))
+        [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+        Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb-$number.log" 2>&1 &
+        xvfbPid=$!
+        for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+            [ -e "/tmp/.X11-unix/X$number" ] && break
+            kill -0 "$xvfbPid" 2>/dev/null || break
+            sleep 0.25
+        done
+        if kill -0 "$xvfbPid" 2>/dev/null && xdpyinfo -display ":$number" >/dev/null 2>&1; then
+            display=":$number"
+            return
+        fi
+        kill "$xvfbPid" 2>/dev/null || true
+        xvfbPid=""
     done
-    if kill -0 "$xvfbPid" 2>/dev/null && xdpyinfo -display ":$number" >/dev/null 2>&1; then
-        display=":$number"
-        break
-    fi
-    kill "$xvfbPid" 2>/dev/null || true
-    xvfbPid=""
-done
-if [ -z "$display" ]; then
-    fail "no X server could be started"
-    finish
-fi
-export DISPLAY="$display"
+}
 
-# One viewer run: open the window, turn it `count` times, one frame each,
-# drag once with each button, zoom by keys and wheel, open and close the
-# menus, then Esc. The valgrind log is $work/run-COUNT.log.
-viewerRun() {
+# One viewer run, in an X server of its own: open the window, turn it `count`
+# times, one frame each, drag once with each button, zoom by keys and wheel,
+# open and close the menus, then Esc. The valgrind log is $work/run-COUNT.log.
+# Run in a subshell: valgrind keeps a run on one core, so the two runs go side by side.
+viewerRun() {  # viewerRun COUNT FIRST-DISPLAY
     count=$1
     log="$work/run-$count.log"
+    xvfbPid=""
+    viewerPid=""
+    trap '[ -n "$viewerPid" ] && kill "$viewerPid" 2>/dev/null; [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null' EXIT
+    trap 'exit 1' INT TERM
+    startServer "$2"
+    if [ -z "$display" ]; then
+        echo "memcheck: no X server could be started" >&2
+        return 1
+    fi
+    export DISPLAY="$display"
     valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect \
         --errors-for-leak-kinds=none --num-callers=40 --suppressions=tools/memcheck.supp \
         --log-file="$log" "$dir/zarvex" "$input" >"$work/out-$count.log" 2>&1 &
@@ -113,8 +122,19 @@ lostBytes() {  # lostBytes LOG KIND
     sed -n "s/.*$2 lost: \([0-9,]*\) bytes.*/\1/p" "$1" | tr -d , | tail -n 1
 }
 
+first=$(( 100 + $$ % 400 ))
 for count in "$turns" "$((2 * turns))"; do
-    if viewerRun "$count"; then
+    (if viewerRun "$count" "$first"; then exit 0; else exit 1; fi) >"$work/run-$count.out" 2>&1 &
+    runPids="$runPids $!"
+    first=$((first + 20))
+done
+set -- $runPids
+for count in "$turns" "$((2 * turns))"; do
+    runStatus=0
+    wait "$1" || runStatus=$?
+    shift
+    cat "$work/run-$count.out" >&2
+    if [ "$runStatus" -eq 0 ]; then
         log="$work/run-$count.log"
         errors=$(sed -n 's/.*ERROR SUMMARY: \([0-9]*\) errors.*/\1/p' "$log" | tail -n 1)
         if [ "${errors:-1}" -eq 0 ]; then
@@ -136,6 +156,7 @@ for count in "$turns" "$((2 * turns))"; do
         tail -n 20 "$work/run-$count.log" "$work/out-$count.log" >&2 2>/dev/null || true
     fi
 done
+runPids=""
 
 shortLog="$work/run-$turns.log"
 longLog="$work/run-$((2 * turns)).log"

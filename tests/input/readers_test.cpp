@@ -672,7 +672,7 @@ TEST(ReadCoordinates, CutGzipStreamReadsEveryDecodableByte) {
     const std::string log = gaussianSteps(40);
     const std::string whole = packed(log);
     std::string differing;
-    for (size_t cut = 30; cut < whole.size(); cut += 13) {
+    for (size_t cut = 30; cut < whole.size(); cut += 13 * caseDivisor) {
         const std::string bytes = whole.substr(0, cut);
         const std::string decoded = decodedPrefix(bytes);
         static Molecule expected;  // too large for the stack

@@ -390,7 +390,7 @@ const long chunkLimits[] = {1, 2, 7, 64, 79, 80, 81, 99, 100, 199, 200, 257, 409
 constexpr int chunkLimitCount = sizeof chunkLimits / sizeof chunkLimits[0];
 
 TEST(ReferenceReading, GeneratedFilesReadAsTheBoundedLineReadReadsThem) {
-    for (unsigned seed = 1; seed <= 600; ++seed) {
+    for (unsigned seed = 1; seed <= 600 / caseDivisor; ++seed) {
         Generator g(seed);
         std::string text = g.file();
         std::string path = writeFixture(text);
@@ -414,7 +414,7 @@ struct NarrowMarkerScan {
 };
 
 TEST(ReferenceReading, GeneratedFilesDetectAsTheBoundedLineReadDetectsThem) {
-    for (unsigned seed = 1; seed <= 1500; ++seed) {
+    for (unsigned seed = 1; seed <= 1500 / caseDivisor; ++seed) {
         Generator g(seed * 7919U);
         std::string text = g.file();
         std::string path = writeFixture(text);
@@ -561,7 +561,7 @@ struct BackwardsEverywhere {
 
 TEST(BackwardsSearch, GivesTheForwardReadingBitForBit) {
     const long long spans[] = {1, 61, 700, 4096, 1 << 16};
-    for (unsigned seed = 1; seed <= 800; ++seed) {
+    for (unsigned seed = 1; seed <= 800 / caseDivisor; ++seed) {
         Generator g(seed * 104729U);
         std::string text = g.file();
         if (seed % 40 == 0) {

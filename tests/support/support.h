@@ -20,3 +20,12 @@ struct ProgramRun {
 // go to out, as a terminal or "2>&1" sees them, so their order shows.
 ProgramRun runProgram(const std::vector<std::string>& argv, int timeoutSeconds = 20,
                       bool mergeStreams = false);
+
+// The longest loops over generated cases run all of them in the plain build and
+// a quarter under the sanitizers (the first quarter of the seeds, every fourth
+// cut), which take many times longer over each case and see the same code in fewer.
+#ifdef ZARVEX_SANITIZED
+constexpr int caseDivisor = 4;
+#else
+constexpr int caseDivisor = 1;
+#endif

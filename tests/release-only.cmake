@@ -1,0 +1,19 @@
+# Tests the sanitizer run leaves to the plain build's run (label release-only):
+# each runs none of the program's code, or only at a size that the sanitizers
+# would take many times longer over, while smaller cases named beside it run
+# the same code there. CTest includes this file after the discovered tests.
+set(releaseOnlyTests
+#   test                                                        what the sanitizer run still has of it
+    Configure.TestLibrariesAreOptional                          # CMake alone, no code of the program
+    Configure.TestCommandRequiresTestLibraries                  # CMake alone
+    Configure.MissingHeaderNamesItsPackage                      # CMake alone
+    MimeTypes.NamesDoNotDecide                                  # xdg-mime and GIO alone
+    MimeTypes.RealOutputsByContent                              # xdg-mime and GIO; its detection of every real
+                                                                # file: TodaysPrograms.EveryRealFileIsDetectedAsItsOwnProgram
+    StartUp.AMillionAtomsShowWholeAndMoreAreCutWithTheWarning   # BigMolecule.TwentyThousandAtomsShowWholeWithoutAWarning,
+                                                                # ReadCoordinates.BlockBeyondTheTableKeepsItsFirstRowsAndCountsTheRest,
+                                                                # HostileInput.ABlockOfMoreRowsThanThirtyTwoBitsCountIsTheTableAndItsWarning
+)
+foreach(test IN LISTS releaseOnlyTests)
+    set_tests_properties(${test} PROPERTIES LABELS "unit;release-only")
+endforeach()
