@@ -33,11 +33,19 @@ std::vector<char*> argumentVector(std::vector<std::string>& args) {
     return v;
 }
 
-// Ends a child and collects it; its status, or -1.
+// Ends a child and collects it; its status, or -1. A child that has not
+// ended 5 s after the signal (an X server can miss a SIGTERM) is killed.
 int endChild(pid_t pid, int signal) {
     if (pid <= 0) return -1;
     kill(pid, signal);
     int status = 0;
+    for (int waited = 0; waited < 500; ++waited) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return status;
+        if (ended < 0) return -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
     if (waitpid(pid, &status, 0) != pid) return -1;
     return status;
 }
