@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "input/fileread.h"
 #include "input/inflate.h"
 
 long long accessPointSpacing = 4LL << 20;
@@ -21,18 +22,6 @@ namespace {
 
 long long modifiedOf(const struct stat& status) {
     return static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
-}
-
-// The bytes at `offset` of the open file; how many could be had.
-long readAt(int descriptor, long long offset, char* into, long bytes) {
-    long got = 0;
-    while (got < bytes) {
-        ssize_t n = pread(descriptor, into + got, static_cast<size_t>(bytes - got), static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += n;
-    }
-    return got;
 }
 
 std::shared_ptr<InflatePoint> shared(InflatePoint* point) {
@@ -205,7 +194,7 @@ bool keepAccessEnd(PieceSource* source, long long from, AccessEnd* end, const Ac
     const long long input = inflatePointInput(point);
     kept.checkOffset = input > checkedInputBytes ? input - checkedInputBytes : 0;
     kept.checkBytes.resize(static_cast<size_t>(input - kept.checkOffset));
-    if (readAt(source->descriptor, kept.checkOffset, &kept.checkBytes[0], static_cast<long>(kept.checkBytes.size())) !=
+    if (readFileAt(source->descriptor, kept.checkOffset, &kept.checkBytes[0], static_cast<long>(kept.checkBytes.size())) !=
         static_cast<long>(kept.checkBytes.size()))
         return false;
     *end = std::move(kept);
@@ -219,7 +208,7 @@ bool openAccessEnd(PieceSource* source, const char* path, int bufferSize, const 
     std::string now(end.checkBytes.size(), '\0');
     struct stat status;
     bool ok = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-              readAt(descriptor, end.checkOffset, &now[0], static_cast<long>(now.size())) ==
+              readFileAt(descriptor, end.checkOffset, &now[0], static_cast<long>(now.size())) ==
                   static_cast<long>(now.size()) &&
               now == end.checkBytes;
     GzipInflater* inflater = ok ? resumeInflate(descriptor, end.point.get()) : nullptr;

@@ -12,6 +12,7 @@
 #include "input/access.h"
 #include "input/blocks.h"
 #include "input/energies.h"
+#include "input/fileread.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 
@@ -56,21 +57,6 @@ std::string groupKey(const Block& block, bool headerGroups) {
     return headerGroups ? std::to_string(block.header) : std::string(block.title);
 }
 
-// The bytes at `offset` of the file; how many could be had.
-long readAt(const char* path, long long offset, char* into, long bytes) {
-    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return -1;
-    long got = 0;
-    while (got < bytes) {
-        ssize_t n = pread(descriptor, into + got, static_cast<size_t>(bytes - got), static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += n;
-    }
-    close(descriptor);
-    return got;
-}
-
 // Where the piece that ends a block (starting at `endPiece`) ends: the
 // forward reading looks for a header from there on; -1 when unknown. A
 // piece that the end of the bytes read cuts before its newline may still be
@@ -88,7 +74,7 @@ long long afterEndPiece(const GrowthScan& scan, const char* path, long long endP
         *open = true;
         return -1;
     }
-    long got = readAt(path, endPiece, bytes, want);
+    long got = readPathAt(path, endPiece, bytes, want);
     if (got != want) return -1;
     long taken = pieceBytes(bytes, got, most, endPiece + got >= scan.size);
     if (taken <= 0) return -1;
@@ -100,7 +86,7 @@ long long afterEndPiece(const GrowthScan& scan, const char* path, long long endP
     for (long long at = endPiece + taken; at < scan.size;) {
         const long ask = scan.size - at < static_cast<long long>(sizeof more) ? static_cast<long>(scan.size - at)
                                                                               : static_cast<long>(sizeof more);
-        const long read = readAt(path, at, more, ask);
+        const long read = readPathAt(path, at, more, ask);
         if (read != ask) return -1;
         const void* newline = std::memchr(more, '\n', static_cast<size_t>(read));
         if (newline) return at + (static_cast<const char*>(newline) - more) + 1;
@@ -236,22 +222,12 @@ bool addBlock(void* context, const Block& block) {
 // after it, so that a title above a header just after `offset` is seen; -1
 // when none is near.
 long long historyStart(const char* path, long long offset) {
-    constexpr long step = 1L << 12;
-    constexpr long span = 1L << 16;
     if (offset <= pieceHistory) return 0;
-    const long long top = offset - pieceHistory;
-    // Back a little at a time: a line is seldom long.
-    char bytes[step];
-    for (long long end = top; end > 0 && top - end < span;) {
-        const long long begin = end > step ? end - step : 0;
-        const long want = static_cast<long>(end - begin);
-        if (readAt(path, begin, bytes, want) != want) return -1;
-        const void* newline = memrchr(bytes, '\n', static_cast<size_t>(want));
-        if (newline) return begin + (static_cast<const char*>(newline) - bytes) + 1;
-        end = begin;
-        if (begin == 0) return 0;
-    }
-    return -1;
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return -1;
+    const long long start = lineStartBefore(descriptor, offset - pieceHistory);
+    close(descriptor);
+    return start;
 }
 
 }  // namespace
@@ -437,7 +413,7 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
         }
     } else {
         scan.lastRows.resize(static_cast<size_t>(last.rowBytes));
-        if (last.rowBytes > 0 && readAt(path, last.rowsOffset, &scan.lastRows[0], last.rowBytes) != last.rowBytes)
+        if (last.rowBytes > 0 && readPathAt(path, last.rowsOffset, &scan.lastRows[0], last.rowBytes) != last.rowBytes)
             return false;
         // From a piece start far enough back for a title, cut into the same pieces.
         const long long start = rules.titled ? historyStart(path, point->resume) : point->resume;

@@ -18,6 +18,7 @@
 
 #include "input/blocks.h"
 #include "input/energies.h"
+#include "input/fileread.h"
 #include "input/indexscan.h"
 #include "input/pieces.h"
 #include "input/readers.h"
@@ -28,7 +29,6 @@ long long parallelIndexLeastShare = 16LL << 20;
 constexpr int mostIndexThreads = 4;
 constexpr long long shareBytes = 32LL << 20;  // a share's length where the file gives more shares than asked for
 constexpr int sharesAhead = 2;                // per thread: shares scanned at most before the join reaches them
-constexpr long lineSearchSpan = 1L << 16;     // bytes looked through for a share's line start
 constexpr long long fileEnded = LLONG_MAX;   // the end of a block that the end of the file closed
 
 int parallelIndexThreads() {
@@ -142,48 +142,6 @@ bool blockMet(void* context, const Block& block) {
     return true;
 }
 
-// Bytes of the file at `offset`; fewer at its end or on an error.
-long readAt(int descriptor, long long offset, char* into, long count) {
-    long got = 0;
-    while (got < count) {
-        ssize_t n = pread(descriptor, into + got, static_cast<size_t>(count - got), static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += n;
-    }
-    return got;
-}
-
-// The first line start at or after `offset`, looked for within lineSearchSpan bytes; -1 when none.
-long long lineStartFrom(int descriptor, long long offset) {
-    if (offset <= 0) return 0;
-    constexpr long step = 1L << 12;
-    char bytes[step];
-    // A little at a time: a line is seldom long.
-    for (long long at = offset - 1; at < offset - 1 + lineSearchSpan; at += step) {
-        const long got = readAt(descriptor, at, bytes, step);
-        const void* newline = std::memchr(bytes, '\n', static_cast<size_t>(got));
-        if (newline) return at + (static_cast<const char*>(newline) - bytes) + 1;
-        if (got < step) break;
-    }
-    return -1;
-}
-
-// The last line start at or before `offset`, looked for within lineSearchSpan bytes; -1 when none.
-long long lineStartBefore(int descriptor, long long offset) {
-    constexpr long step = 1L << 12;
-    char bytes[step];
-    for (long long end = offset; end > 0 && offset - end < lineSearchSpan;) {
-        const long long begin = end > step ? end - step : 0;
-        const long want = static_cast<long>(end - begin);
-        if (readAt(descriptor, begin, bytes, want) != want) return -1;
-        const void* newline = memrchr(bytes, '\n', static_cast<size_t>(want));
-        if (newline) return begin + (static_cast<const char*>(newline) - bytes) + 1;
-        end = begin;
-    }
-    return offset <= lineSearchSpan ? 0 : -1;
-}
-
 // A source whose cursor is at `from`, a piece start of the forward reading.
 // A titled kind's source starts a line start earlier by the bytes its titles
 // are looked for in, so that a header just after `from` gets its title.
@@ -240,7 +198,7 @@ bool feedFrom(Joining* joining, const ShareScan& share, long long place) {
         } else if (joining->energies) {
             // The forward reading's stretch starts inside this one: its lines from there.
             std::string bytes(static_cast<size_t>(item.end - place), '\0');
-            if (readAt(joining->descriptor, place, &bytes[0], static_cast<long>(bytes.size())) != static_cast<long>(bytes.size()))
+            if (readFileAt(joining->descriptor, place, &bytes[0], static_cast<long>(bytes.size())) != static_cast<long>(bytes.size()))
                 return false;
             EnergyRange energies;
             searchEnergies(joining->fileType, bytes.data(), static_cast<long>(bytes.size()), &energies);
@@ -341,7 +299,7 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
     struct stat status;
     unsigned char magic[2] = {0, 0};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        (readAt(descriptor, 0, reinterpret_cast<char*>(magic), 2) == 2 && magic[0] == 0x1f && magic[1] == 0x8b)) {
+        (readFileAt(descriptor, 0, reinterpret_cast<char*>(magic), 2) == 2 && magic[0] == 0x1f && magic[1] == 0x8b)) {
         close(descriptor);
         return false;
     }

@@ -1,0 +1,14 @@
+// Bytes of a regular file read again at known offsets, and the line starts near them.
+#pragma once
+
+constexpr long lineSearchSpan = 1L << 16;  // bytes looked through for a line start
+
+// The bytes at `offset` of the open file; how many could be had (fewer at its end or on an error).
+long readFileAt(int descriptor, long long offset, char* into, long bytes);
+// The same for the file at `path`, opened for the read; -1 when it cannot be opened.
+long readPathAt(const char* path, long long offset, char* into, long bytes);
+
+// The first line start at or after `offset`, looked for within lineSearchSpan bytes; -1 when none.
+long long lineStartFrom(int descriptor, long long offset);
+// The last line start at or before `offset` (the file's start is one), looked for within lineSearchSpan bytes; -1 when none.
+long long lineStartBefore(int descriptor, long long offset);
