@@ -348,7 +348,44 @@ static void convertOldGaussianRow(const char* row, double, Atom* atom) {
     atom->atomicNumber = atomicNumberOf(number);
 }
 
+// A decimal of at most 19 digits with no exponent, then a blank or the
+// row's end, as the row format reads it: the digits as a whole number over
+// a power of ten, both exact in a double when the number is below 2^53 and
+// the power at most 10^22, so that the one division rounds as strtod does.
+// False, *at unmoved, for anything else.
+static bool plainDecimal(const char** at, double* value) {
+    static const double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = *at;
+    while (isBlank(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    unsigned long long digits = 0;
+    int count = 0, fraction = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p, ++count, ++fraction) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (count == 0 || count > 19 || fraction > 22 || digits > (1ULL << 53) || (*p != '\0' && !isBlank(*p))) return false;
+    const double magnitude = static_cast<double>(digits) / powersOfTen[fraction];
+    *value = negative ? -magnitude : magnitude;
+    *at = p;
+    return true;
+}
+
 static void convertGamessRow(const char* row, double scale, Atom* atom) {
+    // The common row, a name and four plain decimals, without the scanner.
+    const char* p = row;
+    while (isBlank(*p)) ++p;
+    const bool named = *p != '\0';
+    while (*p != '\0' && !isBlank(*p)) ++p;
+    double values[4];
+    int read = 0;
+    while (named && read < 4 && plainDecimal(&p, &values[read])) ++read;
+    if (read == 4) {
+        *atom = {chargeNumber(values[0]), values[1] * scale, values[2] * scale, values[3] * scale};
+        return;
+    }
     char name[longestPieceBuffer];
     double charge = 0.0, x = 0.0, y = 0.0, z = 0.0;
     std::sscanf(row, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z);
