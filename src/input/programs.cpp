@@ -393,20 +393,38 @@ int rowAtOnce(const char* p, int length, const char* pattern) {
 }
 #endif
 
+constexpr char noPattern[] = "";
+
 // The start of the first piece from `from` on that the row test ends the
 // block at, as the row-by-row reading would meet it, with no call per row
 // outside the test; -1 when the window does not show it. Where 64 bytes of
-// the window stand at a short row, the row is read from masks of them all.
-template <bool (*endsRow)(const char*, int), const char* pattern, bool longRows = true>
+// the window stand at a short row, the row is read from masks of them all:
+// a row is one when it fits the pattern or the alternative, and none when it
+// fits neither. Whole lines are found by their newlines, 64 bytes at a time.
+template <bool (*endsRow)(const char*, int), const char* pattern, bool longRows = true,
+          const char* alternative = noPattern>
 long findEndByRows(const PieceSource* source, long from) {
     const char* bytes = source->bytes;
     const long count = source->count;
     const long most = source->pieceLength;
+    NewlineWalk walk = newlineWalk(bytes, count, from);
     long nulSearched = from;  // no NUL byte in [from, nulSearched) but at nul
     long nul = -1;
     for (long at = from; at < count;) {
-        const long line = cutBytes(bytes + at, count - at, most, source->wholeLines, source->ended);
-        if (line == 0) return -1;
+        long line;
+        if (source->wholeLines) {
+            const long newline = nextNewline(&walk, at);
+            if (newline >= 0) {
+                line = newline - at + 1;
+            } else if (source->ended) {
+                line = count - at;
+            } else {
+                return -1;
+            }
+        } else {
+            line = cutBytes(bytes + at, count - at, most, false, source->ended);
+            if (line == 0) return -1;
+        }
         // A whole line's text is what the bounded read takes of it first.
         const long taken = pieceHead(bytes + at, static_cast<int>(line), most, source->wholeLines);
         // A piece's text ends at its first NUL byte; spans of 4 KiB are looked through at once.
@@ -422,7 +440,13 @@ long findEndByRows(const PieceSource* source, long from) {
         if (pattern[0] && (text <= 64 || longRows)) {
             // From the row's first field on, so that indented columns fit the 64 bytes.
             const long lead = skipBlanks(bytes + at, 0, static_cast<int>(text));
-            if (at + lead + 64 <= count) row = rowAtOnce(bytes + at + lead, static_cast<int>(text - lead), pattern);
+            if (at + lead + 64 <= count) {
+                row = rowAtOnce(bytes + at + lead, static_cast<int>(text - lead), pattern);
+                if (row != 1 && alternative[0]) {
+                    const int other = rowAtOnce(bytes + at + lead, static_cast<int>(text - lead), alternative);
+                    row = other == 1 ? 1 : row == 0 && other == 0 ? 0 : -1;
+                }
+            }
         }
 #endif
         if (row < 0) row = endsRow(bytes + at, static_cast<int>(text)) ? 0 : 1;
@@ -435,8 +459,8 @@ long findEndByRows(const PieceSource* source, long from) {
 constexpr char symbolPattern[] = "ENNN";
 constexpr char numberedPattern[] = "IENNN";
 constexpr char labelPattern[] = "IWNNN";
-// A Molpro row is a charge row or a symbol row: no one pattern settles it.
-constexpr char noPattern[] = "";
+// A Molpro row is a charge row or a symbol row.
+constexpr char chargePattern[] = "IWNNNN";
 
 }  // namespace
 
@@ -450,4 +474,6 @@ long findNumberedEnd(const PieceSource* source, long from) {
 long findNwchemEnd(const PieceSource* source, long from) {
     return findEndByRows<endsNwchemBlock, labelPattern>(source, from);
 }
-long findMolproEnd(const PieceSource* source, long from) { return findEndByRows<endsMolproBlock, noPattern>(source, from); }
+long findMolproEnd(const PieceSource* source, long from) {
+    return findEndByRows<endsMolproBlock, chargePattern, true, symbolPattern>(source, from);
+}
