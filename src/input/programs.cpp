@@ -328,9 +328,12 @@ struct RowMasks {
     unsigned long long blanks, digits, points, signs;
 };
 
-RowMasks rowMasks(const char* p) {
+// Only the sixteen-byte parts that hold text are looked at: the bits of the
+// others stay clear.
+RowMasks rowMasks(const char* p, int length) {
     RowMasks m = {0, 0, 0, 0};
-    for (int part = 0; part < 4; ++part) {
+    const int parts = length >= 64 ? 4 : (length + 15) / 16;
+    for (int part = 0; part < parts; ++part) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
         const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
         const __m128i controls = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));  // \t to \r below 5
@@ -358,7 +361,7 @@ RowMasks rowMasks(const char* p) {
 // E an element, I an integer, W any word, N a number. 1 a row, 0 none, -1
 // not settled here (a field that is no plain number, such as one with an exponent).
 int rowAtOnce(const char* p, int length, const char* pattern) {
-    const RowMasks m = rowMasks(p);
+    const RowMasks m = rowMasks(p, length);
     const unsigned long long inText = length >= 64 ? ~0ULL : (1ULL << length) - 1ULL;
     const unsigned long long stops = m.blanks | ~inText;
     const unsigned long long words = ~stops;
