@@ -131,64 +131,134 @@ struct BlockScan {
     long (*findEnd)(const PieceSource* source, long from);
 };
 
-// The block's rows at once, when the piece that ends it is in the window and
-// the rows fit the copy bound: the sink gets them in the window, then the
-// ending piece is read. False, with nothing read, otherwise. *ended: the file
-// ended on the way.
-static bool takeWholeBlock(BlockScan* scan, Block* block, bool* ended) {
-    PieceSource* source = scan->source;
-    if (!scan->findEnd) return false;
-    // Searched no further than a block taken whole may reach: a longer one
-    // is taken row by row, and its end searched for once.
-    long end;
-    if (source->count - source->cursor > scan->copyLimit + longestPieceBuffer) {
-        PieceSource reach = *source;
-        reach.count = source->cursor + scan->copyLimit + longestPieceBuffer;
-        reach.ended = false;
-        end = scan->findEnd(&reach, source->cursor);
-    } else {
-        end = scan->findEnd(source, source->cursor);
+// Window index after the first `rows` pieces from `from`, all of them before `upTo`.
+static long afterPieces(const PieceSource* source, long from, long upTo, long long rows) {
+    long at = from;
+    for (; rows > 0 && at < upTo; --rows) {
+        at += cutBytes(source->bytes + at, upTo - at, source->pieceLength, source->wholeLines, true);
     }
-    if (end < 0 || end - source->cursor > scan->copyLimit) return false;
-    // Counted only by the reading that needs the count: all the rows are there.
-    block->rowCount = -1;
-    block->complete = true;
-    scan->going = report(scan->context, scan->sink, block, source->bytes + source->cursor, end - source->cursor);
-    source->cursor = end;
-    const char* piece;
-    int length;
-    *ended = !nextPiece(source, &piece, &length);
-    return true;
+    return at;
 }
 
-// Once the table's rows are there, the rest of the block up to the piece
-// that ends it is only counted, at the speed of a newline search.
-static void countRestOfBlock(BlockScan* scan, Block* block, bool* ended) {
+// The piece that ends the block, searched for from the cursor up to `reach`
+// bytes on (all the window when that is less); *searched: the window index
+// the search went up to.
+static long searchEnd(BlockScan* scan, long reach, long* searched) {
     PieceSource* source = scan->source;
+    if (source->count - source->cursor > reach) {
+        PieceSource bounded = *source;
+        bounded.count = source->cursor + reach;
+        bounded.ended = false;
+        *searched = bounded.count;
+        return scan->findEnd(&bounded, source->cursor);
+    }
+    *searched = source->count;
+    return scan->findEnd(source, source->cursor);
+}
+
+// A block whose end the kind finds by one search over the window. When that
+// end is in the window and the rows fit the copy bound, the sink gets them
+// there uncounted. Otherwise every stretch of rows that the window shows is
+// counted by its newlines and, where the window moves on, copied at once
+// (the table's rows at most), then the search goes on in the next window.
+// *ended: the file ended on the way.
+static void takeRowsBySearch(BlockScan* scan, Block* block, bool* ended) {
+    PieceSource* source = scan->source;
+    const long long rowLimit = blockRowLimit();
     const char* piece;
     int length;
+    int textLength;
+    const long rowStart = source->cursor;
+    long rowsEnd = -1;       // window index after the last row the table can hold, while the window stays
+    bool copying = false;    // the rows are copied: the window may move on
+    bool full = false;       // the table's rows are all met
+    long long kept = 0;      // bytes of the rows the table can hold, once copying
+    scan->copy.count = 0;
+    // Searched no further than a block taken whole may reach: beyond that
+    // the rows are counted, and the search goes on from there.
+    long searched;
+    long found = searchEnd(scan, scan->copyLimit + longestPieceBuffer, &searched);
+    if (found >= 0 && found - source->cursor <= scan->copyLimit) {
+        // Counted only by the reading that needs the count: all the rows are there.
+        block->rowCount = -1;
+        block->complete = true;
+        scan->going = report(scan->context, scan->sink, block, source->bytes + source->cursor, found - source->cursor);
+        source->cursor = found;
+        *ended = !nextPiece(source, &piece, &length);
+        return;
+    }
     for (;;) {
-        long found = scan->findEnd(source, source->cursor);
-        long upTo = found >= 0 ? found : source->count;
+        const long upTo = found >= 0 ? found : searched;
+        const bool whole = found >= 0 || (source->ended && searched == source->count);
         long used = 0;
-        block->rowCount += countPieces(source->bytes + source->cursor, upTo - source->cursor, source->pieceLength,
-                                       found >= 0 || source->ended, &used, source->wholeLines);
-        source->cursor += used;
+        const long long rows =
+            countPieces(source->bytes + source->cursor, upTo - source->cursor, source->pieceLength, whole, &used, source->wholeLines);
+        const long stretchEnd = source->cursor + used;
+        long tableEnd = stretchEnd;  // after the rows of this stretch that the table can hold
+        if (full) {
+            tableEnd = source->cursor;
+        } else if (block->rowCount + rows >= rowLimit) {
+            tableEnd = afterPieces(source, source->cursor, stretchEnd, rowLimit - block->rowCount);
+            full = true;
+            if (!copying) rowsEnd = tableEnd;
+        }
+        if (copying && tableEnd > source->cursor) {
+            if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + source->cursor, tableEnd - source->cursor, scan->copyLimit);
+            kept += tableEnd - source->cursor;
+        }
+        block->rowCount += rows;
+        source->cursor = stretchEnd;
         if (found >= 0) {
-            *ended = !nextPiece(source, &piece, &length);
-            block->complete = !*ended;
-            return;
+            block->complete = nextPiece(source, &piece, &length);
+            *ended = !block->complete;
+            break;
         }
-        if (source->ended) {
+        if (searched == source->count && source->ended) {
             *ended = true;
-            return;
+            break;
         }
-        refillPieces(source, source->cursor);
+        if (searched == source->count && !copying) {
+            // The window moves on: the rows it holds go into the copy first.
+            const long upToRows = rowsEnd >= 0 ? rowsEnd : source->cursor;
+            if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, upToRows - rowStart, scan->copyLimit);
+            kept = upToRows - rowStart;
+            copying = true;
+        }
+        if (used == 0 && searched == source->count) {
+            // A piece longer than what the window holds of it: taken as a row
+            // is, the window growing for a whole line.
+            if (!nextRow(source, &piece, &length, &textLength)) {
+                *ended = true;
+                break;
+            }
+            if (scan->endsBlock(piece, textLength)) {
+                block->complete = true;
+                break;
+            }
+            if (!full) {
+                if (scan->rowsWanted) appendRows(&scan->copy, piece, length, scan->copyLimit);
+                kept += length;
+            }
+            ++block->rowCount;
+            full = full || block->rowCount >= rowLimit;
+        } else if (searched == source->count) {
+            refillPieces(source, source->cursor);
+        }
+        found = searchEnd(scan, source->count, &searched);
+    }
+    if (copying && scan->rowsWanted) {
+        scan->going = report(scan->context, scan->sink, block, scan->copy.bytes, scan->copy.count);
+    } else if (copying) {
+        const long bound = scan->copyLimit;
+        scan->going = report(scan->context, scan->sink, block, nullptr, kept < bound ? static_cast<long>(kept) : bound);
+    } else {
+        const long upToRows = rowsEnd >= 0 ? rowsEnd : source->cursor;
+        scan->going = report(scan->context, scan->sink, block, source->bytes + rowStart, upToRows - rowStart);
     }
 }
 
-// Row by row up to the piece that ends the block; the end of the file ends
-// it too. The rows stay in the window unless the window may move on first:
+// Row by row up to the piece that ends the block, for a kind that has no
+// search for it; the end of the file ends it too. The rows stay in the window unless the window may move on first:
 // then they are copied as they come, the table's rows at most.
 static void takeRows(BlockScan* scan, Block* block, bool* ended) {
     PieceSource* source = scan->source;
@@ -207,15 +277,6 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
             if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, upTo - rowStart, scan->copyLimit);
             kept = upTo - rowStart;
             copying = true;
-        }
-        if (block->rowCount >= rowLimit && scan->findEnd) {
-            if (!copying) {
-                if (scan->rowsWanted) appendRows(&scan->copy, source->bytes + rowStart, rowsEnd - rowStart, scan->copyLimit);
-                kept = rowsEnd - rowStart;
-                copying = true;
-            }
-            countRestOfBlock(scan, block, ended);
-            break;
         }
         long pieceStart = source->cursor;
         if (!nextRow(source, &piece, &length, &textLength)) {
@@ -328,7 +389,11 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
             report(context, sink, &block, nullptr, 0);
             break;
         }
-        if (!takeWholeBlock(&scan, &block, &ended)) takeRows(&scan, &block, &ended);
+        if (scan.findEnd) {
+            takeRowsBySearch(&scan, &block, &ended);
+        } else {
+            takeRows(&scan, &block, &ended);
+        }
         if (ended) break;
     }
     std::free(scan.copy.bytes);

@@ -639,25 +639,25 @@ long long countPieces(const char* start, long length, long most, bool complete, 
     long at = 0;  // where the next piece starts
     for (;;) {
 #ifdef __SSE2__
-        // Sixteen bytes at a time: each newline less than a piece's length
-        // after the piece's start ends that piece; anything else is cut below.
+        // Sixty-four bytes at a time: where the first newline of a stretch is
+        // less than a piece's length after the piece's start, every newline
+        // in it ends one piece, as no two of them stand a piece's length
+        // apart. A longer line is cut below.
         const __m128i newline = _mm_set1_epi8('\n');
-        for (long block = at; block + 16 <= length;) {
-            unsigned ends = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + block)), newline)));
-            bool longer = false;
-            for (; ends; ends &= ends - 1) {
-                const long end = block + __builtin_ctz(ends);
-                if (end < at) continue;
-                if (end - at >= most) {
-                    longer = true;
-                    break;
-                }
-                ++pieces;
-                at = end + 1;
+        for (long block = at; most >= 64 && block + 64 <= length; block += 64) {
+            unsigned long long ends = 0;
+            for (int part = 0; part < 4; ++part) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + block + 16 * part));
+                ends |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))))
+                        << (16 * part);
             }
-            block += 16;
-            if (longer || block - at >= most) break;
+            if (!ends) {
+                if (block + 64 - at > most) break;
+                continue;
+            }
+            if (block + __builtin_ctzll(ends) - at >= most) break;
+            pieces += __builtin_popcountll(ends);
+            at = block + 64 - __builtin_clzll(ends);
         }
 #endif
         if (at >= length) break;

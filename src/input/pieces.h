@@ -15,6 +15,10 @@
 #include <cstddef>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 constexpr long pieceChunkSize = 1L << 20;  // bytes, the largest single read of the file
 constexpr int longestPieceBuffer = 256;    // bytes, the largest read buffer any kind uses
 
@@ -179,6 +183,47 @@ inline bool nextRow(PieceSource* source, const char** piece, int* length, int* t
     if (!nextPiece(source, piece, length)) return false;
     *textLength = pieceTextLength(source, *piece, *length);
     return true;
+}
+
+// The newlines of a window found sixty-four bytes at a time, for a search
+// that walks it line by line: one call per line, no library call per line.
+struct NewlineWalk {
+    const char* bytes;
+    long count;               // bytes of the window looked at
+    long base;                // the newlines of [base, base + 64) are in `bits`
+    unsigned long long bits;
+    long found;               // the last newline given, -1 none
+};
+
+inline NewlineWalk newlineWalk(const char* bytes, long count, long from) {
+    return {bytes, count, from - 64, 0, -1};
+}
+
+// The first newline at or after `at` (which never goes back between calls),
+// -1 when the window holds none.
+inline long nextNewline(NewlineWalk* walk, long at) {
+    if (walk->found >= at) return walk->found;
+    long look = at;
+#ifdef __SSE2__
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (look + 64 <= walk->count) {
+        if (look >= walk->base + 64) {
+            walk->base = look;
+            walk->bits = 0;
+            for (int part = 0; part < 4; ++part) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(walk->bytes + look + 16 * part));
+                walk->bits |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))))
+                              << (16 * part);
+            }
+        }
+        const unsigned long long ahead = walk->bits >> (look - walk->base);
+        if (ahead) return walk->found = look + __builtin_ctzll(ahead);
+        look = walk->base + 64;
+    }
+#endif
+    // The last bytes of the window, fewer than the masks take.
+    const void* last = look < walk->count ? std::memchr(walk->bytes + look, '\n', static_cast<size_t>(walk->count - look)) : nullptr;
+    return walk->found = last ? static_cast<const char*>(last) - walk->bytes : -1;
 }
 
 // Moves the first piece the cursor has not reached past to the front of the

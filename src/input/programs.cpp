@@ -328,9 +328,12 @@ struct RowMasks {
     unsigned long long blanks, digits, points, signs;
 };
 
-RowMasks rowMasks(const char* p) {
+// Only the sixteen-byte parts that hold text are looked at: the bits of the
+// others stay clear.
+RowMasks rowMasks(const char* p, int length) {
     RowMasks m = {0, 0, 0, 0};
-    for (int part = 0; part < 4; ++part) {
+    const int parts = length >= 64 ? 4 : (length + 15) / 16;
+    for (int part = 0; part < parts; ++part) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
         const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
         const __m128i controls = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));  // \t to \r below 5
@@ -358,7 +361,7 @@ RowMasks rowMasks(const char* p) {
 // E an element, I an integer, W any word, N a number. 1 a row, 0 none, -1
 // not settled here (a field that is no plain number, such as one with an exponent).
 int rowAtOnce(const char* p, int length, const char* pattern) {
-    const RowMasks m = rowMasks(p);
+    const RowMasks m = rowMasks(p, length);
     const unsigned long long inText = length >= 64 ? ~0ULL : (1ULL << length) - 1ULL;
     const unsigned long long stops = m.blanks | ~inText;
     const unsigned long long words = ~stops;
@@ -393,20 +396,38 @@ int rowAtOnce(const char* p, int length, const char* pattern) {
 }
 #endif
 
+constexpr char noPattern[] = "";
+
 // The start of the first piece from `from` on that the row test ends the
 // block at, as the row-by-row reading would meet it, with no call per row
 // outside the test; -1 when the window does not show it. Where 64 bytes of
-// the window stand at a short row, the row is read from masks of them all.
-template <bool (*endsRow)(const char*, int), const char* pattern, bool longRows = true>
+// the window stand at a short row, the row is read from masks of them all:
+// a row is one when it fits the pattern or the alternative, and none when it
+// fits neither. Whole lines are found by their newlines, 64 bytes at a time.
+template <bool (*endsRow)(const char*, int), const char* pattern, bool longRows = true,
+          const char* alternative = noPattern>
 long findEndByRows(const PieceSource* source, long from) {
     const char* bytes = source->bytes;
     const long count = source->count;
     const long most = source->pieceLength;
+    NewlineWalk walk = newlineWalk(bytes, count, from);
     long nulSearched = from;  // no NUL byte in [from, nulSearched) but at nul
     long nul = -1;
     for (long at = from; at < count;) {
-        const long line = cutBytes(bytes + at, count - at, most, source->wholeLines, source->ended);
-        if (line == 0) return -1;
+        long line;
+        if (source->wholeLines) {
+            const long newline = nextNewline(&walk, at);
+            if (newline >= 0) {
+                line = newline - at + 1;
+            } else if (source->ended) {
+                line = count - at;
+            } else {
+                return -1;
+            }
+        } else {
+            line = cutBytes(bytes + at, count - at, most, false, source->ended);
+            if (line == 0) return -1;
+        }
         // A whole line's text is what the bounded read takes of it first.
         const long taken = pieceHead(bytes + at, static_cast<int>(line), most, source->wholeLines);
         // A piece's text ends at its first NUL byte; spans of 4 KiB are looked through at once.
@@ -422,7 +443,13 @@ long findEndByRows(const PieceSource* source, long from) {
         if (pattern[0] && (text <= 64 || longRows)) {
             // From the row's first field on, so that indented columns fit the 64 bytes.
             const long lead = skipBlanks(bytes + at, 0, static_cast<int>(text));
-            if (at + lead + 64 <= count) row = rowAtOnce(bytes + at + lead, static_cast<int>(text - lead), pattern);
+            if (at + lead + 64 <= count) {
+                row = rowAtOnce(bytes + at + lead, static_cast<int>(text - lead), pattern);
+                if (row != 1 && alternative[0]) {
+                    const int other = rowAtOnce(bytes + at + lead, static_cast<int>(text - lead), alternative);
+                    row = other == 1 ? 1 : row == 0 && other == 0 ? 0 : -1;
+                }
+            }
         }
 #endif
         if (row < 0) row = endsRow(bytes + at, static_cast<int>(text)) ? 0 : 1;
@@ -435,8 +462,8 @@ long findEndByRows(const PieceSource* source, long from) {
 constexpr char symbolPattern[] = "ENNN";
 constexpr char numberedPattern[] = "IENNN";
 constexpr char labelPattern[] = "IWNNN";
-// A Molpro row is a charge row or a symbol row: no one pattern settles it.
-constexpr char noPattern[] = "";
+// A Molpro row is a charge row or a symbol row.
+constexpr char chargePattern[] = "IWNNNN";
 
 }  // namespace
 
@@ -450,4 +477,6 @@ long findNumberedEnd(const PieceSource* source, long from) {
 long findNwchemEnd(const PieceSource* source, long from) {
     return findEndByRows<endsNwchemBlock, labelPattern>(source, from);
 }
-long findMolproEnd(const PieceSource* source, long from) { return findEndByRows<endsMolproBlock, noPattern>(source, from); }
+long findMolproEnd(const PieceSource* source, long from) {
+    return findEndByRows<endsMolproBlock, chargePattern, true, symbolPattern>(source, from);
+}

@@ -27,7 +27,7 @@ struct ProgramTexts {
 constexpr const char* orcaHeader = "CARTESIAN COORDINATES (ANGSTROEM)";
 constexpr const char* nwchemHeader = "Output coordinates in angstroms";
 constexpr const char* nwchemGradientHeader = "atom               coordinates                        gradient";
-constexpr const char* nwchemAnchor = "coordinates";
+constexpr const char* nwchemAnchor = " coordinates ";  // the longest text both headers hold
 constexpr const char* qchemHeader = "Standard Nuclear Orientation (Angstroms)";
 constexpr const char* qchemOptimiserHeader = "Coordinates (Angstroms)";
 constexpr const char* qchemAnchor = "(Angstroms)";

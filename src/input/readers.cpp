@@ -150,6 +150,164 @@ static bool endsGamessBlock(const char* text, int length) {
     return !gamessChargeConverts(text, length);
 }
 
+#ifdef __SSE2__
+// Bit i set where byte i of the 64 at `p` is a newline.
+static unsigned long long newlineBits(const char* p) {
+    const __m128i newline = _mm_set1_epi8('\n');
+    unsigned long long bits = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        bits |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))))
+                << (16 * part);
+    }
+    return bits;
+}
+#endif
+
+#ifdef __SSE2__
+// Whether the text (no NUL in it, 32 bytes readable at it) is a GAMESS row by
+// masks of its first 32 bytes: a word, then a charge of digits with at most
+// one point and a leading sign, then a blank. The bytes of that opening, the
+// blank included, when it is; 0 where that does not settle it
+// (endsGamessBlock then does).
+static int gamessRowOpening(const char* text, long length) {
+    unsigned blanks = 0, numerals = 0, points = 0, signs = 0;
+    for (int part = 0; part < 2; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
+        const __m128i controls = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));  // \t to \r below 5
+        const __m128i digits = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+        const __m128i point = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
+        const __m128i sign = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')));
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                           _mm_cmpeq_epi8(_mm_min_epu8(controls, _mm_set1_epi8(4)), controls));
+        const __m128i numeral =
+            _mm_or_si128(_mm_or_si128(point, sign), _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits));
+        const int shift = 16 * part;
+        blanks |= static_cast<unsigned>(_mm_movemask_epi8(blank)) << shift;
+        numerals |= static_cast<unsigned>(_mm_movemask_epi8(numeral)) << shift;
+        points |= static_cast<unsigned>(_mm_movemask_epi8(point)) << shift;
+        signs |= static_cast<unsigned>(_mm_movemask_epi8(sign)) << shift;
+    }
+    // The blank after the charge must be in the text and in the 32 bytes.
+    const unsigned inText = length >= 32 ? ~0u : (1u << length) - 1u;
+    blanks &= inText;
+    const unsigned words = ~blanks & inText;
+    if (!words) return 0;
+    const int nameStart = __builtin_ctz(words);
+    const unsigned afterName = blanks >> nameStart;
+    if (!afterName) return 0;
+    const int nameEnd = nameStart + __builtin_ctz(afterName);
+    const unsigned later = words & (~0u << nameEnd);
+    if (!later) return 0;
+    const int chargeStart = __builtin_ctz(later);
+    const unsigned afterCharge = blanks >> chargeStart;
+    if (!afterCharge) return 0;
+    const int chargeEnd = chargeStart + __builtin_ctz(afterCharge);  // a blank, below 32
+    const unsigned field = ((1u << chargeEnd) - 1u) & ~((1u << chargeStart) - 1u);
+    const unsigned fieldPoints = field & points;
+    const unsigned digits = field & numerals & ~points & ~signs;
+    const bool row = (field & ~numerals) == 0 && (field & signs & ~(1u << chargeStart)) == 0 &&
+                     (fieldPoints & (fieldPoints - 1u)) == 0 && digits != 0;
+    return row ? chargeEnd + 1 : 0;
+}
+#endif
+
+// The start of the first GAMESS piece from `from` on that ends the block,
+// as the row-by-row reading meets it; -1 when the window does not show it.
+// One pass: the newlines come from masks of 64 bytes at a time, a NUL byte
+// is looked for once per 4 KiB, and each row is tested where it stands.
+static long findGamessEnd(const PieceSource* source, long from) {
+    const char* bytes = source->bytes;
+    const long count = source->count;
+    const long most = source->pieceLength;
+    long nul = -1;             // the first NUL byte at or after nulSearched's start, -1 none
+    long nulSearched = from;   // no NUL byte in [from, nulSearched) but at nul
+    long at = from;
+    // The text of the piece [at, at + length): up to its first NUL byte.
+    auto textOf = [&](long length) {
+        if (at + length > nulSearched && nul < at) {
+            const long span = count - at < 4096 ? count - at : 4096;
+            const long look = span < length ? length : span;
+            const void* found = std::memchr(bytes + at, '\0', static_cast<size_t>(look));
+            nul = found ? static_cast<const char*>(found) - bytes : -1;
+            nulSearched = found ? nul + 1 : at + look;
+        }
+        return nul >= at && nul < at + length ? nul - at : length;
+    };
+#ifdef __SSE2__
+    // The openings of rows met in this search: their bytes up to and
+    // including the blank after the charge.
+    constexpr int maxOpenings = 4;
+    struct {
+        __m128i low[maxOpenings], high[maxOpenings];  // the first 32 bytes
+        unsigned span[maxOpenings];                   // bit i: byte i belongs to the opening
+        int count = 0;
+        int next = 0;  // the oldest, once all are taken
+    } openings;
+    long base = at;  // the newlines of [base, base + 64) are in `newlines`
+    unsigned long long newlines = base + 64 <= count ? newlineBits(bytes + base) : 0;
+    while (base + 64 <= count) {
+        // The first newline from `at` on, no further than a piece may reach.
+        long newline = -1;
+        for (long look = at;;) {
+            if (look >= base + 64) {
+                base = look;
+                if (base + 64 > count) break;
+                newlines = newlineBits(bytes + base);
+            }
+            const unsigned long long ahead = newlines >> (look - base);
+            if (ahead) {
+                newline = look + __builtin_ctzll(ahead);
+                break;
+            }
+            look = base + 64;
+            if (look - at > most) break;
+        }
+        if (newline < 0 && base + 64 > count) break;  // the rest, where the masks end, below
+        long piece = most;  // a longer line is cut as the bounded read cuts it
+        if (newline >= 0 && (newline - at < most || (newline - at == most && bytes[at + most - 1] == '\r')))
+            piece = newline - at + 1;
+        if (at + 32 <= count) {
+            // A row that begins as a row met before, up to the blank after its
+            // charge, is one: the test reads no further.
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 16));
+            bool known = false;
+            for (int i = 0; i < openings.count && !known; ++i) {
+                const unsigned same =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, openings.low[i]))) |
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, openings.high[i]))) << 16;
+                known = (same & openings.span[i]) == openings.span[i];
+            }
+            if (known) {
+                at += piece;
+                continue;
+            }
+        }
+        const long text = textOf(piece);
+        const int opening = at + 32 <= count ? gamessRowOpening(bytes + at, text) : -1;
+        if (opening > 0) {
+            // Kept for the rows after it, in place of the oldest.
+            const int i = openings.count < maxOpenings ? openings.count++ : openings.next++ % maxOpenings;
+            openings.low[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            openings.high[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 16));
+            openings.span[i] = opening >= 32 ? ~0u : (1u << opening) - 1u;
+        } else if (endsGamessBlock(bytes + at, static_cast<int>(text))) {
+            return at;
+        }
+        at += piece;
+    }
+#endif
+    // The window's last bytes one piece at a time.
+    while (at < count) {
+        const long piece = pieceBytes(bytes + at, count - at, most, source->ended);
+        if (piece == 0) return -1;
+        if (endsGamessBlock(bytes + at, static_cast<int>(textOf(piece)))) return at;
+        at += piece;
+    }
+    return -1;
+}
+
 static int chargeNumber(double charge) {
     if (charge != charge) return 0;
     if (charge >= static_cast<double>(INT_MAX)) return INT_MAX;
@@ -190,7 +348,44 @@ static void convertOldGaussianRow(const char* row, double, Atom* atom) {
     atom->atomicNumber = atomicNumberOf(number);
 }
 
+// A decimal of at most 19 digits with no exponent, then a blank or the
+// row's end, as the row format reads it: the digits as a whole number over
+// a power of ten, both exact in a double when the number is below 2^53 and
+// the power at most 10^22, so that the one division rounds as strtod does.
+// False, *at unmoved, for anything else.
+static bool plainDecimal(const char** at, double* value) {
+    static const double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = *at;
+    while (isBlank(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    unsigned long long digits = 0;
+    int count = 0, fraction = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p, ++count, ++fraction) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (count == 0 || count > 19 || fraction > 22 || digits > (1ULL << 53) || (*p != '\0' && !isBlank(*p))) return false;
+    const double magnitude = static_cast<double>(digits) / powersOfTen[fraction];
+    *value = negative ? -magnitude : magnitude;
+    *at = p;
+    return true;
+}
+
 static void convertGamessRow(const char* row, double scale, Atom* atom) {
+    // The common row, a name and four plain decimals, without the scanner.
+    const char* p = row;
+    while (isBlank(*p)) ++p;
+    const bool named = *p != '\0';
+    while (*p != '\0' && !isBlank(*p)) ++p;
+    double values[4];
+    int read = 0;
+    while (named && read < 4 && plainDecimal(&p, &values[read])) ++read;
+    if (read == 4) {
+        *atom = {chargeNumber(values[0]), values[1] * scale, values[2] * scale, values[3] * scale};
+        return;
+    }
     char name[longestPieceBuffer];
     double charge = 0.0, x = 0.0, y = 0.0, z = 0.0;
     std::sscanf(row, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z);
@@ -239,7 +434,7 @@ static const ReaderKind readerKinds[] = {
      endsGaussianBlock, findGaussianEnd, convertGaussianRow, true,  false, nullptr, nullptr},
     {fileTypeGamess,   gamessBuffer,   false, gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale, nullptr, nullptr},
                                                               {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale, nullptr, nullptr}}, 2,
-     endsGamessBlock,   nullptr,         convertGamessRow,   false, true,  nullptr, nullptr},
+     endsGamessBlock,   findGamessEnd,   convertGamessRow,   false, true,  nullptr, nullptr},
     {fileTypePriroda,  prirodaBuffer,  false, prirodaHeader,        {{prirodaHeader, 0, 1.0, nullptr, nullptr}}, 1,
      endsPrirodaBlock,  findPrirodaEnd,  convertPrirodaRow,  false, false, nullptr, nullptr},
     // Today's programs: a row that cannot be read ends the block.

@@ -509,6 +509,52 @@ TEST(ReferenceReading, LongDashedRulesReadAsTheBoundedLineReadReadsThem) {
     }
 }
 
+// Long GAMESS blocks whose rows open alike, each broken once by a line that
+// opens as they do up to a point: the search that knows a row by its
+// opening must end the block exactly where the row-by-row test does, and
+// the rows read as the row format reads them.
+TEST(ReferenceReading, GamessRowsThatOpenAlikeReadAsTheBoundedLineReadReadsThem) {
+    struct Case {
+        const char* name;
+        std::string line;
+    };
+    const std::string row = " C           6.0   0.2912659300   1.3642445400   0.0000000000";
+    const Case cases[] = {
+        {"no break", row},
+        {"a letter after the charge", " C           6.0x  1.0 2.0 3.0"},
+        {"a NUL in the charge", std::string(" C           6") + '\0' + "0   1.0 2.0 3.0"},
+        {"a NUL in the name", std::string(" C") + '\0' + "          6.0   1.0 2.0 3.0"},
+        {"a NUL after the charge", std::string(" C           6.0 ") + '\0' + "  1.0 2.0 3.0"},
+        {"a tab after the charge", " C           6.0\t  1.0 2.0 3.0"},
+        {"a charge of two points", " C           6.0.  1.0 2.0 3.0"},
+        {"a charge in exponent form", " C           6e0   1.0 2.0 3.0"},
+        {"no charge", " C            "},
+        {"a dummy atom", " X           0.0   1.0 2.0 3.0"},
+        {"a longer line", " C           6.0   " + std::string(150, '7') + " 2.0 3.0"},
+        {"a line of 99 characters", " C           6.0   " + std::string(80, '1')},
+        {"carriage return", " C           6.0   1.0 2.0 3.0\r"},
+        {"decimals beyond a double's digits", " C           6.0   9007199254740993 0.30000000000000004441 -0.0"},
+        {"exponents and plain forms", " H           1.0   1e3 .5 -7."},
+        {"a long fraction", " H           1.0   1.23456789012345678901234 +2.5 0012.50"},
+    };
+    for (const Case& c : cases) {
+        std::string text = " GAMESS\n COORDINATES OF ALL ATOMS ARE (ANGS)\n   ATOM   CHARGE       X              Y              Z\n"
+                           " ------------------------------------------------------------\n";
+        for (int i = 0; i < 300; ++i) text += (i == 150 ? c.line : row) + "\n";
+        text += "\n";
+        const std::string path = writeFixture(text);
+        for (long size : {7L, 100L, 4096L, pieceChunkSize}) {
+            SCOPED_TRACE(std::string(c.name) + ", read size " + std::to_string(size));
+            ChunkLimit limit(size);
+            Reading expected;
+            setSentinel(&expected);
+            referenceRead(path.c_str(), fileTypeGamess, &expected);
+            readKind(fileTypeGamess, path.c_str());
+            ASSERT_TRUE(sameReading(expected));
+        }
+    }
+}
+
 TEST(ReferenceReading, GzipCopiesReadAsThePlainFiles) {
     for (unsigned seed = 1; seed <= 150; ++seed) {
         Generator g(seed * 104729U);
