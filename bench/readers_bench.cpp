@@ -14,6 +14,7 @@
 #include "input/backwards.h"
 #include "input/filetype.h"
 #include "input/index.h"
+#include "input/parallelindex.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 
@@ -307,6 +308,24 @@ void BM_GaussianIndex(benchmark::State& state) {
     if (index.geometries.empty()) state.SkipWithError("no geometry listed");
 }
 
+// The same index read on one thread, beside the forward reader of the same
+// log (ratio: the reader's time over the index's), then beside memmem.
+void gaussianIndexOneThread(benchmark::State& state, bool besideReader) {
+    const std::string path = generated("gaussian.log", gaussianBytes, gaussianWithBlocks);
+    const long long least = parallelIndexLeastFile;
+    parallelIndexLeastFile = 1LL << 62;
+    GeometryIndex index;
+    const auto build = [&] { buildGeometryIndex(path.c_str(), fileTypeGaussian, &index); };
+    if (besideReader)
+        compare(state, fileSize(path), build, [&] { readForwards<fileTypeGaussian>(path.c_str()); return molecule.atomCount; });
+    else
+        compare(state, fileSize(path), build, [&] { return memmemScan(path, gaussianHeader); });
+    parallelIndexLeastFile = least;
+    if (index.geometries.empty()) state.SkipWithError("no geometry listed");
+}
+void BM_GaussianIndexOneThreadBesideReader(benchmark::State& state) { gaussianIndexOneThread(state, true); }
+void BM_GaussianIndexOneThread(benchmark::State& state) { gaussianIndexOneThread(state, false); }
+
 // Start-up's reading of a large plain file, from its end, beside memmem
 // over the whole file (bytes per second here stand for the whole file).
 void BM_GaussianFromTheEnd(benchmark::State& state) {
@@ -350,6 +369,8 @@ void BM_GamessNearlyAllRows(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GaussianIndex)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GaussianIndexOneThreadBesideReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GaussianIndexOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GaussianFromTheEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_GaussianDashedRows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_GaussianAnchorLines)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -44,16 +44,63 @@ int groupOf(IndexScan* scan, const Block& block) {
     return static_cast<int>(scan->titles.size()) - 1;
 }
 
-GeometryEntry entryOf(const IndexScan& scan, const Block& block, int group) {
+long long rowsOf(const IndexScan& scan, const Block& block) {
+    return block.rowCount >= 0 ? block.rowCount : countRows(scan.fileType, block.rows, block.rowBytes);
+}
+
+GeometryEntry entryOf(const IndexScan& scan, const Block& block, int group, long long rows) {
     GeometryEntry entry;
     entry.header = block.header;
     entry.group = group;
     entry.rowsOffset = block.rowsOffset;
     entry.rowBytes = block.rowBytes;
-    entry.rowCount = block.rowCount >= 0 ? block.rowCount : countRows(scan.fileType, block.rows, block.rowBytes);
+    entry.rowCount = rows;
     entry.complete = block.complete;
     if (scan.keepRows) entry.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
     return entry;
+}
+
+// The atom of row `row`, whose text starts at `text`, converted once per block.
+bool atomOfRow(int fileType, int header, const char* text, long length, long long row, KeptAtoms* kept, Atom* atom) {
+    const size_t at = static_cast<size_t>(row);
+    if (at < kept->known.size() && kept->known[at]) {
+        *atom = kept->atoms[at];
+        return true;
+    }
+    if (convertRows(fileType, header, text, length, 1, atom, 1) != 1) return false;
+    if (kept->known.size() <= at) {
+        kept->known.resize(at + 1, 0);
+        kept->atoms.resize(at + 1);
+    }
+    kept->known[at] = 1;
+    kept->atoms[at] = *atom;
+    return true;
+}
+
+// Whether the block's rows give the group's last geometry's atoms, as
+// sameBlockAtoms says, each row of either block converted at most once.
+bool reprintsGroup(IndexScan* scan, IndexScan::Group* g, const Block& block, long long count) {
+    if (count != g->rowCount) return false;
+    const long long rows = count < maxAtoms ? count : maxAtoms;
+    const char* rowsA = g->rows.data();
+    const long bytesA = static_cast<long>(g->rows.size());
+    long atA = 0, atB = 0;
+    for (long long i = 0; i < rows && atA < bytesA && atB < block.rowBytes; ++i) {
+        const long lengthA = cutBytes(rowsA + atA, bytesA - atA, scan->pieceLength, scan->wholeLines, true);
+        const long lengthB = cutBytes(block.rows + atB, block.rowBytes - atB, scan->pieceLength, scan->wholeLines, true);
+        if (g->header != block.header || lengthA != lengthB ||
+            std::memcmp(rowsA + atA, block.rows + atB, static_cast<size_t>(lengthA)) != 0) {
+            Atom a, b;
+            if (!atomOfRow(scan->fileType, g->header, rowsA + atA, lengthA, i, &g->atoms, &a) ||
+                !atomOfRow(scan->fileType, block.header, block.rows + atB, lengthB, i, &scan->blockAtoms, &b) ||
+                a.atomicNumber != b.atomicNumber || std::memcmp(&a.x, &b.x, sizeof a.x) != 0 ||
+                std::memcmp(&a.y, &b.y, sizeof a.y) != 0 || std::memcmp(&a.z, &b.z, sizeof a.z) != 0)
+                return false;
+        }
+        atA += lengthA;
+        atB += lengthB;
+    }
+    return true;
 }
 
 // The lines since the last block belong to every group's range: after its
@@ -97,7 +144,7 @@ bool indexBlock(void* context, const Block& block) {
     if (!blockHasRows(block)) return true;  // an empty block is no geometry
     if (!block.complete) {
         if (scan->shownGroup < 0) {
-            scan->cut = entryOf(*scan, block, -1);
+            scan->cut = entryOf(*scan, block, -1, rowsOf(*scan, block));
             if (sideOf(*scan, block.header) == energyBefore) takeEnergy(scan->sinceStart, energyBefore, &scan->cut);
             scan->haveCut = true;
         }
@@ -106,12 +153,11 @@ bool indexBlock(void* context, const Block& block) {
     const int group = groupOf(scan, block);
     scan->shownGroup = group;
     IndexScan::Group& g = scan->groups[static_cast<size_t>(group)];
-    const long long rows = block.rowCount >= 0 ? block.rowCount : countRows(scan->fileType, block.rows, block.rowBytes);
+    const long long rows = rowsOf(*scan, block);
     // A reprint of the group's last geometry is that geometry again.
-    if (g.any && sameBlockAtoms(scan->fileType, g.header, g.rows.data(), static_cast<long>(g.rows.size()), g.rowCount,
-                                block.header, block.rows, block.rowBytes, rows))
-        return true;
-    GeometryEntry entry = entryOf(*scan, block, group);
+    scan->blockAtoms.known.clear();
+    if (g.any && reprintsGroup(scan, &g, block, rows)) return true;
+    GeometryEntry entry = entryOf(*scan, block, group, rows);
     const EnergySide side = sideOf(*scan, block.header);
     // The lines since the group's last geometry: this one's when its energy
     // stands before its block, else the last one's.
@@ -123,6 +169,9 @@ bool indexBlock(void* context, const Block& block) {
     g.header = block.header;
     g.rowCount = rows;
     g.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
+    // The rows converted in the check are this block's: they stand for the group's last now.
+    std::swap(g.atoms, scan->blockAtoms);
+    scan->blockAtoms.known.clear();
     scan->counted.push_back(std::move(entry));
     scan->keptBytes += static_cast<long long>(scan->counted.back().rows.size());
     // Beyond the budget the oldest kept geometries go.
@@ -138,6 +187,8 @@ bool indexBlock(void* context, const Block& block) {
 
 void startIndexScan(IndexScan* scan, int fileType, const BlockRules& rules, bool keepRows) {
     scan->fileType = fileType;
+    scan->pieceLength = rules.bufferSize - 1;
+    scan->wholeLines = rules.wholeLines;
     scan->titled = rules.titled;
     scan->headerGroups = rules.headerGroups;
     scan->keepRows = keepRows;

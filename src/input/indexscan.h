@@ -8,10 +8,20 @@
 #include "input/blocks.h"
 #include "input/energies.h"
 #include "input/index.h"
+#include "model/molecule.h"
+
+// The atoms of a block's rows converted so far, row by row as a reprint
+// check needs them: most blocks differ from the last in their first row.
+struct KeptAtoms {
+    std::vector<Atom> atoms;
+    std::vector<unsigned char> known;  // per row: atoms[row] holds its atom
+};
 
 // The index's record while the scan runs.
 struct IndexScan {
     int fileType;
+    int pieceLength;                  // bytes of a row piece at most, as the kind cuts them
+    bool wholeLines;
     bool titled;
     bool headerGroups;
     bool keepRows;                    // the input is read only once
@@ -21,12 +31,14 @@ struct IndexScan {
         int header = -1;              // the last one's
         long long rowCount = 0;
         std::string rows;
+        KeptAtoms atoms;              // of those rows, the ones converted
         long long dropped = 0;        // of its geometries, the ones not kept
         long long lastCounted = -1;   // the serial of its last counted geometry
         EnergySide lastSide = energyAfter;  // the side that geometry's energy stands on
         EnergyRange energies;         // the lines since that geometry's block, or since the start
     };
     std::vector<Group> groups;
+    KeptAtoms blockAtoms;               // of the block being checked, the rows converted
     std::deque<GeometryEntry> counted;  // of every group, in file order
     long long countedSerials = 0;       // geometries ever counted: the next one's serial
     EnergyRange gapEnergies;            // the lines since the last block of any group
