@@ -333,8 +333,20 @@ static void convertYrmaRow(const char* row, double, Atom* atom) {
     atom->atomicNumber = atomicNumberOf(number);
 }
 
+static bool plainWhole(const char** at, long* value);
+static bool plainDecimal(const char** at, double* value);
+
 static void convertGaussianRow(const char* row, double, Atom* atom) {
     long centre, number = -1, type;
+    // The common row, three whole numbers and three plain decimals, without the scanner.
+    const char* p = row;
+    double x, y, z;
+    if (plainWhole(&p, &centre) && plainWhole(&p, &number) && plainWhole(&p, &type) && plainDecimal(&p, &x) &&
+        plainDecimal(&p, &y) && plainDecimal(&p, &z)) {
+        *atom = {atomicNumberOf(number), x, y, z};
+        return;
+    }
+    number = -1;
     *atom = {-1, 0.0, 0.0, 0.0};
     std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &atom->x, &atom->y, &atom->z);
     atom->atomicNumber = atomicNumberOf(number);
@@ -346,6 +358,22 @@ static void convertOldGaussianRow(const char* row, double, Atom* atom) {
     *atom = {-1, 0.0, 0.0, 0.0};
     std::sscanf(row, "  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &atom->x, &atom->y, &atom->z);
     atom->atomicNumber = atomicNumberOf(number);
+}
+
+// A whole number of at most 18 digits, then a blank, as the row format reads
+// it; false, *at unmoved, for anything else.
+static bool plainWhole(const char** at, long* value) {
+    const char* p = *at;
+    while (isBlank(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    long digits = 0;
+    int count = 0;
+    for (; *p >= '0' && *p <= '9' && count < 18; ++p, ++count) digits = digits * 10 + (*p - '0');
+    if (count == 0 || !isBlank(*p)) return false;
+    *value = negative ? -digits : digits;
+    *at = p;
+    return true;
 }
 
 // A decimal of at most 19 digits with no exponent, then a blank or the

@@ -204,6 +204,45 @@ TEST(ReadCoordinates, RowsThatDoNotScanKeepTheirPresets) {
     runCases(cases, sizeof cases / sizeof cases[0]);
 }
 
+// Gaussian rows are converted without the scanner where they are plain:
+// every row, plain or not, gives what the scanner reads from it, bit for bit.
+TEST(ReadCoordinates, GaussianRowsConvertAsTheScannerReadsThem) {
+    const char* rows[] = {
+        "      1          6           0        1.000000      2.000000      3.000000",
+        "      1         +6           0       -0.000000       .500000      1.",
+        "      1          6           0        1.5e3      2.0      3.0",
+        "      1          6           0        0x1p3      2.0      3.0",
+        "      1          6           0        1.0      2.0      3.0x",
+        "      1          6x          0        1.0      2.0      3.0",
+        "      1   123456789012345678 0        1.0      2.0      3.0",
+        "      1  1234567890123456789 0        1.0      2.0      3.0",
+        "      1  -99999999999999999999 0      1.0      2.0      3.0",
+        "      1          6           0        0.1234567890123456789      2.0      3.0",
+        "      1          6           0        12345678901234567890.5      2.0      3.0",
+        "   1  6  0  0.30000000000000004441  -7.00000000000000000000001  3",
+        "      1          6           0        9007199254740993      2.0      3.0",
+        "      1          6           0        inf      nan      3.0",
+        "      1          6           0        -.      2.0      3.0",
+        "\t1\t6\t0\t1.25\t2.5\t3.75",
+        "      1          6           0        1.0      2.0",
+    };
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        long centre, number = -1, type;
+        Expected expected = {-1, 0.0, 0.0, 0.0};
+        std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &expected.x, &expected.y,
+                    &expected.z);
+        expected.atomicNumber = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
+        clearTable();
+        read(2, writeFixture(gaussianBlock(std::string(row) + "\n")));
+        ASSERT_EQ(1, molecule.atomCount);
+        EXPECT_EQ(expected.atomicNumber, molecule.atoms[0].atomicNumber);
+        EXPECT_EQ(0, std::memcmp(&expected.x, &molecule.atoms[0].x, sizeof expected.x));
+        EXPECT_EQ(0, std::memcmp(&expected.y, &molecule.atoms[0].y, sizeof expected.y));
+        EXPECT_EQ(0, std::memcmp(&expected.z, &molecule.atoms[0].z, sizeof expected.z));
+    }
+}
+
 TEST(ReadCoordinates, CarriageReturnBeforeNewlineIsOneLineEnd) {
     const std::string row = "      1          6           0        1.000000      2.000000      3.000000";
     // 78 characters and the newline fill the Gaussian reader's piece exactly.
