@@ -83,9 +83,18 @@ void BM_ScanWithEnergies(benchmark::State& state) { scan(state, true); }
 // The whole index as the first step key builds it, energies included.
 void BM_IndexWithEnergies(benchmark::State& state) {
     const std::string path = generatedLog();
+    BlockRules rules;
+    readerRules(fileTypeGaussian, &rules);
+    // One forward reading, as the index without energies reads: not the index's threads.
     for (auto _ : state) {
+        PieceSource source;
+        if (!openPieces(&source, path.c_str(), rules.bufferSize)) {
+            state.SkipWithError("cannot open the log");
+            return;
+        }
         GeometryIndex index;
-        buildGeometryIndex(path.c_str(), fileTypeGaussian, &index);
+        buildGeometryIndexFrom(&source, fileTypeGaussian, &index);
+        closePieces(&source);
         benchmark::DoNotOptimize(index.geometries.size());
     }
 }
