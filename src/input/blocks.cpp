@@ -131,6 +131,14 @@ struct BlockScan {
     long (*findEnd)(const PieceSource* source, long from);
 };
 
+// Whether the piece that ends a block may still be a row being written: the
+// end of the file cuts it before its newline, shorter than a piece, and the
+// kind's end is a line that is no row. `piece` holds the piece's `length` bytes.
+static bool endStillOpen(const BlockScan* scan, const char* piece, long length, bool atFileEnd) {
+    return scan->rules.endIsNoRow && atFileEnd && length < scan->source->pieceLength &&
+           (length == 0 || piece[length - 1] != '\n');
+}
+
 // Window index after the first `rows` pieces from `from`, all of them before `upTo`.
 static long afterPieces(const PieceSource* source, long from, long upTo, long long rows) {
     long at = from;
@@ -181,7 +189,9 @@ static void takeRowsBySearch(BlockScan* scan, Block* block, bool* ended) {
     if (found >= 0 && found - source->cursor <= scan->copyLimit) {
         // Counted only by the reading that needs the count: all the rows are there.
         block->rowCount = -1;
-        block->complete = true;
+        const long left = source->count - found;
+        block->complete = !endStillOpen(scan, source->bytes + found, left,
+                                        source->ended && !std::memchr(source->bytes + found, '\n', static_cast<size_t>(left)));
         scan->going = report(scan->context, scan->sink, block, source->bytes + source->cursor, found - source->cursor);
         source->cursor = found;
         *ended = !nextPiece(source, &piece, &length);
@@ -211,6 +221,10 @@ static void takeRowsBySearch(BlockScan* scan, Block* block, bool* ended) {
         if (found >= 0) {
             block->complete = nextPiece(source, &piece, &length);
             *ended = !block->complete;
+            if (block->complete && endStillOpen(scan, piece, length, source->ended && source->cursor == source->count)) {
+                block->complete = false;
+                *ended = true;
+            }
             break;
         }
         if (searched == source->count && source->ended) {
@@ -232,7 +246,8 @@ static void takeRowsBySearch(BlockScan* scan, Block* block, bool* ended) {
                 break;
             }
             if (scan->endsBlock(piece, textLength)) {
-                block->complete = true;
+                block->complete = !endStillOpen(scan, piece, length, source->ended && source->cursor == source->count);
+                *ended = !block->complete;
                 break;
             }
             if (!full) {
@@ -286,7 +301,8 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
         if (scan->endsBlock(piece, textLength)) {
             // Without copying the window has not moved, so pieceStart still holds.
             if (!copying && rowsEnd < 0) rowsEnd = pieceStart;
-            block->complete = true;
+            block->complete = !endStillOpen(scan, piece, length, source->ended && source->cursor == source->count);
+            *ended = !block->complete;
             break;
         }
         if (copying && block->rowCount < rowLimit) {

@@ -36,6 +36,11 @@ struct BlockRules {
     // It shows the lines between its blocks to `gap`, when given.
     bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, bool (*sink)(void*, const Block&),
                  void (*gap)(void*, const char*, long));
+    // Blocks end at a line that is no row (GAMESS, today's programs): a piece
+    // that the end of the file cuts before its newline, shorter than a piece,
+    // may be a row still being written, so the block it would end is cut.
+    // Where the end is a rule or a marker, more bytes cannot undo it.
+    bool endIsNoRow;
 };
 
 // One block as the scan meets it. Its row bytes are the scan's until the
