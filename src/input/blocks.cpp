@@ -189,9 +189,11 @@ static void takeRowsBySearch(BlockScan* scan, Block* block, bool* ended) {
     if (found >= 0 && found - source->cursor <= scan->copyLimit) {
         // Counted only by the reading that needs the count: all the rows are there.
         block->rowCount = -1;
+        // The end piece runs to the end of the file when no newline follows it there.
         const long left = source->count - found;
-        block->complete = !endStillOpen(scan, source->bytes + found, left,
-                                        source->ended && !std::memchr(source->bytes + found, '\n', static_cast<size_t>(left)));
+        const bool toFileEnd = source->ended && left < source->pieceLength &&
+                               !std::memchr(source->bytes + found, '\n', static_cast<size_t>(left));
+        block->complete = !endStillOpen(scan, source->bytes + found, left, toFileEnd);
         scan->going = report(scan->context, scan->sink, block, source->bytes + source->cursor, found - source->cursor);
         source->cursor = found;
         *ended = !nextPiece(source, &piece, &length);
