@@ -131,12 +131,12 @@ struct BlockScan {
     long (*findEnd)(const PieceSource* source, long from);
 };
 
-// Whether the piece that ends a block may still be a row being written: the
-// end of the file cuts it before its newline, shorter than a piece, and the
-// kind's end is a line that is no row. `piece` holds the piece's `length` bytes.
+bool endPieceOpen(const BlockRules& rules, const PieceSource* source, const char* piece, long length, bool atFileEnd) {
+    return rules.endIsNoRow && atFileEnd && length < source->pieceLength && (length == 0 || piece[length - 1] != '\n');
+}
+
 static bool endStillOpen(const BlockScan* scan, const char* piece, long length, bool atFileEnd) {
-    return scan->rules.endIsNoRow && atFileEnd && length < scan->source->pieceLength &&
-           (length == 0 || piece[length - 1] != '\n');
+    return endPieceOpen(scan->rules, scan->source, piece, length, atFileEnd);
 }
 
 // Window index after the first `rows` pieces from `from`, all of them before `upTo`.

@@ -145,6 +145,26 @@ TEST(CutLastBlock, EveryCutInItsLastRowOrEndLineShowsTheBlockBefore) {
     }
 }
 
+// A file whose only block ends in a line still being written shows that
+// block's rows as a cut block, from the start and from the end alike.
+TEST(CutLastBlock, TheOnlyBlockWithItsEndLineCutShowsItsRowsAsCut) {
+    EverywhereSmall small;
+    for (const CutKind& c : cutKinds) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string(c.before) + c.head + rowOf(c, 0.0, 0.0, 0.0) + rowOf(c, 0.0, 0.0, 1.25) +
+                                 std::string(c.end).substr(0, std::string(c.end).size() - 1);
+        const std::string path = writeFixture(text);
+        Reading forward, backward;
+        ASSERT_TRUE(readInput(path.c_str(), c.kind, &forward));
+        EXPECT_EQ(2u, forward.atoms.size());
+        EXPECT_FALSE(forward.complete);
+        if (readLastBlockBackwards(path.c_str(), c.kind, &backward)) {
+            EXPECT_EQ(2u, backward.atoms.size());
+            EXPECT_FALSE(backward.complete);
+        }
+    }
+}
+
 // Where the end is a rule or a marker line, more bytes cannot make it a row:
 // a rule that the end of the file cuts before its newline still ends the block.
 TEST(CutLastBlock, ARuleWithoutItsNewlineEndsTheBlock) {
