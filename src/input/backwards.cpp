@@ -1,7 +1,7 @@
 // The last complete block from the end of a file, proved to be the forward reading's.
 //
-// Call a piece synchronising when it ends a block by the kind's end test,
-// holds no header text, and none of the k pieces before it does (k: the most
+// Call a piece synchronising when it ends a block by the kind's end test
+// (and is no last line that may still become a row), holds no header text, and none of the k pieces before it does (k: the most
 // pieces a header skips). Whatever the forward reading was doing when it met
 // such a piece (looking for a header, or reading rows), it is looking for a
 // header after it: it cannot be a skipped piece, since no header stands
@@ -66,7 +66,10 @@ static long long lastSynchronisingPiece(const char* path, const BlockRules& rule
             sinceHeader = 0;
             continue;
         }
-        if (sinceHeader >= skipped && rules.endsBlock(piece, text)) {
+        // A last line still being written ends no block yet: the forward
+        // reading may be inside the rows of a block there.
+        if (sinceHeader >= skipped && rules.endsBlock(piece, text) &&
+            !endPieceOpen(rules, &source, piece, length, source.ended && source.cursor == source.count)) {
             found = source.offset + source.cursor;
             *pieceStart = start;
         }

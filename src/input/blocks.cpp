@@ -131,6 +131,14 @@ struct BlockScan {
     long (*findEnd)(const PieceSource* source, long from);
 };
 
+bool endPieceOpen(const BlockRules& rules, const PieceSource* source, const char* piece, long length, bool atFileEnd) {
+    return rules.endIsNoRow && atFileEnd && length < source->pieceLength && (length == 0 || piece[length - 1] != '\n');
+}
+
+static bool endStillOpen(const BlockScan* scan, const char* piece, long length, bool atFileEnd) {
+    return endPieceOpen(scan->rules, scan->source, piece, length, atFileEnd);
+}
+
 // Window index after the first `rows` pieces from `from`, all of them before `upTo`.
 static long afterPieces(const PieceSource* source, long from, long upTo, long long rows) {
     long at = from;
@@ -181,7 +189,11 @@ static void takeRowsBySearch(BlockScan* scan, Block* block, bool* ended) {
     if (found >= 0 && found - source->cursor <= scan->copyLimit) {
         // Counted only by the reading that needs the count: all the rows are there.
         block->rowCount = -1;
-        block->complete = true;
+        // The end piece runs to the end of the file when no newline follows it there.
+        const long left = source->count - found;
+        const bool toFileEnd = source->ended && left < source->pieceLength &&
+                               !std::memchr(source->bytes + found, '\n', static_cast<size_t>(left));
+        block->complete = !endStillOpen(scan, source->bytes + found, left, toFileEnd);
         scan->going = report(scan->context, scan->sink, block, source->bytes + source->cursor, found - source->cursor);
         source->cursor = found;
         *ended = !nextPiece(source, &piece, &length);
@@ -211,6 +223,10 @@ static void takeRowsBySearch(BlockScan* scan, Block* block, bool* ended) {
         if (found >= 0) {
             block->complete = nextPiece(source, &piece, &length);
             *ended = !block->complete;
+            if (block->complete && endStillOpen(scan, piece, length, source->ended && source->cursor == source->count)) {
+                block->complete = false;
+                *ended = true;
+            }
             break;
         }
         if (searched == source->count && source->ended) {
@@ -232,7 +248,8 @@ static void takeRowsBySearch(BlockScan* scan, Block* block, bool* ended) {
                 break;
             }
             if (scan->endsBlock(piece, textLength)) {
-                block->complete = true;
+                block->complete = !endStillOpen(scan, piece, length, source->ended && source->cursor == source->count);
+                *ended = !block->complete;
                 break;
             }
             if (!full) {
@@ -286,7 +303,8 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
         if (scan->endsBlock(piece, textLength)) {
             // Without copying the window has not moved, so pieceStart still holds.
             if (!copying && rowsEnd < 0) rowsEnd = pieceStart;
-            block->complete = true;
+            block->complete = !endStillOpen(scan, piece, length, source->ended && source->cursor == source->count);
+            *ended = !block->complete;
             break;
         }
         if (copying && block->rowCount < rowLimit) {

@@ -36,6 +36,11 @@ struct BlockRules {
     // It shows the lines between its blocks to `gap`, when given.
     bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, bool (*sink)(void*, const Block&),
                  void (*gap)(void*, const char*, long));
+    // Blocks end at a line that is no row (GAMESS, today's programs): a piece
+    // that the end of the file cuts before its newline, shorter than a piece,
+    // may be a row still being written, so the block it would end is cut.
+    // Where the end is a rule or a marker, more bytes cannot undo it.
+    bool endIsNoRow;
 };
 
 // One block as the scan meets it. Its row bytes are the scan's until the
@@ -49,7 +54,8 @@ struct Block {
     const char* rows;         // the pieces of its first rows, at least the first rowLimit of them;
                               // nullptr when the scan was asked for none and the window moved past them
     long rowBytes;            // bytes of those pieces, from rowsOffset on
-    bool complete;            // the piece that ends it was read; else the file ended inside it
+    bool complete;            // the piece that ends it was read; else the file ended inside it, or
+                              // inside that piece where it may still become a row (endIsNoRow)
     // The last non-blank line above the dashed rule above the header, trailing
     // blanks dropped, when the kind is titled; "" without one.
     char title[blockTitleSize];
@@ -81,6 +87,12 @@ void addHeaderText(BlockRules* rules, const char* text, int skippedPieces);
 using GapSink = void (*)(void* context, const char* bytes, long count);
 bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, bool rowsWanted = true,
                 GapSink gap = nullptr);
+
+// Whether a piece that the kind's test ends a block at may still be a row
+// being written: the kind's end is a line that is no row, and the end of the
+// file (atFileEnd: the piece reaches it) cuts the piece before its newline,
+// shorter than a piece. Such a piece ends no block yet.
+bool endPieceOpen(const BlockRules& rules, const PieceSource* source, const char* piece, long length, bool atFileEnd);
 
 // The index of the header text that the piece holds, as the scan chooses it
 // (the first in precedence, else the last); -1 when it holds none.

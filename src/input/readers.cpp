@@ -449,38 +449,39 @@ struct ReaderKind {
     bool headerGroups;  // the geometries to step through share the header text, their unit
     bool (*skipsPiece)(const char* text, int length);  // optional pieces before the rows
     bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, GapSink gap);  // own block scan
+    bool endIsNoRow;  // a block ends at a line that is no row, which a row still being written may look like
 };
 
 static const ReaderKind readerKinds[] = {
 //   kind              buffer          whole  anchor                header texts: text, skipped pieces, scale
     {fileTypeYrma,     yrmaBuffer,     false, yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr},
                                                               {yrmaHeaders[1] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr}}, 2,
-     endsYrmaBlock,     findYrmaEnd,     convertYrmaRow,     false, false, nullptr, nullptr},
+     endsYrmaBlock,     findYrmaEnd,     convertYrmaRow,     false, false, nullptr, nullptr, false},
     {fileTypeGaussian, gaussianBuffer, false, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0, nullptr, nullptr},
                                                               {gaussianLayouts[1].header, gaussianSkipped, 1.0, nullptr, nullptr},
                                                               {gaussianLayouts[2].header, gaussianSkipped, 1.0, convertOldGaussianRow, endsOldGaussianBlock}}, 3,
-     endsGaussianBlock, findGaussianEnd, convertGaussianRow, true,  false, nullptr, nullptr},
+     endsGaussianBlock, findGaussianEnd, convertGaussianRow, true,  false, nullptr, nullptr, false},
     {fileTypeGamess,   gamessBuffer,   false, gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale, nullptr, nullptr},
                                                               {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale, nullptr, nullptr}}, 2,
-     endsGamessBlock,   findGamessEnd,   convertGamessRow,   false, true,  nullptr, nullptr},
+     endsGamessBlock,   findGamessEnd,   convertGamessRow,   false, true,  nullptr, nullptr, true},
     {fileTypePriroda,  prirodaBuffer,  false, prirodaHeader,        {{prirodaHeader, 0, 1.0, nullptr, nullptr}}, 1,
-     endsPrirodaBlock,  findPrirodaEnd,  convertPrirodaRow,  false, false, nullptr, nullptr},
+     endsPrirodaBlock,  findPrirodaEnd,  convertPrirodaRow,  false, false, nullptr, nullptr, false},
     // Today's programs: a row that cannot be read ends the block.
     {fileTypeOrca,     orcaBuffer,     true,  orcaHeader,           {{orcaHeader, 1, 1.0, nullptr, nullptr}}, 1,
-     endsOrcaBlock,     findOrcaEnd,         convertSymbolRow,   false, false, nullptr, nullptr},
+     endsOrcaBlock,     findOrcaEnd,         convertSymbolRow,   false, false, nullptr, nullptr, true},
     {fileTypeNwchem,   programBuffer,  true,  nwchemAnchor,         {{nwchemHeader, 3, 1.0, convertChargeRow, nullptr},
                                                               {nwchemGradientHeader, 1, bohrInAngstrom, convertLabelRow, nullptr}}, 2,
-     endsNwchemBlock,   findNwchemEnd,         convertChargeRow,   false, true,  nullptr, nullptr},
+     endsNwchemBlock,   findNwchemEnd,         convertChargeRow,   false, true,  nullptr, nullptr, true},
     {fileTypeQchem,    programBuffer,  true,  qchemAnchor,          {{qchemHeader, 2, 1.0, nullptr, nullptr}, {qchemOptimiserHeader, 1, 1.0, nullptr, nullptr}}, 2,
-     endsNumberedBlock, findNumberedEnd,         convertNumberedRow, false, true,  nullptr, nullptr},
+     endsNumberedBlock, findNumberedEnd,         convertNumberedRow, false, true,  nullptr, nullptr, true},
     {fileTypePsi4,     programBuffer,  true,  psi4Anchor,           {{psi4OptkingHeader, 0, 1.0, nullptr, nullptr}, {psi4Header, 1, 1.0, nullptr, nullptr},
                                                               {psi4BohrHeader, 1, bohrInAngstrom, nullptr, nullptr}}, 3,
-     endsSymbolBlock,   findSymbolEnd,         convertSymbolRow,   false, true, skipsPsi4Piece, nullptr},
+     endsSymbolBlock,   findSymbolEnd,         convertSymbolRow,   false, true, skipsPsi4Piece, nullptr, true},
     {fileTypeMolpro,   programBuffer,  true,  molproAnchor,         {{molproHeader, 3, bohrInAngstrom, convertChargeRow, nullptr},
                                                               {molproXyzHeader, 3, 1.0, convertSymbolRow, nullptr}}, 2,
-     endsMolproBlock,   findMolproEnd,         convertChargeRow,   false, true,  nullptr, nullptr},
+     endsMolproBlock,   findMolproEnd,         convertChargeRow,   false, true,  nullptr, nullptr, true},
     {fileTypeXyz,      xyzBuffer,      true,  "",                   {{"", 0, 1.0, nullptr, nullptr}}, 1,
-     endsXyzFrame,      nullptr,         convertSymbolRow,   false, false, nullptr, scanXyzFrames},
+     endsXyzFrame,      nullptr,         convertSymbolRow,   false, false, nullptr, scanXyzFrames, false},
 };
 static_assert(sizeof readerKinds / sizeof readerKinds[0] == 10, "one row per kind");
 static_assert(yrmaHeaderCount == 2 && gaussianLayoutCount == 3 && gamessUnitCount == 2,
@@ -508,6 +509,7 @@ bool readerRules(int fileType, BlockRules* rules) {
     for (int i = 0; i < kind->headerCount; ++i) rules->headerEnds[i] = kind->headers[i].endsBlock;
     rules->skipsPiece = kind->skipsPiece;
     rules->scan = kind->scan;
+    rules->endIsNoRow = kind->endIsNoRow;
     return true;
 }
 

@@ -1012,4 +1012,31 @@ TEST(HostileInput, AFileBeingWrittenShowsItsLastCompleteBlockAtStartUpAndOnReloa
     EXPECT_EQ(3, molecule.atomCount);
 }
 
+// A GAMESS block ends at a line that is no row: a last row of which only
+// the start is written yet ends no block, at start-up nor on Reload.
+TEST(HostileInput, AGamessRowBeingWrittenEndsNoBlockAtStartUpNorOnReload) {
+    const std::string two =
+        fileStart(gamessAngstrom) + blockText(gamessAngstrom, gridRows(3)) + blockText(gamessAngstrom, gridRows(4));
+    const std::string next = blockText(gamessAngstrom, gridRows(6));
+    const size_t lastRow = next.rfind(" X ");
+    const std::string cuts[] = {next.substr(0, lastRow + 1), next.substr(0, lastRow + 2),
+                                next.substr(0, next.size() - 1) + " INTERNUCLEAR"};
+    for (const std::string& tail : cuts) {
+        SCOPED_TRACE(tail.substr(lastRow));
+        const std::string path = writeFixture(two + tail, "run.log");
+        ASSERT_EQ(fileTypeGamess, detectFileType(path.c_str()));
+        emptyModel();
+        readAndPrepare(fileTypeGamess, path);
+        EXPECT_EQ(4, molecule.atomCount);
+        writeFile(path, two + next);
+        std::strcpy(inputPath, path.c_str());
+        emptyModel();
+        readAndPrepare(fileTypeGamess, path);
+        ASSERT_EQ(6, molecule.atomCount);
+        writeFile(path, two + tail);
+        onCommand(1, IDM_RELOAD, 0);
+        EXPECT_EQ(4, molecule.atomCount);
+    }
+}
+
 }  // namespace

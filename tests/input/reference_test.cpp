@@ -149,11 +149,14 @@ void referenceRead(const char* path, int kind, Reading* shown) {
                 }
                 a.atomicNumber = safeNumber(number);
             } else if (kind == fileTypeGamess) {
-                if (std::strlen(buf) == 0) break;
                 char name[200];
                 double charge = 0.0, x = 0.0, y = 0.0, z = 0.0;
                 // A charge that converts to 0.0 is a ghost atom; only one that does not convert ends the block.
-                if (std::sscanf(buf, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z) < 2) break;
+                if (std::strlen(buf) == 0 || std::sscanf(buf, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z) < 2) {
+                    // fgets met the end of the file inside this line: it may be a row still being written.
+                    ended = std::feof(f) != 0;
+                    break;
+                }
                 double scale = header == 1 ? 0.529177249 : 1.0;
                 a = {safeCharge(charge), x * scale, y * scale, z * scale};
             } else {
