@@ -164,6 +164,20 @@ static long searchEnd(BlockScan* scan, long reach, long* searched) {
     return scan->findEnd(source, source->cursor);
 }
 
+// Reports a block whose rows were taken: from the copy once the window moved
+// past them (only where and how many, when no rows are wanted), else from the
+// window, [rowStart, upTo).
+static void reportTakenRows(BlockScan* scan, Block* block, bool copying, long long kept, long rowStart, long upTo) {
+    if (copying && scan->rowsWanted) {
+        scan->going = report(scan->context, scan->sink, block, scan->copy.bytes, scan->copy.count);
+    } else if (copying) {
+        const long bound = scan->copyLimit;
+        scan->going = report(scan->context, scan->sink, block, nullptr, kept < bound ? static_cast<long>(kept) : bound);
+    } else {
+        scan->going = report(scan->context, scan->sink, block, scan->source->bytes + rowStart, upTo - rowStart);
+    }
+}
+
 // A block whose end the kind finds by one search over the window. When that
 // end is in the window and the rows fit the copy bound, the sink gets them
 // there uncounted. Otherwise every stretch of rows that the window shows is
@@ -263,15 +277,7 @@ static void takeRowsBySearch(BlockScan* scan, Block* block, bool* ended) {
         }
         found = searchEnd(scan, source->count, &searched);
     }
-    if (copying && scan->rowsWanted) {
-        scan->going = report(scan->context, scan->sink, block, scan->copy.bytes, scan->copy.count);
-    } else if (copying) {
-        const long bound = scan->copyLimit;
-        scan->going = report(scan->context, scan->sink, block, nullptr, kept < bound ? static_cast<long>(kept) : bound);
-    } else {
-        const long upToRows = rowsEnd >= 0 ? rowsEnd : source->cursor;
-        scan->going = report(scan->context, scan->sink, block, source->bytes + rowStart, upToRows - rowStart);
-    }
+    reportTakenRows(scan, block, copying, kept, rowStart, rowsEnd >= 0 ? rowsEnd : source->cursor);
 }
 
 // Row by row up to the piece that ends the block, for a kind that has no
@@ -314,15 +320,7 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
         ++block->rowCount;
         if (!copying && block->rowCount == rowLimit) rowsEnd = source->cursor;
     }
-    if (copying && scan->rowsWanted) {
-        scan->going = report(scan->context, scan->sink, block, scan->copy.bytes, scan->copy.count);
-    } else if (copying) {
-        const long bound = scan->copyLimit;
-        scan->going = report(scan->context, scan->sink, block, nullptr, kept < bound ? static_cast<long>(kept) : bound);
-    } else {
-        long upTo = rowsEnd >= 0 ? rowsEnd : source->cursor;
-        scan->going = report(scan->context, scan->sink, block, source->bytes + rowStart, upTo - rowStart);
-    }
+    reportTakenRows(scan, block, copying, kept, rowStart, rowsEnd >= 0 ? rowsEnd : source->cursor);
 }
 
 // seekPieceText, the bytes it passes over shown to the gap sink first.
