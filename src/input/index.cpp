@@ -1,13 +1,10 @@
 // The geometries of a file, found by the block scan in one forward reading.
 #include "input/index.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "input/energies.h"
+#include "input/fileread.h"
 #include "input/filetype.h"
 #include "input/indexscan.h"
 #include "input/parallelindex.h"
@@ -119,19 +116,8 @@ bool takeOnePassIndex(GeometryIndex* index) {
 
 // The bytes at `offset` of the file, read again; false when they cannot all be had.
 static bool readAgain(const char* path, long long offset, long bytes, std::string* into) {
-    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return false;
     into->resize(static_cast<size_t>(bytes));
-    long got = 0;
-    while (got < bytes) {
-        ssize_t n = pread(descriptor, &(*into)[static_cast<size_t>(got)], static_cast<size_t>(bytes - got),
-                          static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += n;
-    }
-    close(descriptor);
-    return got == bytes;
+    return bytes == 0 || readPathAt(path, offset, &(*into)[0], bytes) == bytes;
 }
 
 bool loadGeometry(const GeometryIndex& index, const char* path, long number, Reading* reading) {

@@ -1,9 +1,6 @@
 // Coordinate readers: the block to show of a file into the atom table.
 #include "input/readers.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "input/fileread.h"
 #include "input/filetype.h"
 #include "input/markers.h"
 #include "input/pieces.h"
@@ -629,15 +627,7 @@ static bool readRowsAgain(const PieceSource* source, LastBlockScan* scan) {
         scan->rows = grown;
         scan->capacity = scan->rowBytes;
     }
-    long got = 0;
-    while (got < scan->rowBytes) {
-        ssize_t n = pread(source->descriptor, scan->rows + got, static_cast<size_t>(scan->rowBytes - got),
-                          static_cast<off_t>(scan->rowsOffset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += n;
-    }
-    return true;
+    return readFileAt(source->descriptor, scan->rowsOffset, scan->rows, scan->rowBytes) == scan->rowBytes;
 }
 
 void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void* context, BlockSink observer) {
