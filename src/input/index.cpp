@@ -22,8 +22,27 @@ static bool sameAtom(const Atom& a, const Atom& b) {
            std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && std::memcmp(&a.z, &b.z, sizeof a.z) == 0;
 }
 
+// The atom of row `row`, whose text starts at `text`: converted once, when kept.
+static bool atomOfRow(int fileType, int header, const char* text, long length, long long row, KeptAtoms* kept,
+                      Atom* atom) {
+    if (!kept) return convertRows(fileType, header, text, length, 1, atom, 1) == 1;
+    const size_t at = static_cast<size_t>(row);
+    if (at < kept->known.size() && kept->known[at]) {
+        *atom = kept->atoms[at];
+        return true;
+    }
+    if (convertRows(fileType, header, text, length, 1, atom, 1) != 1) return false;
+    if (kept->known.size() <= at) {
+        kept->known.resize(at + 1, 0);
+        kept->atoms.resize(at + 1);
+    }
+    kept->known[at] = 1;
+    kept->atoms[at] = *atom;
+    return true;
+}
+
 bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, long long countA, int headerB,
-                    const char* rowsB, long bytesB, long long countB) {
+                    const char* rowsB, long bytesB, long long countB, KeptAtoms* atomsA, KeptAtoms* atomsB) {
     if (countA != countB) return false;
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
@@ -37,8 +56,8 @@ bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, l
         if (headerA != headerB || lengthA != lengthB ||
             std::memcmp(rowsA + atA, rowsB + atB, static_cast<size_t>(lengthA)) != 0) {
             Atom a, b;
-            if (convertRows(fileType, headerA, rowsA + atA, lengthA, 1, &a, 1) != 1 ||
-                convertRows(fileType, headerB, rowsB + atB, lengthB, 1, &b, 1) != 1 || !sameAtom(a, b))
+            if (!atomOfRow(fileType, headerA, rowsA + atA, lengthA, i, atomsA, &a) ||
+                !atomOfRow(fileType, headerB, rowsB + atB, lengthB, i, atomsB, &b) || !sameAtom(a, b))
                 return false;
         }
         atA += lengthA;

@@ -9,6 +9,7 @@
 #include "input/access.h"
 #include "input/blocks.h"
 #include "input/readers.h"
+#include "model/molecule.h"
 
 // Bytes of rows kept for an input read only once (1 GiB); tests lower it.
 extern long long keptRowsBudget;
@@ -71,6 +72,16 @@ bool takeOnePassIndex(GeometryIndex* index);
 // its rows cannot be had again.
 bool loadGeometry(const GeometryIndex& index, const char* path, long number, Reading* reading);
 
-// Whether two blocks' rows give the same atoms, field by field and bit for bit.
+// The atoms of a block's rows converted so far, row by row as a reprint
+// check needs them: most blocks differ from the last in their first row.
+struct KeptAtoms {
+    std::vector<Atom> atoms;
+    std::vector<unsigned char> known;  // per row: atoms[row] holds its atom
+};
+
+// Whether two blocks' rows give the same atoms, field by field and bit for
+// bit; rows converted for the check are kept in `atomsA` and `atomsB` when
+// given, and taken from them again.
 bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, long long countA, int headerB,
-                    const char* rowsB, long bytesB, long long countB);
+                    const char* rowsB, long bytesB, long long countB, KeptAtoms* atomsA = nullptr,
+                    KeptAtoms* atomsB = nullptr);

@@ -60,47 +60,11 @@ GeometryEntry entryOf(const IndexScan& scan, const Block& block, int group, long
     return entry;
 }
 
-// The atom of row `row`, whose text starts at `text`, converted once per block.
-bool atomOfRow(int fileType, int header, const char* text, long length, long long row, KeptAtoms* kept, Atom* atom) {
-    const size_t at = static_cast<size_t>(row);
-    if (at < kept->known.size() && kept->known[at]) {
-        *atom = kept->atoms[at];
-        return true;
-    }
-    if (convertRows(fileType, header, text, length, 1, atom, 1) != 1) return false;
-    if (kept->known.size() <= at) {
-        kept->known.resize(at + 1, 0);
-        kept->atoms.resize(at + 1);
-    }
-    kept->known[at] = 1;
-    kept->atoms[at] = *atom;
-    return true;
-}
-
-// Whether the block's rows give the group's last geometry's atoms, as
-// sameBlockAtoms says, each row of either block converted at most once.
+// Whether the block's rows give the group's last geometry's atoms, each row
+// of either block converted at most once.
 bool reprintsGroup(IndexScan* scan, IndexScan::Group* g, const Block& block, long long count) {
-    if (count != g->rowCount) return false;
-    const long long rows = count < maxAtoms ? count : maxAtoms;
-    const char* rowsA = g->rows.data();
-    const long bytesA = static_cast<long>(g->rows.size());
-    long atA = 0, atB = 0;
-    for (long long i = 0; i < rows && atA < bytesA && atB < block.rowBytes; ++i) {
-        const long lengthA = cutBytes(rowsA + atA, bytesA - atA, scan->pieceLength, scan->wholeLines, true);
-        const long lengthB = cutBytes(block.rows + atB, block.rowBytes - atB, scan->pieceLength, scan->wholeLines, true);
-        if (g->header != block.header || lengthA != lengthB ||
-            std::memcmp(rowsA + atA, block.rows + atB, static_cast<size_t>(lengthA)) != 0) {
-            Atom a, b;
-            if (!atomOfRow(scan->fileType, g->header, rowsA + atA, lengthA, i, &g->atoms, &a) ||
-                !atomOfRow(scan->fileType, block.header, block.rows + atB, lengthB, i, &scan->blockAtoms, &b) ||
-                a.atomicNumber != b.atomicNumber || std::memcmp(&a.x, &b.x, sizeof a.x) != 0 ||
-                std::memcmp(&a.y, &b.y, sizeof a.y) != 0 || std::memcmp(&a.z, &b.z, sizeof a.z) != 0)
-                return false;
-        }
-        atA += lengthA;
-        atB += lengthB;
-    }
-    return true;
+    return sameBlockAtoms(scan->fileType, g->header, g->rows.data(), static_cast<long>(g->rows.size()), g->rowCount,
+                          block.header, block.rows, block.rowBytes, count, &g->atoms, &scan->blockAtoms);
 }
 
 // The lines since the last block belong to every group's range: after its
@@ -187,8 +151,6 @@ bool indexBlock(void* context, const Block& block) {
 
 void startIndexScan(IndexScan* scan, int fileType, const BlockRules& rules, bool keepRows) {
     scan->fileType = fileType;
-    scan->pieceLength = rules.bufferSize - 1;
-    scan->wholeLines = rules.wholeLines;
     scan->titled = rules.titled;
     scan->headerGroups = rules.headerGroups;
     scan->keepRows = keepRows;

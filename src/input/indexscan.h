@@ -10,18 +10,9 @@
 #include "input/index.h"
 #include "model/molecule.h"
 
-// The atoms of a block's rows converted so far, row by row as a reprint
-// check needs them: most blocks differ from the last in their first row.
-struct KeptAtoms {
-    std::vector<Atom> atoms;
-    std::vector<unsigned char> known;  // per row: atoms[row] holds its atom
-};
-
 // The index's record while the scan runs.
 struct IndexScan {
     int fileType;
-    int pieceLength;                  // bytes of a row piece at most, as the kind cuts them
-    bool wholeLines;
     bool titled;
     bool headerGroups;
     bool keepRows;                    // the input is read only once
