@@ -95,29 +95,37 @@ long long afterEndPiece(const GrowthScan& scan, const char* path, long long endP
     return -1;
 }
 
+// Bytes from the start of the piece that ends a block to the next piece,
+// among `left` bytes held in memory (all there will be when `ended`); -1
+// when they do not tell. *open: that piece is a last line still being
+// written, which may yet be a row.
+long heldEndPiece(const char* bytes, long left, long most, bool wholeLines, bool ended, bool* open) {
+    *open = false;
+    if (left <= 0) {
+        *open = ended;
+        return -1;
+    }
+    // Short of the bytes that tell where it ends, 0.
+    const long taken = pieceBytes(bytes, left, most, ended);
+    if (taken <= 0) return -1;
+    *open = ended && taken >= left && bytes[taken - 1] != '\n' && taken < most;
+    if (!wholeLines || bytes[taken - 1] == '\n' || *open) return taken;
+    // A whole line runs on past its text: the next piece starts after its newline.
+    const void* newline = std::memchr(bytes + taken, '\n', static_cast<size_t>(left - taken));
+    return newline ? static_cast<const char*>(newline) - bytes + 1 : -1;
+}
+
 // afterEndPiece for gzip text, which cannot be read again at an offset: the
 // piece from the window, where it is held whole; -1 when it is not (yet).
 long long afterEndPieceHeld(const GrowthScan& scan, long long endPiece, bool* open) {
     const PieceSource* source = scan.source;
-    const long most = scan.pieceLength;
     *open = false;
     if (!scan.endPiece) return endPiece;  // the next frame starts right after the rows
     if (endPiece < source->offset - source->history || endPiece > source->offset + source->count) return -1;
     const long at = static_cast<long>(endPiece - source->offset);
-    const long left = source->count - at;
-    if (left <= 0) {
-        *open = source->ended;
-        return -1;
-    }
-    // Short of the bytes that tell where it ends, 0.
-    const long taken = pieceBytes(source->bytes + at, left, most, source->ended);
-    if (taken <= 0) return -1;
-    *open = source->ended && taken >= left && source->bytes[at + taken - 1] != '\n' && taken < most;
-    if (!scan.wholeLines || source->bytes[at + taken - 1] == '\n' || *open) return endPiece + taken;
-    // A whole line runs on past its text: the next piece starts after its newline.
-    const char* rest = source->bytes + at + taken;
-    const void* newline = std::memchr(rest, '\n', static_cast<size_t>(left - taken));
-    return newline ? endPiece + taken + (static_cast<const char*>(newline) - rest) + 1 : -1;
+    const long bytes = heldEndPiece(source->bytes + at, source->count - at, scan.pieceLength, scan.wholeLines,
+                                    source->ended, open);
+    return bytes < 0 ? -1 : endPiece + bytes;
 }
 
 // Notes a block's place for the next reading's start; false when the block
@@ -321,15 +329,10 @@ bool gzipPointAfterLast(const char* path, const GeometryIndex& index, const Bloc
     const long most = rules.bufferSize - 1;
     const char* bytes = whole.tail.data() + (endPiece - whole.tailOffset);
     const long left = static_cast<long>(tailEnd - endPiece);
-    long taken = withRows ? 0 : pieceBytes(bytes, left, most, true);
+    bool open = false;
+    const long taken = withRows ? 0 : heldEndPiece(bytes, left, most, rules.wholeLines, true, &open);
     // A last line still being written may yet be a row.
-    if (!withRows && (taken <= 0 || (taken >= left && bytes[taken - 1] != '\n' && taken < most))) return false;
-    if (!withRows && rules.wholeLines && bytes[taken - 1] != '\n') {
-        // A whole line runs on past its text: the next piece starts after its newline.
-        const void* newline = std::memchr(bytes + taken, '\n', static_cast<size_t>(left - taken));
-        if (!newline) return false;
-        taken = static_cast<long>(static_cast<const char*>(newline) - bytes) + 1;
-    }
+    if (taken < 0 || open) return false;
     const long long after = endPiece + taken;
     AccessEnd end;
     std::string rows;
