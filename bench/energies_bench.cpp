@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,13 +27,16 @@ std::string generatedLog() {
     const std::string path = "/tmp/zarvex-energies-bench-" + std::to_string(bytes >> 20) + ".log";
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && st.st_size >= bytes) return path;
-    // the real files stand beside the checkout, as the tests find them
+    // a real optimisation kept with the tests, stored gzip-compressed
     const std::string source = __FILE__;
-    const std::string realdata = source.substr(0, source.rfind('/')) + "/../../shared/realdata";
-    std::ifstream in(realdata + "/gaussian/g03_heterocycle_opt.g03", std::ios::binary);
-    std::stringstream whole;
-    whole << in.rdbuf();
-    const std::string run = whole.str();
+    const std::string real = source.substr(0, source.rfind('/')) + "/../tests/data/real/gaussian/g03_heterocycle_opt.g03.gz";
+    std::string run;
+    if (gzFile in = gzopen(real.c_str(), "rb")) {
+        char buffer[1 << 16];
+        int n;
+        while ((n = gzread(in, buffer, sizeof buffer)) > 0) run.append(buffer, static_cast<size_t>(n));
+        gzclose(in);
+    }
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out || run.empty()) return "";
     for (long long written = 0; written < bytes; written += static_cast<long long>(run.size()))

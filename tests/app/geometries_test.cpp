@@ -4,6 +4,8 @@
 #include <GL/freeglut.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -26,6 +28,7 @@
 #include "support/support.h"
 #include "view/handlers.h"
 #include "view/orientation.h"
+#include "support/realdata.h"
 
 namespace {
 
@@ -214,11 +217,12 @@ struct Stepping {
 TEST(Geometries, StepKeysShowEachGeometryOfARealOptimisationExactly) {
     const Stepping files[] = {
         {"Gaussian example", std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log", true},
-        {"GAMESS optimisation", std::string(ZARVEX_REALDATA_DIR) + "/gamess/gamess1998_cl2o_opt.gamout", false},
-        {"Gaussian optimisation", std::string(ZARVEX_REALDATA_DIR) + "/gaussian/g03_benzene_opt.g03", true},
+        {"GAMESS optimisation", realDataFile("gamess/gamess1998_cl2o_opt.gamout"), false},
+        {"Gaussian optimisation", realDataFile("gaussian/g03_benzene_opt.g03"), true},
     };
     for (const Stepping& file : files) {
         SCOPED_TRACE(file.name);
+        ASSERT_TRUE(std::ifstream(file.path).good()) << "no real output file " << file.path;
         const std::vector<std::vector<Atom>> expected =
             steps(file.byTitle ? gaussianBlocks(file.path) : gamessBlocks(file.path), file.byTitle);
         ASSERT_GE(expected.size(), 2u);

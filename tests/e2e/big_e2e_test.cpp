@@ -10,8 +10,8 @@
 
 namespace {
 
-#define START_OR_SKIP(session, path)                                     \
-    SKIP_WITHOUT_XVFB(session);                                          \
+#define START_OR_FAIL(session, path) \
+    REQUIRE_XVFB(session);           \
     ASSERT_TRUE((session).start(path)) << (session).output()
 
 const std::string banner = "Starting Zarvex 0.2.3 beta\n";
@@ -43,7 +43,7 @@ bool bluish(uint32_t v) { return blue(v) > 90 && blue(v) > 2 * red(v) && blue(v)
 // 50: it must show all the same, turned along the view and zoomed away.
 TEST(LongMolecule, A40AngstromChainShowsTurnedAndZoomedOut) {
     Session s;
-    START_OR_SKIP(s, writeFile(s.directory + "/chain.log", gaussianText(chain(27, 26))));
+    START_OR_FAIL(s, writeFile(s.directory + "/chain.log", gaussianText(chain(27, 26))));
     Picture p = s.settledPicture();
     EXPECT_GT(sceneLitPixels(p), 2000);
     ASSERT_TRUE(s.pressKeys(std::vector<std::string>(45, "Left")));  // 90 degrees: along the view
@@ -60,7 +60,7 @@ TEST(LongMolecule, A40AngstromChainShowsTurnedAndZoomedOut) {
 // but stays in the picture.
 TEST(LongMolecule, TwentyPressesOfWKeepTheMoleculeInThePicture) {
     Session s;
-    START_OR_SKIP(s, writeFile(s.directory + "/iron.log",
+    START_OR_FAIL(s, writeFile(s.directory + "/iron.log",
                                gaussianText({"26 0 0 0", "26 1.5 0 0", "26 0 1.5 0", "26 0 0 1.5", "26 1.5 1.5 1.5"})));
     Picture p = s.settledPicture();
     const int near = sceneLitPixels(p);
@@ -82,7 +82,7 @@ TEST(BigMolecule, TwentyThousandAtomsShowWholeWithoutAWarning) {
                        std::to_string(1.5 * (n / side % side)) + " " + std::to_string(1.5 * layer));
     }
     Session s;
-    START_OR_SKIP(s, writeFile(s.directory + "/big.log", gaussianText(rows)));
+    START_OR_FAIL(s, writeFile(s.directory + "/big.log", gaussianText(rows)));
     Picture p = s.settledPicture();
     EXPECT_GT(pixelsLike(p, reddish), 2000) << "the last atoms, nearest the eye";
     EXPECT_EQ(0, pixelsLike(p, bluish));

@@ -163,11 +163,11 @@ std::vector<Refusal> refusals(Session& s) {
 
 TEST(DesktopDialog, ShowsEveryLineOfTheRefusalUntilOk) {
     Session probe;
-    SKIP_WITHOUT_XVFB(probe);
+    REQUIRE_XVFB(probe);
     for (const Refusal& r : refusals(probe)) {
         SCOPED_TRACE(r.name);
         Session s;
-        SKIP_WITHOUT_XVFB(s);
+        REQUIRE_XVFB(s);
         ViewerRun run;
         std::vector<std::string> args = {"--from-desktop"};
         args.insert(args.end(), r.arguments.begin(), r.arguments.end());
@@ -193,7 +193,7 @@ TEST(DesktopDialog, ShowsEveryLineOfTheRefusalUntilOk) {
 // The longest line fits the window.
 TEST(DesktopDialog, IsAsWideAsItsLongestLine) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     std::string plain = writeFile(s.directory + "/notes.log", "nothing\n");
     ViewerRun run;
     start(run, s, {"--from-desktop", plain});
@@ -219,7 +219,7 @@ TEST(DesktopDialog, KeysAndClosingEndItWithTheRefusalsStatus) {
     for (const char* way : ways) {
         SCOPED_TRACE(way);
         Session s;
-        SKIP_WITHOUT_XVFB(s);
+        REQUIRE_XVFB(s);
         std::string plain = writeFile(s.directory + "/notes.log", "nothing\n");
         ViewerRun run;
         start(run, s, {"--from-desktop", plain});
@@ -247,7 +247,7 @@ TEST(DesktopDialog, KeysAndClosingEndItWithTheRefusalsStatus) {
 
 TEST(DesktopDialog, PressOnOkReleasedElsewhereKeepsIt) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     std::string plain = writeFile(s.directory + "/notes.log", "nothing\n");
     ViewerRun run;
     start(run, s, {"--from-desktop", plain});
@@ -271,7 +271,7 @@ TEST(DesktopDialog, PressOnOkReleasedElsewhereKeepsIt) {
 // Scripts and tests that set DISPLAY meet no dialog: without the option a refusal ends the run at once.
 TEST(DesktopDialog, NoWindowWithoutTheOption) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     std::string plain = writeFile(s.directory + "/notes.log", "nothing\n");
     ViewerRun run;
     start(run, s, {plain});
@@ -283,7 +283,7 @@ TEST(DesktopDialog, NoWindowWithoutTheOption) {
 // A file it reads opens the viewer as it would without the option.
 TEST(DesktopDialog, AReadFileOpensTheViewer) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     ViewerRun run;
     start(run, s, {"--from-desktop", std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log"});
     s.window = shownWindow(s.display, "Zarvex 0.2.3 beta", 15);

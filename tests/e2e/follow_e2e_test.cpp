@@ -103,7 +103,7 @@ std::string flushed(z_stream* deflater, const std::string& text) {
 
 TEST(FollowWindow, NewGeometriesAppearAndHalfWrittenOnesDoNot) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     const std::string path = s.directory + "/job.log";
     writeFile(path, opening + straight);
     ASSERT_TRUE(s.start(path)) << s.output();
@@ -136,7 +136,7 @@ TEST(FollowWindow, NewGeometriesAppearAndHalfWrittenOnesDoNot) {
 
 TEST(FollowWindow, SteppedBackStaysAndTheFileIsReadAgainWhenItChanges) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     const std::string path = s.directory + "/job.log";
     writeFile(path, opening + straight + bent);
     ASSERT_TRUE(s.start(path)) << s.output();
@@ -185,7 +185,7 @@ TEST(FollowWindow, SteppedBackStaysAndTheFileIsReadAgainWhenItChanges) {
 
 TEST(FollowWindow, APipeIsFollowedAsItsWriterWritesIt) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     const std::string path = s.directory + "/job.pipe";
     ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
     // This process is the job: it holds the pipe open for writing throughout.
@@ -229,7 +229,7 @@ TEST(FollowWindow, APipeIsFollowedAsItsWriterWritesIt) {
 // state at its end: the geometry the writer appends appears.
 TEST(FollowWindow, AFlushedGzipLogShowsEachNewGeometry) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     const std::string path = s.directory + "/job.log.gz";
     z_stream deflater = {};
     ASSERT_EQ(Z_OK, deflateInit2(&deflater, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY));

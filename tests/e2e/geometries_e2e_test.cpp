@@ -28,7 +28,7 @@ int differing(const Picture& a, const Picture& b) {
 
 TEST(Geometries, StepKeysShowAnotherGeometryAndTheCaptionInTheRealWindow) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     // Two geometries far apart in shape: a short and a long molecule.
     const std::string path =
         writeFile(s.directory + "/run.log", gaussianText({"8 0 0 0", "1 0.96 0 0", "1 -0.3 0.9 0"}) +

@@ -18,14 +18,10 @@ inline int red(uint32_t p) { return int(p >> 16 & 0xFF); }
 inline int green(uint32_t p) { return int(p >> 8 & 0xFF); }
 inline int blue(uint32_t p) { return int(p & 0xFF); }
 
-// Skips a test when no Xvfb can be started here; on CI, where the test
-// command installs Xvfb, that is a failure instead, so a broken display
-// never passes as skipped tests.
-#define SKIP_WITHOUT_XVFB(session)                                             \
-    if (!(session).ready()) {                                                  \
-        if (std::getenv("CI")) FAIL() << "Xvfb did not start";                 \
-        GTEST_SKIP() << "no Xvfb on this machine";                             \
-    }
+// Fails a test when no Xvfb can be started: the test command installs it,
+// so a missing display is a fault, never a skipped test.
+#define REQUIRE_XVFB(session) \
+    ASSERT_TRUE((session).ready()) << "Xvfb did not start (tools/dev installs it)"
 
 // One Xvfb on a display number of its own, and one viewer on it. Everything it
 // starts it ends by process id when it goes.

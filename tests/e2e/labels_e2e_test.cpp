@@ -119,7 +119,7 @@ bool readPng(const std::string& path, Picture* p) {
 
 TEST(Labels, LShowsSymbolsThenNumberedNamesBesideTheAtomsThenNone) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
     const Picture plain = s.settledPicture();
 
@@ -143,7 +143,7 @@ TEST(Labels, LShowsSymbolsThenNumberedNamesBesideTheAtomsThenNone) {
 
 TEST(Picking, TwoClicksShowTheDistanceAndEmptySpaceClearsIt) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
     const Picture plain = s.settledPicture();
     EXPECT_EQ(-1, captionEnd(plain));
@@ -179,7 +179,7 @@ std::vector<uint32_t> captionBand(const Picture& p) {
 // shown at start, and 1.0 Å in the first.
 TEST(Picking, TheSelectionStaysThroughTheGeometriesAndShowsTheirValues) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     const std::string text = gaussianText(linearWater) + gaussianText({"8 0 0 0", "1 1.5 0 0", "1 -1.5 0 0"});
     ASSERT_TRUE(s.start(writeFile(s.directory + "/opt.log", text))) << s.output();
     const Picture plain = s.settledPicture();
@@ -206,7 +206,7 @@ TEST(Picking, TheSelectionStaysThroughTheGeometriesAndShowsTheirValues) {
 
 TEST(Pictures, PWritesThePicturesPixelsAndSaysWhere) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)), s.directory)) << s.output();
     // labels and a selection: the overlays are part of the picture
     const Picture plain = s.settledPicture();
@@ -239,7 +239,7 @@ TEST(Pictures, PWritesThePicturesPixelsAndSaysWhere) {
 
 TEST(Pictures, ADirectoryThatCannotBeWrittenGetsItsMessage) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     // gone once the viewer runs in it: nothing can be created there, whoever runs the test
     const std::string gone = s.directory + "/gone";
     ASSERT_EQ(0, mkdir(gone.c_str(), 0700));

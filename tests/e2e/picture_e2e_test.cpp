@@ -42,7 +42,7 @@ std::pair<double, double> highlight(const Picture& p, int radius) {
 
 TEST(Picture, BlackGroundLitRedOxygenBlueBondsSteadyHighlight) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
     const Picture first = s.settledPicture();
     ASSERT_EQ(600, first.width);
@@ -93,7 +93,7 @@ TEST(Picture, DISABLED_Screenshot) {
     const char* path = std::getenv("ZARVEX_SCREENSHOT");
     if (!path || !*path) GTEST_SKIP() << "set ZARVEX_SCREENSHOT to the PNG to write";
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     ASSERT_TRUE(s.start(std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log")) << s.output();
     // turned a little, so that the ring shows its depth
     ASSERT_TRUE(s.pressKeys({"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Left", "Left", "Left",
@@ -110,7 +110,7 @@ TEST(Picture, DISABLED_MenuScreenshot) {
     const char* prefix = std::getenv("ZARVEX_MENU_SCREENSHOT");
     if (!prefix || !*prefix) GTEST_SKIP() << "set ZARVEX_MENU_SCREENSHOT to the PNGs' prefix";
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     ASSERT_TRUE(s.start(std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log")) << s.output();
     const Picture closed = s.settledPicture();
     EXPECT_TRUE(writePng(closed, std::string(prefix) + "-closed.png"));

@@ -22,7 +22,7 @@ std::string scfDone(const char* energy) {
 
 TEST(EnergyPlot, ThePlotCoversOnlyItsBandAndAClickOnItShowsAGeometry) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     // Two geometries far apart in shape, each with its energy after its block.
     const std::string path = writeFile(
         s.directory + "/run.log",

@@ -19,13 +19,13 @@ const std::vector<std::string> crooked = {
     "8 0.0 0.0 0.0", "1 0.96 0.0 0.0", "6 -0.3 1.4 0.2", "1 -1.2 1.6 0.9", "7 0.4 -1.3 -0.5",
 };
 
-#define START_OR_SKIP(session, path)                                     \
-    SKIP_WITHOUT_XVFB(session);                                          \
+#define START_OR_FAIL(session, path) \
+    REQUIRE_XVFB(session);           \
     ASSERT_TRUE((session).start(path)) << (session).output()
 
 TEST(ViewerWindow, OpensWithItsTitleSizeAndPlace) {
     Session s;
-    START_OR_SKIP(s, benzene);
+    START_OR_FAIL(s, benzene);
     char* name = nullptr;
     ASSERT_TRUE(XFetchName(s.display, s.window, &name));
     EXPECT_STREQ("Zarvex 0.2.3 beta", name);
@@ -47,7 +47,7 @@ TEST(ViewerWindow, FilesNamedLikeWindowLibraryOptionsOpen) {
     for (const char* name : {"-display", "-geometry"}) {
         SCOPED_TRACE(name);
         Session s;
-        SKIP_WITHOUT_XVFB(s);
+        REQUIRE_XVFB(s);
         writeFile(s.directory + "/" + name, gaussianText(crooked));
         ASSERT_TRUE(s.start(name, s.directory)) << s.output();
         EXPECT_EQ(-1, s.waitForExit(0.5));
@@ -88,7 +88,7 @@ TEST(ViewerWindow, EscF3CtrlQAndTheMenusExitEndWithStatusZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Session s;
-        START_OR_SKIP(s, benzene);
+        START_OR_FAIL(s, benzene);
         ASSERT_TRUE(perform(s, c.steps));
         EXPECT_EQ(0, s.waitForExit(5));
         EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output());
@@ -97,7 +97,7 @@ TEST(ViewerWindow, EscF3CtrlQAndTheMenusExitEndWithStatusZero) {
 
 TEST(ViewerWindow, ClosingThroughTheWindowManagerEndsWithStatusZero) {
     Session s;
-    START_OR_SKIP(s, benzene);
+    START_OR_FAIL(s, benzene);
     // what a window manager sends when the user closes the window
     XEvent close{};
     close.xclient.type = ClientMessage;
@@ -132,7 +132,7 @@ Shades shadesIn(const Picture& p, int x0, int y0, int x1, int y1) {
 TEST(ViewerWindow, MenuBarAndItsMenusLookLikeADesktopMenu) {
     using namespace menuPlace;
     Session s;
-    START_OR_SKIP(s, benzene);
+    START_OR_FAIL(s, benzene);
     const Picture closed = s.settledPicture();
     const Shades bar = shadesIn(closed, 0, 0, closed.width, barHeight - 1);
     EXPECT_GT(bar.grey, bar.all * 3 / 4) << "a light grey band across the top";
@@ -160,7 +160,7 @@ TEST(ViewerWindow, MenuBarAndItsMenusLookLikeADesktopMenu) {
 TEST(ViewerWindow, ClickAwayFromTheMenuClosesItWithoutChoosing) {
     using namespace menuPlace;
     Session s;
-    START_OR_SKIP(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
+    START_OR_FAIL(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
     const Picture first = s.settledPicture();
     ASSERT_TRUE(s.clickAt(fileX, titleY));
     const Picture open = s.changedPicture(first);
@@ -182,7 +182,7 @@ TEST(ViewerWindow, ClickAwayFromTheMenuClosesItWithoutChoosing) {
 
 TEST(ViewerWindow, F1AndOtherKeysLeaveThePictureAlone) {
     Session s;
-    START_OR_SKIP(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
+    START_OR_FAIL(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
     const Picture first = s.settledPicture();
     ASSERT_TRUE(s.pressKeys({"F1", "Q", "W", "Z", "space", "a"}));
     EXPECT_EQ(0.0, differingShare(first, s.settledPicture(), 0));
@@ -205,7 +205,7 @@ TEST(ViewerWindow, ReloadShowsTheFileAsItIsNow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Session s;
-        SKIP_WITHOUT_XVFB(s);
+        REQUIRE_XVFB(s);
         const std::string path = writeFile(s.directory + "/run.log", gaussianText(crooked));
         ASSERT_TRUE(s.start(path)) << s.output();
         const Picture first = s.settledPicture();
@@ -236,7 +236,7 @@ TEST(ViewerWindow, ATurnAndItsInverseGiveBackThePicture) {
         {"z and x", {"z", "z", "z", "z", "z"}, {"x", "x", "x", "x", "x"}},
     };
     Session s;
-    START_OR_SKIP(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
+    START_OR_FAIL(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
     const Picture first = s.settledPicture();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +250,7 @@ TEST(ViewerWindow, ATurnAndItsInverseGiveBackThePicture) {
 
 TEST(ViewerWindow, RightButtonDragTurnsAndTheReverseDragTurnsBack) {
     Session s;
-    START_OR_SKIP(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
+    START_OR_FAIL(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
     const Picture first = s.settledPicture();
     // the first motion after the press only takes the position
     ASSERT_TRUE(s.xdotool({"mousemove", "300", "300", "mousedown", "3", "mousemove", "301", "301",
@@ -295,7 +295,7 @@ int litWidth(const Picture& p) {
 
 TEST(ViewerWindow, QBringsTheCameraNearerAndWTakesItBack) {
     Session s;
-    START_OR_SKIP(s, benzene);
+    START_OR_FAIL(s, benzene);
     const Picture first = s.settledPicture();
     ASSERT_TRUE(s.pressKeys({"q", "q"}));
     const Picture nearer = s.changedPicture(first);
@@ -311,7 +311,7 @@ TEST(ViewerWindow, QBringsTheCameraNearerAndWTakesItBack) {
 // right drag does, and the program keeps running; r gives back the start.
 TEST(ViewerWindow, LeftDragTurnsAsTheRightDragAndRResets) {
     Session s;
-    START_OR_SKIP(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
+    START_OR_FAIL(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
     const Picture first = s.settledPicture();
     auto gesture = [&s](const char* button) {
         std::vector<std::string> args = {"mousedown", button};
@@ -346,7 +346,7 @@ TEST(ViewerWindow, LeftDragTurnsAsTheRightDragAndRResets) {
 TEST(ViewerWindow, ViewMenuItemsActAsTheirKeys) {
     using namespace menuPlace;
     Session s;
-    START_OR_SKIP(s, benzene);  // three geometries; the last is shown
+    START_OR_FAIL(s, benzene);  // three geometries; the last is shown
     const Picture last = s.settledPicture();
     ASSERT_TRUE(s.clickAt(viewX, titleY));
     ASSERT_TRUE(s.clickAt(viewItemX, firstGeometryY));
@@ -365,7 +365,7 @@ TEST(ViewerWindow, ViewMenuItemsActAsTheirKeys) {
 // The wheel away from the user brings the camera nearer, towards takes it back.
 TEST(ViewerWindow, TheWheelZoomsAsQAndW) {
     Session s;
-    START_OR_SKIP(s, benzene);
+    START_OR_FAIL(s, benzene);
     const Picture first = s.settledPicture();
     ASSERT_TRUE(s.moveTo(300, 300));
     ASSERT_TRUE(s.xdotool({"click", "4", "click", "4"}));  // X's button 4: the wheel away from the user
@@ -385,7 +385,7 @@ TEST(ViewerWindow, TheWheelZoomsAsQAndW) {
 // The console's answers, with a display at hand: no window opens for them.
 TEST(ViewerWindow, HelpVersionAndAMissingFileAnswerOnTheConsole) {
     Session s;
-    SKIP_WITHOUT_XVFB(s);
+    REQUIRE_XVFB(s);
     const Session::Run help = s.run({ZARVEX_BINARY, "--help"});
     EXPECT_EQ(0, help.status);
     EXPECT_EQ(0u, help.out.find(std::string("Usage: ") + ZARVEX_BINARY + " <inputfile> \n"));
@@ -403,7 +403,7 @@ TEST(ViewerWindow, HelpVersionAndAMissingFileAnswerOnTheConsole) {
 
 TEST(ViewerWindow, IconPropertyHoldsTheFourSizes) {
     Session s;
-    START_OR_SKIP(s, benzene);
+    START_OR_FAIL(s, benzene);
     Atom icon = XInternAtom(s.display, "_NET_WM_ICON", False);
     Atom type = 0;
     int format = 0;

@@ -17,6 +17,7 @@
 #include "input/index.h"
 #include "input/pieces.h"
 #include "support/support.h"
+#include "support/realdata.h"
 
 namespace {
 
@@ -409,17 +410,11 @@ TEST(Energies, EachKindTakesTheLinesOnItsSideOfTheBlock) {
     pieceChunkLimit = chunk;
 }
 
-// CI has the real output files: there a missing folder is a failure, not a skip.
-bool onCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
-}
-
 // Every geometry of every real optimisation, against the table made from the files' own lines.
 TEST(Energies, RealFilesGiveTheirPrintedEnergies) {
     std::ifstream table(std::string(ZARVEX_SOURCE_DIR) + "/tests/data/energies.txt");
     ASSERT_TRUE(table.good());
-    const std::string folder = ZARVEX_REALDATA_DIR;
+    const std::string& folder = realDataDir();
     std::string line;
     int files = 0;
     while (std::getline(table, line)) {
@@ -430,10 +425,7 @@ TEST(Energies, RealFilesGiveTheirPrintedEnergies) {
         std::vector<std::string> expected;
         while (fields >> field) expected.push_back(field);
         const std::string path = folder + "/" + name;
-        if (!std::ifstream(path).good()) {
-            if (onCi()) FAIL() << "no real output file " << path;
-            GTEST_SKIP() << "no real output file " << path;
-        }
+        ASSERT_TRUE(std::ifstream(path).good()) << "no real output file " << path;
         GeometryIndex index;
         ASSERT_TRUE(buildGeometryIndex(path.c_str(), detectFileType(path.c_str()), &index)) << name;
         ASSERT_EQ(expected.size(), index.geometries.size()) << name;

@@ -14,6 +14,7 @@
 
 #include "input/filetype.h"
 #include "support/support.h"
+#include "support/realdata.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ const char* const unreachable[] = {
     "molpro/molpro2006_dvb_gopt.log",         // the optimiser's log alone: it never names Molpro
     "xyz/xtb661_dvb_xtbopt_trajectory.log",   // XYZ frames under a log's name
     "xyz/serenity161_dvb_gopt.trj",           // XYZ frames under a trajectory's name
+    "gaussian/xtb661_dvb_ir_g98.out",         // xtb's Gaussian-layout table, without Gaussian's banner
 };
 
 // Real outputs of a kind Zarvex reads in a layout it does not read: typed as their kind all the same.
@@ -120,7 +122,7 @@ std::string gioType(const MimeDatabase& database, const std::string& path) {
 
 std::vector<std::string> realFiles() {
     std::vector<std::string> files;
-    std::string root = ZARVEX_REALDATA_DIR;
+    std::string root = realDataDir();
     DIR* top = opendir(root.c_str());
     if (!top) return files;
     while (dirent* folder = readdir(top)) {
@@ -162,10 +164,7 @@ class MimeTypes : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* tool : {"update-mime-database", "xdg-mime", "mimetype", "gio"}) {
-            if (!haveCommand(tool)) {
-                if (std::getenv("CI")) FAIL() << tool << " is missing";
-                GTEST_SKIP() << tool << " is missing (tools/dev installs it)";
-            }
+            ASSERT_TRUE(haveCommand(tool)) << tool << " is missing (tools/dev installs it)";
         }
         types = packageTypes();
         ASSERT_EQ(std::size(kindTypes), types.size()) << "one type per kind that Zarvex reads";
@@ -184,15 +183,12 @@ TEST_F(MimeTypes, RealOutputsByContent) {
     MimeDatabase database = buildDatabase({});
     ASSERT_TRUE(database.built);
     std::vector<std::string> files = realFiles();
-    if (files.empty()) {
-        if (std::getenv("CI")) FAIL() << "no real output files in " << ZARVEX_REALDATA_DIR;
-        GTEST_SKIP() << "no real output files in " << ZARVEX_REALDATA_DIR;
-    }
+    ASSERT_FALSE(files.empty()) << "no real output files in " << realDataDir();
     int typed = 0;
     std::set<int> kindsTyped;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        std::string path = std::string(ZARVEX_REALDATA_DIR) + "/" + file;
+        std::string path = realDataFile(file);
         int kind = detectFileType(path.c_str());
         std::string byXdg = xdgMimeType(database, path);
         std::string byGio = gioType(database, path);
@@ -226,11 +222,8 @@ TEST_F(MimeTypes, NamesDoNotDecide) {
     MimeDatabase database = buildDatabase({});
     ASSERT_TRUE(database.built);
     std::string examples = std::string(ZARVEX_SOURCE_DIR) + "/examples/";
-    const std::string realData = std::string(ZARVEX_REALDATA_DIR) + "/";
-    if (!std::ifstream(realData + "orca/orca26_water_mp2_sp.out")) {
-        if (std::getenv("CI")) FAIL() << "no real output files in " << ZARVEX_REALDATA_DIR;
-        GTEST_SKIP() << "no real output files in " << ZARVEX_REALDATA_DIR;
-    }
+    const std::string realData = realDataDir() + "/";
+    ASSERT_TRUE(std::ifstream(realData + "orca/orca26_water_mp2_sp.out").good()) << "no real output files in " << realData;
     struct Case {
         const char* name;
         std::string path;
@@ -276,7 +269,8 @@ TEST_F(MimeTypes, NamesDoNotDecide) {
 // chemical-mime-data names *.out files chemical/x-gulp: the texts still come first for File::MimeInfo,
 // which looks at magic of priority 80 before names. (GIO keeps a single name match without looking in.)
 TEST_F(MimeTypes, BeforeChemicalMimeDataNames) {
-    if (!std::ifstream(systemPackages + "chemical-mime-data.xml")) GTEST_SKIP() << "chemical-mime-data is not installed";
+    ASSERT_TRUE(std::ifstream(systemPackages + "chemical-mime-data.xml").good())
+        << "chemical-mime-data is missing (tools/dev installs it)";
     MimeDatabase database = buildDatabase({"chemical-mime-data.xml"});
     ASSERT_TRUE(database.built);
     std::string examples = std::string(ZARVEX_SOURCE_DIR) + "/examples/";

@@ -25,6 +25,7 @@
 #include "input/reading.h"
 #include "input/symbols.h"
 #include "support/support.h"
+#include "support/realdata.h"
 
 namespace {
 
@@ -50,11 +51,6 @@ long geometryCount(const std::string& path, int kind) {
 bool haveFolder(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool onCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
 }
 
 // One real file: its kind, the geometries our tables count, and the last
@@ -127,11 +123,8 @@ void expectAtom(const Atom& expected, const Atom& read) {
 }  // namespace
 
 TEST(TodaysPrograms, RealFilesShowTheirLastGeometryAndHoldTheGeometriesOfTheTable) {
-    const std::string folder = ZARVEX_REALDATA_DIR;
-    if (!haveFolder(folder + "/orca")) {
-        if (onCi()) FAIL() << "no real output files at " << folder;
-        GTEST_SKIP() << "no real output files at " << folder;
-    }
+    const std::string& folder = realDataDir();
+    ASSERT_TRUE(haveFolder(folder + "/orca")) << "no real output files at " << folder;
     for (const RealFile& file : newKindFiles) {
         const std::string path = folder + "/" + file.path;
         SCOPED_TRACE(path);
@@ -149,7 +142,7 @@ TEST(TodaysPrograms, RealFilesShowTheirLastGeometryAndHoldTheGeometriesOfTheTabl
 // Every real file of every program, and the kind it is taken for: no file
 // of one program is detected as another.
 TEST(TodaysPrograms, EveryRealFileIsDetectedAsItsOwnProgram) {
-    const std::string folder = ZARVEX_REALDATA_DIR;
+    const std::string& folder = realDataDir();
     const std::map<std::string, int> kindOfFolder = {
         {"gaussian", fileTypeGaussian}, {"gamess", fileTypeGamess}, {"priroda", fileTypePriroda},
         {"orca", fileTypeOrca},         {"nwchem", fileTypeNwchem}, {"qchem", fileTypeQchem},
@@ -158,10 +151,7 @@ TEST(TodaysPrograms, EveryRealFileIsDetectedAsItsOwnProgram) {
     int files = 0;
     for (const auto& [name, kind] : kindOfFolder) {
         DIR* d = opendir((folder + "/" + name).c_str());
-        if (!d) {
-            if (onCi()) FAIL() << "no real output files at " << folder << "/" << name;
-            GTEST_SKIP() << "no real output files at " << folder << "/" << name;
-        }
+        ASSERT_TRUE(d) << "no real output files at " << folder << "/" << name;
         while (dirent* e = readdir(d)) {
             const std::string file = e->d_name;
             if (file[0] == '.' || file.size() < 3 || file.substr(file.size() - 3) == ".md") continue;
@@ -310,8 +300,8 @@ TEST(TodaysPrograms, TheFourKindsComeFirstAndTheMolproLogAndXyzLast) {
 }
 
 TEST(TodaysPrograms, TheReadersOfEveryKindAgreeInShortReads) {
-    const std::string folder = ZARVEX_REALDATA_DIR;
-    if (!haveFolder(folder + "/orca")) GTEST_SKIP() << "no real output files";
+    const std::string& folder = realDataDir();
+    ASSERT_TRUE(haveFolder(folder + "/orca")) << "no real output files at " << folder;
     for (const RealFile& file : newKindFiles) {
         const std::string path = folder + "/" + file.path;
         SCOPED_TRACE(path);
@@ -334,15 +324,14 @@ TEST(TodaysPrograms, TheReadersOfEveryKindAgreeInShortReads) {
 // The search from the end of the file gives the forward reading, bit for bit,
 // for every real file of today's programs (XYZ and Psi4 are read forwards).
 TEST(TodaysPrograms, TheSearchFromTheEndGivesTheForwardReading) {
-    const std::string folder = ZARVEX_REALDATA_DIR;
+    const std::string& folder = realDataDir();
     std::vector<std::pair<std::string, int>> files = {
         {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/orca26_water_mp2_sp.out", fileTypeOrca},
         {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/qchem42_water_mp2.out", fileTypeQchem},
         {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/uracil_two.xyz", fileTypeXyz},
     };
-    if (haveFolder(folder + "/orca")) {
-        for (const RealFile& file : newKindFiles) files.push_back({folder + "/" + file.path, file.kind});
-    }
+    EXPECT_TRUE(haveFolder(folder + "/orca")) << "no real output files at " << folder;
+    for (const RealFile& file : newKindFiles) files.push_back({folder + "/" + file.path, file.kind});
     const long long least = backwardsLeastFile;
     const long long span = backwardsFirstSpan;
     for (const auto& [path, kind] : files) {

@@ -21,6 +21,7 @@
 #include "input/pieces.h"
 #include "model/molecule.h"
 #include "support/support.h"
+#include "support/realdata.h"
 
 namespace {
 
@@ -482,18 +483,9 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
 }
 
-// CI has the real output files: there a missing folder is a failure, not a skip.
-bool onCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
-}
-
 TEST(ReadCoordinates, RealOutputFilesReadAsListed) {
-    std::string folder = ZARVEX_REALDATA_DIR;
-    if (!isDirectory(folder)) {
-        if (onCi()) FAIL() << "no real output files at " << folder;
-        GTEST_SKIP() << "no real output files at " << folder;
-    }
+    const std::string& folder = realDataDir();
+    ASSERT_TRUE(isDirectory(folder)) << "no real output files at " << folder;
     for (const RealFile& f : realFiles) {
         SCOPED_TRACE(f.path);
         expectRealFile(f, folder + "/" + f.path);

@@ -19,6 +19,7 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "support/support.h"
+#include "support/realdata.h"
 
 namespace {
 
@@ -457,21 +458,12 @@ TEST(ReferenceReading, BundledRealFilesReadAsTheBoundedLineReadReadsThem) {
     }
 }
 
-// CI has the real output files: there a missing folder is a failure, not a skip.
-bool onCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
-}
-
 TEST(ReferenceReading, RealFilesReadAsTheBoundedLineReadReadsThem) {
-    const std::string folder = ZARVEX_REALDATA_DIR;
+    const std::string& folder = realDataDir();
     std::vector<std::string> paths;
     for (const char* kindFolder : {"/gaussian", "/gamess", "/priroda"}) {
         DIR* d = opendir((folder + kindFolder).c_str());
-        if (!d) {
-            if (onCi()) FAIL() << "no real output files at " << folder << kindFolder;
-            GTEST_SKIP() << "no real output files at " << folder << kindFolder;
-        }
+        ASSERT_TRUE(d) << "no real output files at " << folder << kindFolder;
         while (dirent* e = readdir(d)) {
             if (e->d_name[0] != '.') paths.push_back(folder + kindFolder + "/" + e->d_name);
         }

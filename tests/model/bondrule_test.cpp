@@ -14,6 +14,7 @@
 #include "input/filetype.h"
 #include "input/readers.h"
 #include "model/molecule.h"
+#include "support/realdata.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ TEST(CovalentRadius, NoneOutsideTheTable) {
 // The bonds of real molecules with heavier atoms: every pair the 1.8 Å rule
 // bonds is still bonded, and the bonds it missed are there.
 TEST(FindBonds, RealMoleculesKeepTheirBondsAndGainTheHeavyOnes) {
-    const std::filesystem::path root = ZARVEX_REALDATA_DIR;
-    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "no " << root;
+    const std::filesystem::path root = realDataDir();
+    ASSERT_TRUE(std::filesystem::is_directory(root)) << "no real output files at " << root;
     struct Gained {
         int first, second;  // atomic numbers, either order
         int count;          // bonds of this kind at least

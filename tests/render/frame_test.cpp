@@ -17,6 +17,7 @@
 #include "model/molecule.h"
 #include "support/recorder.h"
 #include "view/orientation.h"
+#include "support/realdata.h"
 
 namespace {
 
@@ -333,8 +334,8 @@ TEST(DisplayFrame, EachBondRunsFromItsFirstAtomToItsSecond) {
 // Real molecules in a turned view: one sphere per atom, and every bond's
 // cylinder joins its two atoms.
 TEST(DisplayFrame, RealMoleculesAreDrawnWholeInATurnedView) {
-    const std::filesystem::path root = ZARVEX_REALDATA_DIR;
-    if (!std::filesystem::is_directory(root)) GTEST_SKIP() << "no " << root;
+    const std::filesystem::path root = realDataDir();
+    ASSERT_TRUE(std::filesystem::is_directory(root)) << "no real output files at " << root;
     const float turned[16] = {0.36f, 0.48f, -0.8f, 0, -0.8f, 0.6f, 0, 0,
                               0.48f, 0.64f, 0.6f, 0, 0, 0, 0, 1};
     int drawn = 0;
