@@ -1,6 +1,7 @@
 // Energy lines per kind, as data; a range's energy from the first text in precedence that it holds.
 #include "input/energies.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,22 +86,30 @@ static bool isNumberByte(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd';
 }
 
+// A field ends at a blank or the line's end; the caller's length may end it sooner.
+static bool endsField(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 bool readEnergyNumber(const char* text, long length, double* value) {
     long at = 0;
     while (at < length && (text[at] == ' ' || text[at] == '\t')) ++at;
+    long end = at;
+    while (end < length && !endsField(text[end])) ++end;
+    // The whole field is the number, or there is none: "1e", "0x1p3" and
+    // "-76.4**" are no energies, though a prefix of each converts.
     constexpr int numberSize = 48;
     char number[numberSize];
-    int n = 0;
-    while (at < length && n < numberSize - 1 && isNumberByte(text[at])) {
-        const char c = text[at];
-        number[n++] = c == 'D' || c == 'd' ? 'E' : c;
-        ++at;
+    const long n = end - at;
+    if (n == 0 || n >= numberSize) return false;
+    for (long i = 0; i < n; ++i) {
+        const char c = text[at + i];
+        if (!isNumberByte(c)) return false;
+        number[i] = c == 'D' || c == 'd' ? 'E' : c;
     }
     number[n] = '\0';
-    if (n == 0) return false;
-    char* end = nullptr;
-    const double read = std::strtod(number, &end);
-    if (end == number) return false;
+    char* stop = nullptr;
+    const double read = std::strtod(number, &stop);
+    // beyond the range of a double no energy is printed
+    if (stop != number + n || !std::isfinite(read)) return false;
     *value = read;
     return true;
 }

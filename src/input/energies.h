@@ -69,7 +69,9 @@ bool rangeEnergy(const EnergyRange& range, double* energy);
 // The same from that text's first line in the range.
 bool rangeFirstEnergy(const EnergyRange& range, double* energy);
 
-// A number as Fortran prints it, a D exponent taken as an E; false when the text starts with none.
+// A number as Fortran prints it, a D exponent taken as an E: the field after
+// the leading blanks, up to a blank or the line's end, all of it one finite
+// number of fewer than 48 bytes; false when the field is anything else.
 bool readEnergyNumber(const char* text, long length, double* value);
 
 // An XYZ comment line's energy: the number after a word E or energy (any case)

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -33,12 +34,87 @@ TEST(Energies, NumbersAsFortranPrintsThem) {
         {"   0.522362044248 NIter", true, 0.522362044248},
         {"  A.U.", false, 0.0},
         {"", false, 0.0},
+        // the whole field or nothing
+        {"1e", false, 0.0},
+        {"1e+", false, 0.0},
+        {"-", false, 0.0},
+        {".", false, 0.0},
+        {"********************", false, 0.0},
+        {"-76.4**", false, 0.0},
+        {"0x1p3", false, 0.0},
+        {"1.2.3", false, 0.0},
+        {"-76.4-5", false, 0.0},
+        {"-76.4A.U.", false, 0.0},
+        {"nan", false, 0.0},
+        {"inf", false, 0.0},
+        {"-Infinity", false, 0.0},
+        {"1e309", false, 0.0},
+        {"-76.99999999999999999999999999999999999999999999", false, 0.0},  // 48 bytes
+        {"-76.9999999999999999999999999999999999999999999", true, -77.0},   // 47 bytes
+        {"-76.4D+00", true, -76.4},
+        {"+0.5", true, 0.5},
+        {"1e308", true, 1e308},
+        {"-1.7976931348623157e308", true, -1.7976931348623157e308},
+        {"-1e-320", true, -1e-320},
+        {"\t-76.4\r\n", true, -76.4},
+        {"-76.4\tau", true, -76.4},
     };
     for (const Case& c : cases) {
         double value = 0.0;
         EXPECT_EQ(c.read, readEnergyNumber(c.text, static_cast<long>(std::string(c.text).size()), &value)) << c.text;
         if (c.read) {
             EXPECT_DOUBLE_EQ(c.value, value) << c.text;
+        }
+    }
+}
+
+// Every kind's energy line takes its number only when the whole field is one.
+TEST(Energies, EveryKindsLineTakesAWholeNumberOnly) {
+    struct Row {
+        int kind;
+        const char* pattern;  // the line, %s for the field
+    } rows[] = {
+        {fileTypeGaussian, " E2 =    -0.3795333610D-01 EUMP2 =    %s\n"},
+        {fileTypeGaussian, " SCF Done:  E(RB3LYP) =  %s     A.U. after    9 cycles\n"},
+        {fileTypeGaussian, " Energy=    %s NIter=  17.\n"},
+        {fileTypeGamess, "      1  FINAL R-B3LYP ENERGY IS     %s AFTER  17 ITERATIONS\n"},
+        {fileTypeGamess, "                       TOTAL ENERGY =    %s\n"},
+        {fileTypePriroda, "eng> E=%s\n"},
+        {fileTypeOrca, "FINAL SINGLE POINT ENERGY      %s\n"},
+        {fileTypeNwchem, "          Total MP2 energy           %s\n"},
+        {fileTypeNwchem, "         Total DFT energy =     %s\n"},
+        {fileTypeNwchem, "         Total SCF energy =    %s\n"},
+        {fileTypeQchem, "        MP2         total energy =       %s au\n"},
+        {fileTypeQchem, " Total energy in the final basis set = %s\n"},
+        {fileTypeQchem, " Total energy =  %s\n"},
+        {fileTypePsi4, "      * MP2 total energy                      =  %s\n"},
+        {fileTypePsi4, "    Total Energy =                        %s\n"},
+        {fileTypeMolpro, " !CCSD(T) total energy                %s\n"},
+        {fileTypeMolpro, " !MP2 STATE 1.1 ENERGY                %s\n"},
+        {fileTypeMolpro, " !RKS STATE 1.1 Energy                %s\n"},
+        {fileTypeMolpro, " !RHF STATE 1.1 ENERGY                %s\n"},
+        {fileTypeXyz, "energy: %s\n"},
+    };
+    struct Field {
+        const char* text;
+        bool found;
+        double energy;
+    } fields[] = {
+        {"-76.5", true, -76.5}, {"-0.765D+02", true, -76.5}, {"1e", false, 0.0},     {"0x1p3", false, 0.0},
+        {"-76.5**", false, 0.0}, {"1e309", false, 0.0},      {"nan", false, 0.0},
+    };
+    for (const Row& r : rows) {
+        for (const Field& f : fields) {
+            char line[160];
+            std::snprintf(line, sizeof line, r.pattern, f.text);
+            SCOPED_TRACE(line);
+            EnergyRange range;
+            searchEnergies(r.kind, line, static_cast<long>(std::strlen(line)), &range);
+            double energy = 0.0;
+            EXPECT_EQ(f.found, rangeEnergy(range, &energy));
+            if (f.found) {
+                EXPECT_EQ(f.energy, energy);
+            }
         }
     }
 }
