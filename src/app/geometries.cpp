@@ -14,6 +14,7 @@
 #include "input/pipefeed.h"
 #include "input/readers.h"
 #include "model/molecule.h"
+#include "render/energytext.h"
 
 constexpr int captionSize = 160;  // characters with the terminator: three 64-bit counts and the energy fit
 
@@ -38,9 +39,10 @@ static void writeCaption() {
     }
     const bool known = shownGeometry >= 0 && shownGeometry < static_cast<long>(geometries.geometries.size());
     if (known && geometries.geometries[static_cast<size_t>(shownGeometry)].hasEnergy) {
+        char energy[energyTextSize];
+        formatEnergy(geometries.geometries[static_cast<size_t>(shownGeometry)].energy, energy);
         const size_t used = std::strlen(caption);
-        std::snprintf(caption + used, sizeof caption - used, ", E = %.6f Eh",
-                      geometries.geometries[static_cast<size_t>(shownGeometry)].energy);
+        std::snprintf(caption + used, sizeof caption - used, ", E = %s Eh", energy);
     }
     const size_t usedSoFar = std::strlen(caption);
     std::snprintf(caption + usedSoFar, sizeof caption - usedSoFar, "%s", followingCaption());

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/geometries.h"
+#include "render/energytext.h"
 #include "render/frame.h"
 #include "render/overlay.h"
 
@@ -68,10 +69,12 @@ static double xOf(const PlotLayout& p, long i, long n) {
     return p.left + (p.right - p.left) * static_cast<double>(i) / static_cast<double>(n - 1);
 }
 
-// Pixel y of an energy, relative to the lowest, against the highest.
-static double yOf(const PlotLayout& p, double relative, double span) {
-    if (span <= 0.0) return p.bottom;
-    return p.bottom - (p.bottom - p.top) * relative / span;
+// Pixel y of an energy between the lowest and the highest. Halves of the
+// energies differ by a finite amount where the energies themselves may not
+// (1e308 above -1e308), and halving both leaves their ratio as it is.
+static double yOf(const PlotLayout& p, double energy, double lowest, double highest) {
+    if (highest <= lowest) return p.bottom;
+    return p.bottom - (p.bottom - p.top) * ((energy / 2 - lowest / 2) / (highest / 2 - lowest / 2));
 }
 
 void drawEnergyPlot() {
@@ -95,7 +98,7 @@ void drawEnergyPlot() {
     }
     const GeometryIndex& index = listedGeometries();
     const long n = static_cast<long>(index.geometries.size());
-    const double span = (highest - lowest) * kcalPerHartree;
+    const double span = (highest - lowest) * kcalPerHartree;  // infinite where the energies are far apart
 
     glColor3f(axisColour[0], axisColour[1], axisColour[2]);
     glBegin(GL_LINES);
@@ -109,14 +112,14 @@ void drawEnergyPlot() {
     glBegin(GL_LINE_STRIP);
     for (long i = 0; i < n; ++i) {
         const GeometryEntry& g = index.geometries[static_cast<size_t>(i)];
-        if (g.hasEnergy) glVertex2d(xOf(p, i, n), yOf(p, (g.energy - lowest) * kcalPerHartree, span));
+        if (g.hasEnergy) glVertex2d(xOf(p, i, n), yOf(p, g.energy, lowest, highest));
     }
     glEnd();
     glPointSize(3.0f);
     glBegin(GL_POINTS);
     for (long i = 0; i < n; ++i) {
         const GeometryEntry& g = index.geometries[static_cast<size_t>(i)];
-        if (g.hasEnergy) glVertex2d(xOf(p, i, n), yOf(p, (g.energy - lowest) * kcalPerHartree, span));
+        if (g.hasEnergy) glVertex2d(xOf(p, i, n), yOf(p, g.energy, lowest, highest));
     }
     glEnd();
 
@@ -131,16 +134,20 @@ void drawEnergyPlot() {
         glEnd();
         const GeometryEntry& g = index.geometries[static_cast<size_t>(k)];
         if (g.hasEnergy) {
-            const int y = static_cast<int>(std::lround(yOf(p, (g.energy - lowest) * kcalPerHartree, span)));
+            const int y = static_cast<int>(std::lround(yOf(p, g.energy, lowest, highest)));
             glRecti(x - markHalf, y - markHalf, x + markHalf + 1, y + markHalf + 1);
         }
     }
 
+    // No number stands for a span that a double cannot hold.
     char text[64];
-    std::snprintf(text, sizeof text, "%.2f", span);
-    drawOverlayText(p.bandX + 6, p.top + 8, text);
+    if (std::isfinite(span)) {
+        formatEnergy(span, text);
+        drawOverlayText(p.bandX + 6, p.top + 8, text);
+    }
     drawOverlayText(p.bandX + 6, p.top + 22, "kcal/mol");
-    drawOverlayText(p.bandX + 6, p.bottom, "0.00");
+    formatEnergy(0.0, text);
+    drawOverlayText(p.bandX + 6, p.bottom, text);
     std::snprintf(text, sizeof text, "%lld", index.droppedGeometries + 1);
     drawOverlayText(p.left, p.bottom + 14, text);
     std::snprintf(text, sizeof text, "%lld", index.droppedGeometries + static_cast<long long>(n));

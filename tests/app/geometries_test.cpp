@@ -487,4 +487,42 @@ TEST(Geometries, CaptionGivesTheShownGeometrysEnergy) {
     stopSteppingGeometries();
 }
 
+// An energy as the SCF line prints it, and the caption that shows it: six
+// decimals, with an exponent from a billion hartree on; a field that is no
+// whole number is no energy.
+TEST(Geometries, CaptionEnergiesKeepTheirWidth) {
+    const struct {
+        const char* field;
+        const char* caption;
+    } cases[] = {
+        {"-76.4", "Geometry 2 of 2, E = -76.400000 Eh"},
+        {"-999999999.9999994", "Geometry 2 of 2, E = -999999999.999999 Eh"},
+        {"1e9", "Geometry 2 of 2, E = 1.000000e+09 Eh"},
+        {"-1e308", "Geometry 2 of 2, E = -1.000000e+308 Eh"},
+        {"1.7976931348623157e308", "Geometry 2 of 2, E = 1.797693e+308 Eh"},
+        {"-0.1D+13", "Geometry 2 of 2, E = -1.000000e+12 Eh"},
+        {"1e", "Geometry 2 of 2"},
+        {"1e309", "Geometry 2 of 2"},
+        {"-76.4**", "Geometry 2 of 2"},
+    };
+    auto block = [](const char* x) {
+        return std::string("                         Standard orientation:\n"
+                           " ---------------------------------------------------------------------\n"
+                           " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
+                           " Number     Number      Type              X           Y           Z\n"
+                           " ---------------------------------------------------------------------\n"
+                           "      1          6           0        ") +
+               x + "    0.000000    0.000000\n ---------------------------------------------------------------------\n";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::string text = " Entering Gaussian System\n" + block("0.000000") + " SCF Done:  E(RHF) =  -1.5     A.U.\n" +
+                                 block("1.000000") + " SCF Done:  E(RHF) =  " + c.field + "     A.U. after    7 cycles\n";
+        startOn(writeFixture(text, "run.log"));
+        onSpecialKey(GLUT_KEY_END, 0, 0);
+        EXPECT_STREQ(c.caption, geometryCaption());
+        stopSteppingGeometries();
+    }
+}
+
 }  // namespace

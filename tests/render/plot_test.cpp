@@ -119,8 +119,8 @@ TEST(EnergyPlot, PointsLineAndMarkForASmallKnownRun) {
     for (const RecordedCall& c : callsNamed("glRecti"))
         if (c.args == std::vector<double>({577, 444, 584, 451})) marked = true;
     EXPECT_TRUE(marked);
-    EXPECT_TRUE(drew("10.00"));
-    EXPECT_TRUE(drew("0.00"));
+    EXPECT_TRUE(drew("10.000000"));
+    EXPECT_TRUE(drew("0.000000"));
     EXPECT_TRUE(drew("kcal/mol"));
     EXPECT_TRUE(drew("1"));
     EXPECT_TRUE(drew("4"));
@@ -204,6 +204,51 @@ TEST(EnergyPlot, AClickOnThePlotShowsTheGeometryNearestInX) {
     EXPECT_STREQ("Geometry 2 of 4, E = -100.000000 Eh", geometryCaption());
     runKey('e');
     EXPECT_FALSE(clickEnergyPlot(236, 450)) << "hidden, the plot takes no click";
+    stopSteppingGeometries();
+}
+
+// Energies far apart: every point stays in the plot, and the span has a number
+// only where a double holds it.
+TEST(EnergyPlot, EnergiesFarApartArePlottedAndASpanBeyondADoubleHasNoNumber) {
+    reshapeWindow(600, 500);
+    const struct {
+        const char* name;
+        std::vector<const char*> energies;  // Eh, as the SCF lines print them
+        const char* span;                   // the number atop the axis; null for none
+        std::vector<double> ys;             // pixels, as in the small known run
+    } cases[] = {
+        {"a span of 2e300 Eh", {"1e300", "-1e300", "0.0"}, "1.255019e+303", {412, 482, 447}},
+        {"a span beyond a double", {"1e308", "-1e308", "0.0"}, nullptr, {412, 482, 447}},
+        {"the largest doubles", {"-1.7976931348623157e308", "1.7976931348623157e308"}, nullptr, {482, 412}},
+        {"a span below a billion kcal/mol", {"0.0", "1000000.0"}, "627509474.000000", {482, 412}},
+        {"a span above a billion kcal/mol", {"0.0", "2000000.0"}, "1.255019e+09", {482, 412}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = " Entering Gaussian System\n";
+        for (size_t i = 0; i < c.energies.size(); ++i)
+            text += block(static_cast<int>(i) + 1) + " SCF Done:  E(RHF) =  " + c.energies[i] + "     A.U. after    7 cycles\n";
+        startOn(text);
+        runKey('e');
+        drawPlot();
+        const std::vector<Point> points = verticesOf(GL_POINTS);
+        ASSERT_EQ(c.ys.size(), points.size());
+        for (size_t i = 0; i < points.size(); ++i) EXPECT_NEAR(c.ys[i], points[i].y, 1e-6) << i;
+        const std::vector<std::string> texts = textsDrawn();
+        if (c.span) {
+            EXPECT_TRUE(drew(c.span));
+        }
+        for (const std::string& t : texts) {
+            EXPECT_EQ(std::string::npos, t.find("inf")) << t;
+            EXPECT_EQ(std::string::npos, t.find("nan")) << t;
+            EXPECT_LE(t.size(), 16u) << t;
+        }
+        // the span, the unit, the zero and the two geometry numbers; no span beyond a double
+        EXPECT_EQ(c.span ? 5u : 4u, texts.size());
+        EXPECT_TRUE(drew("kcal/mol"));
+        EXPECT_TRUE(drew("0.000000"));
+        runKey('e');
+    }
     stopSteppingGeometries();
 }
 
