@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/printable.h"
 #include "app/version.h"
 
 // Every key and mouse binding, as the README and the man page list them.
@@ -46,7 +47,7 @@ int runConsoleOption(int argc, char** argv) {
     if (argc < 2 || !argv[1]) return -1;
     const char* option = argv[1];
     if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
-        std::printf("Usage: %s <inputfile> \n", argv[0] ? argv[0] : "zarvex");
+        std::printf("Usage: %s <inputfile> \n", printableName(argv[0] ? argv[0] : "zarvex").c_str());
         std::fputs(helpText, stdout);
         return 0;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/geometries.h"
+#include "app/printable.h"
 #include "app/startup.h"
 #include "render/frame.h"
 #include "view/selection.h"
@@ -132,7 +133,7 @@ void printPictureName(const char* name) {
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
-    std::printf("%s\n", name);
+    std::printf("%s\n", printableName(name).c_str());
     std::fflush(stdout);
     const timespec now = {0, 0};
     sigset_t pending;
@@ -143,7 +144,7 @@ void printPictureName(const char* name) {
 }
 
 static void reportFailure(const char* name, int error) {
-    std::fprintf(stderr, "zarvex: can't save the picture %s: %s\n", name, std::strerror(error));
+    std::fprintf(stderr, "zarvex: can't save the picture %s: %s\n", printableName(name).c_str(), std::strerror(error));
 }
 
 void capturePicture() {
@@ -170,7 +171,7 @@ void savePicture() {
     pictureWanted = false;
     if (pictureWidth <= 0 || pictureHeight <= 0) {
         std::snprintf(name, sizeof name, "%.*s.png", pictureNameSize - 5, base);
-        std::fprintf(stderr, "zarvex: can't save the picture %s: the window shows nothing\n", name);
+        std::fprintf(stderr, "zarvex: can't save the picture %s: the window shows nothing\n", printableName(name).c_str());
         return;
     }
 
@@ -201,7 +202,7 @@ void savePicture() {
     }
     printPictureName(name);
     char notice[measurementCaptionSize];
-    std::snprintf(notice, sizeof notice, "Saved %s", name);
+    std::snprintf(notice, sizeof notice, "Saved %s", printableName(name).c_str());
     showMeasurementNotice(notice);
     glutTimerFunc(pictureNoticeMilliseconds, onPictureNoticeExpired, ++pictureNoticeCount);
     glutPostRedisplay();

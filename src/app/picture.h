@@ -15,7 +15,8 @@ extern int pictureNoticeCount;  // pictures saved; each one's notice timer carri
 // The p key: writes what the window shows, overlays included, to a new file
 // named after the input file and the geometry ("opt.log-geometry-12.png",
 // "-2", "-3" ... before ".png" where the name is taken), prints its name on
-// standard output and shows it on the measurement line for a few seconds.
+// standard output and shows it on the measurement line for a few seconds,
+// both with the name's control bytes escaped.
 // A directory that cannot be written gets a message on standard error, and
 // nothing else changes.
 void savePicture();
@@ -34,8 +35,8 @@ int createPictureFile(const char* base, char name[pictureNameSize]);
 // Writes rows of 8-bit RGB, bottom row first as GL reads them, as a PNG; false
 // with errno set where the file could not be written.
 bool writePng(std::FILE* file, const unsigned char* rows, int width, int height);
-// The picture's name on standard output, one line; a closed output loses the
-// line but never ends the program.
+// The picture's name on standard output, one line, its control bytes escaped
+// (app/printable); a closed output loses the line but never ends the program.
 void printPictureName(const char* name);
 // The notice's timer: ends the notice unless a later picture replaced it.
 void onPictureNoticeExpired(int notice);

@@ -12,6 +12,7 @@
 
 #include "app/dialog.h"
 #include "app/platform.h"
+#include "app/printable.h"
 #include "app/window.h"
 #include "input/filetype.h"
 #include "input/readers.h"
@@ -52,12 +53,13 @@ static int refused(int argc, char** argv) {
 static void reportUnopenedFile(const char* path) {
     struct stat status;
     if (stat(path, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
-        reportRefusal("zarvex: %s: not a regular file or pipe\n", path);
+        reportRefusal("zarvex: %s: not a regular file or pipe\n", printableName(path).c_str());
         return;
     }
     const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) {
-        reportRefusal("zarvex: %s: %s\n", path, std::strerror(errno));
+        const int error = errno;
+        reportRefusal("zarvex: %s: %s\n", printableName(path).c_str(), std::strerror(error));
         return;
     }
     close(descriptor);
@@ -72,7 +74,7 @@ int runViewer(int argc, char** argv) {
         --argc;
     }
     if (argc <= 1) {
-        reportRefusal("Usage: %s <inputfile> \n", argc > 0 && argv[0] ? argv[0] : "zarvex");
+        reportRefusal("Usage: %s <inputfile> \n", printableName(argc > 0 && argv[0] ? argv[0] : "zarvex").c_str());
         return refused(argc, argv);
     }
     const char* path = argv[1];

@@ -86,6 +86,18 @@ TEST_F(CreatePictureFile, TakenNamesGetACopyNumberAndNothingIsOpenedTwice) {
     close(fd);
     EXPECT_STREQ("b-2.png", name);
     EXPECT_EQ(-1, access("nowhere", F_OK));
+    // and one leading to a file leaves that file as it was
+    {
+        std::FILE* f = std::fopen("elsewhere", "w");
+        ASSERT_NE(nullptr, f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(0, symlink("elsewhere", "s.log-geometry-3.png"));
+    const int other = createPictureFile("s.log-geometry-3", name);
+    ASSERT_GE(other, 0);
+    close(other);
+    EXPECT_STREQ("s.log-geometry-3-2.png", name);
+    EXPECT_EQ("", readWholeFile("elsewhere"));
 }
 
 TEST_F(CreatePictureFile, ADirectoryThatCannotBeWrittenGivesTheSystemsReason) {
@@ -227,6 +239,41 @@ TEST_F(SavePicture, TheFrameReadBackBeforeItIsShownBecomesTheFile) {
     EXPECT_STREQ("Saved opt.log-geometry-12-2.png", measurementCaption()) << "the older timer ends nothing";
     onPictureNoticeExpired(pictureNoticeCount);
     EXPECT_STREQ("", measurementCaption());
+}
+
+// The file takes the name as it is; the line on standard output, the notice
+// and a failure's line have its control bytes escaped.
+TEST_F(SavePicture, TheNameIsPrintedWithItsControlBytesEscaped) {
+    const struct {
+        const char* input;
+        const char* file;
+        const char* printed;
+    } cases[] = {
+        {"/runs/x\033]0;pwned\007\nz.log", "x\033]0;pwned\007\nz.log-geometry-12.png",
+         "x\\033]0;pwned\\a\\nz.log-geometry-12.png"},
+        {"/runs/a\\b\tc\177.log", "a\\b\tc\177.log-geometry-12.png", "a\\\\b\\tc\\177.log-geometry-12.png"},
+        {"/runs/\xc3\xa9.log", "\xc3\xa9.log-geometry-12.png", "\xc3\xa9.log-geometry-12.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        std::snprintf(inputPath, inputPathSize, "%s", c.input);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        savePicture();
+        EXPECT_EQ(std::string(c.printed) + "\n", testing::internal::GetCapturedStdout());
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        EXPECT_EQ(0, access(c.file, F_OK));
+        EXPECT_EQ("Saved " + std::string(c.printed), measurementCaption());
+        EXPECT_EQ(0, unlink(c.file));
+    }
+    ASSERT_EQ(0, rmdir(directory.c_str()));
+    std::snprintf(inputPath, inputPathSize, "%s", cases[0].input);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    savePicture();
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("zarvex: can't save the picture " + std::string(cases[0].printed) + ": No such file or directory\n",
+              testing::internal::GetCapturedStderr());
 }
 
 TEST_F(SavePicture, AnUnwritableDirectoryIsSaidOnStandardErrorAndNothingElseChanges) {

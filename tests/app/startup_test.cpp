@@ -82,6 +82,32 @@ TEST(Startup, ConsoleMessagesAndExitStatus) {
     }
 }
 
+// Every name the program writes on a terminal, its own included, has its
+// control bytes escaped: none sets the terminal's title or splits a line.
+TEST(Startup, NamesReachTheTerminalWithTheirControlBytesEscaped) {
+    const std::string directory = freshDirectory();
+    const struct {
+        const char* name;
+        const char* printed;
+    } cases[] = {
+        {"x\033]0;pwned\007\nz.log", "x\\033]0;pwned\\a\\nz.log"},
+        {"tab\there\r.log", "tab\\there\\r.log"},
+        {"del\177\001.log", "del\\177\\001.log"},
+        {"back\\slash.log", "back\\\\slash.log"},
+        {"\xc3\xa9t\xc3\xa9.log", "\xc3\xa9t\xc3\xa9.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        const ProgramRun missing = runProgram({"zarvex", directory + "/" + c.name});
+        EXPECT_EQ(cannotOpen(directory + "/" + c.printed, "No such file or directory"), missing.err);
+        EXPECT_EQ(1, missing.status);
+        const ProgramRun usage = runProgram({std::string("/bin/") + c.name});
+        EXPECT_EQ("Usage: /bin/" + std::string(c.printed) + " <inputfile> \n", usage.err);
+        const ProgramRun help = runProgram({c.name, "--help"});
+        EXPECT_EQ(0u, help.out.rfind("Usage: " + std::string(c.printed) + " <inputfile> \n", 0)) << help.out;
+    }
+}
+
 // A first argument beginning with '-' names a file like any other: these
 // files are opened and examined, not taken for options.
 TEST(Startup, FirstArgumentBeginningWithMinusIsAPath) {
