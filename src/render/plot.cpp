@@ -139,15 +139,16 @@ void drawEnergyPlot() {
         }
     }
 
-    // No number stands for a span that a double cannot hold.
+    // The span in kcal/mol keeps two decimals within the band's margin, and an
+    // exponent where it would outgrow it; no number stands for a span that a
+    // double cannot hold.
     char text[64];
     if (std::isfinite(span)) {
-        formatEnergy(span, text);
+        std::snprintf(text, sizeof text, std::fabs(span) < fixedEnergyLimit ? "%.2f" : "%.2e", span);
         drawOverlayText(p.bandX + 6, p.top + 8, text);
     }
     drawOverlayText(p.bandX + 6, p.top + 22, "kcal/mol");
-    formatEnergy(0.0, text);
-    drawOverlayText(p.bandX + 6, p.bottom, text);
+    drawOverlayText(p.bandX + 6, p.bottom, "0.00");
     std::snprintf(text, sizeof text, "%lld", index.droppedGeometries + 1);
     drawOverlayText(p.left, p.bottom + 14, text);
     std::snprintf(text, sizeof text, "%lld", index.droppedGeometries + static_cast<long long>(n));

@@ -119,8 +119,8 @@ TEST(EnergyPlot, PointsLineAndMarkForASmallKnownRun) {
     for (const RecordedCall& c : callsNamed("glRecti"))
         if (c.args == std::vector<double>({577, 444, 584, 451})) marked = true;
     EXPECT_TRUE(marked);
-    EXPECT_TRUE(drew("10.000000"));
-    EXPECT_TRUE(drew("0.000000"));
+    EXPECT_TRUE(drew("10.00"));
+    EXPECT_TRUE(drew("0.00"));
     EXPECT_TRUE(drew("kcal/mol"));
     EXPECT_TRUE(drew("1"));
     EXPECT_TRUE(drew("4"));
@@ -217,11 +217,11 @@ TEST(EnergyPlot, EnergiesFarApartArePlottedAndASpanBeyondADoubleHasNoNumber) {
         const char* span;                   // the number atop the axis; null for none
         std::vector<double> ys;             // pixels, as in the small known run
     } cases[] = {
-        {"a span of 2e300 Eh", {"1e300", "-1e300", "0.0"}, "1.255019e+303", {412, 482, 447}},
+        {"a span of 2e300 Eh", {"1e300", "-1e300", "0.0"}, "1.26e+303", {412, 482, 447}},
         {"a span beyond a double", {"1e308", "-1e308", "0.0"}, nullptr, {412, 482, 447}},
         {"the largest doubles", {"-1.7976931348623157e308", "1.7976931348623157e308"}, nullptr, {482, 412}},
-        {"a span below a billion kcal/mol", {"0.0", "1000000.0"}, "627509474.000000", {482, 412}},
-        {"a span above a billion kcal/mol", {"0.0", "2000000.0"}, "1.255019e+09", {482, 412}},
+        {"a span below a billion kcal/mol", {"0.0", "1000000.0"}, "627509474.00", {482, 412}},
+        {"a span above a billion kcal/mol", {"0.0", "2000000.0"}, "1.26e+09", {482, 412}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,7 +246,7 @@ TEST(EnergyPlot, EnergiesFarApartArePlottedAndASpanBeyondADoubleHasNoNumber) {
         // the span, the unit, the zero and the two geometry numbers; no span beyond a double
         EXPECT_EQ(c.span ? 5u : 4u, texts.size());
         EXPECT_TRUE(drew("kcal/mol"));
-        EXPECT_TRUE(drew("0.000000"));
+        EXPECT_TRUE(drew("0.00"));
         runKey('e');
     }
     stopSteppingGeometries();
