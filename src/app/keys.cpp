@@ -17,6 +17,11 @@ static void nextGeometry() { onGeometryKey(GLUT_KEY_PAGE_DOWN); }
 static void previousGeometry() { onGeometryKey(GLUT_KEY_PAGE_UP); }
 static void firstGeometry() { onGeometryKey(GLUT_KEY_HOME); }
 static void lastGeometry() { onGeometryKey(GLUT_KEY_END); }
+// The plot shows every geometry's energy, so it lists them first, as a step key does.
+static void toggleEnergyPlot() {
+    if (!plotShown()) listGeometries();
+    togglePlot();
+}
 
 constexpr int ctrl = GLUT_ACTIVE_CTRL;
 constexpr int any = anyModifiers;
@@ -45,7 +50,7 @@ const KeyBinding keyBindings[] = {
     {false, 0,                   any,   nullptr,          0,          menuView, nullptr,               nullptr,     nullptr,              nullptr},
     {false, 'l',                 plain, cycleLabels,      0,          menuView, "La~bels",             "l",         "l",                  "atom labels: symbols, numbered symbols, none"},
     {false, 'p',                 plain, savePicture,      0,          menuView, "~Save picture",       "p",         "p",                  "save the window's picture as a PNG file"},
-    {false, 'e',                 plain, togglePlot,       0,          menuView, "~Energy plot",        "e",         "e",                  "the energy plot of every geometry; a click on it shows one"},
+    {false, 'e',                 plain, toggleEnergyPlot, 0,          menuView, "~Energy plot",        "e",         "e",                  "the energy plot of every geometry; a click on it shows one"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left or right drag", "turn by 1 degree per pixel"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left click",         "on an atom: select it, to measure distances and angles;\n"
                                                                                                                                           "on empty space: clear the selection; on the menu bar: open a menu"},
