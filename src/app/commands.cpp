@@ -19,9 +19,6 @@
 #include "input/reading.h"
 #include "model/molecule.h"
 
-// The kept command-line path, read by Reload.
-char inputPath[inputPathSize] = "";
-
 constexpr unsigned pipePollInterval = 50;  // ms between looks at a pipe's reading
 
 // The kind found at start-up chooses the reader again; a reading that finds

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "app/commands.h"
-#include "resources/menu.h"
 #include "view/handlers.h"
+#include "view/keys.h"
 #include "view/menubar.h"
 
 static void sendCommand(int command) { onCommand(glutGetWindow(), static_cast<std::uintptr_t>(command), 0); }
@@ -30,15 +30,6 @@ static void afterMenu(bool wasOpen, const MenuChoice& choice, int x, int y) {
     perform(choice, x, y);
 }
 
-// The command of the accelerator with exactly these modifiers; 0 if none.
-static int acceleratorCommand(bool special, int key, int modifiers) {
-    for (int i = 0; i < windowAcceleratorCount; ++i) {
-        const AcceleratorKey& a = windowAccelerators[i];
-        if (a.special == special && a.key == key && a.modifiers == modifiers) return a.command;
-    }
-    return 0;
-}
-
 void onWindowKey(unsigned char key, int x, int y) {
     const int modifiers = glutGetModifiers();
     const bool wasOpen = openMenu != noMenu;
@@ -47,7 +38,7 @@ void onWindowKey(unsigned char key, int x, int y) {
         afterMenu(wasOpen, choice, x, y);
         return;
     }
-    if (const int command = acceleratorCommand(false, key, modifiers)) {
+    if (const int command = keyCommand(false, key, modifiers)) {
         sendCommand(command);
         return;
     }
@@ -62,7 +53,7 @@ void onWindowSpecialKey(int key, int x, int y) {
         afterMenu(wasOpen, choice, x, y);
         return;
     }
-    if (const int command = acceleratorCommand(true, key, modifiers)) {
+    if (const int command = keyCommand(true, key, modifiers)) {
         sendCommand(command);
         return;
     }

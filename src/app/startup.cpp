@@ -18,6 +18,8 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 
+// The command-line path, written once the file is known to be of a kind read; Reload reads it.
+char inputPath[inputPathSize] = "";
 // Started by the desktop entry: no one reads standard error, so a refusal shows in a window too.
 static bool fromDesktop = false;
 

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/picture.h"
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/bigframe.h"
@@ -162,7 +161,7 @@ void displayFrame() {
     else
         drawEachAtomAndBond();
     drawOverlays();
-    capturePicture();
+    frameDrawn();
     glFlush();
     glutSwapBuffers();
 }

@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 #include <GL/freeglut.h>
 
-#include "app/geometries.h"
 #include "render/frame.h"
 #include "render/labels.h"
 #include "render/marks.h"
@@ -55,7 +54,7 @@ void drawOverlays() {
     // the layers, bottom to top
     drawSelectionMarks();
     drawEnergyPlot();
-    drawOverlayText(captionX, captionY, geometryCaption());
+    drawOverlayText(captionX, captionY, shownCaption());
     drawOverlayText(measurementLineX, measurementLineY, measurementCaption());
     drawMenuBar();
 

@@ -4,6 +4,9 @@
 constexpr int captionX = 8;   // pixels from the left: the geometry caption's start
 constexpr int captionY = 36;  // pixels from the top: its baseline, below the menu bar
 
+// The caption under the menu bar, given by the app's geometry stepping (app/renderhooks.cpp).
+extern const char* (*shownCaption)();
+
 // The pass: saves the matrices and the state it changes, sets a pixel
 // projection with (0, 0) at the window's top-left corner, depth test and
 // lighting off, draws the layers from the bottom up, and restores it all.

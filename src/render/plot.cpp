@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/geometries.h"
 #include "render/energytext.h"
 #include "render/frame.h"
 #include "render/overlay.h"
@@ -43,7 +42,6 @@ PlotLayout plotLayout() {
 }
 
 void togglePlot() {
-    if (!shown) listGeometries();
     shown = !shown;
     glutPostRedisplay();
 }
@@ -52,7 +50,7 @@ bool plotShown() { return shown; }
 
 // The lowest and highest energy of the listed geometries; false with fewer than two energies.
 static bool energyRange(double* lowest, double* highest, long* count) {
-    const GeometryIndex& index = listedGeometries();
+    const GeometryIndex& index = plottedList();
     *count = 0;
     for (const GeometryEntry& g : index.geometries) {
         if (!g.hasEnergy) continue;
@@ -96,7 +94,7 @@ void drawEnergyPlot() {
         glPopAttrib();
         return;
     }
-    const GeometryIndex& index = listedGeometries();
+    const GeometryIndex& index = plottedList();
     const long n = static_cast<long>(index.geometries.size());
     const double span = (highest - lowest) * kcalPerHartree;  // infinite where the energies are far apart
 
@@ -124,7 +122,7 @@ void drawEnergyPlot() {
     glEnd();
 
     // The shown geometry: a line across the plot at its x, a square on its energy.
-    const long k = shownGeometryIndex();
+    const long k = plottedShownIndex();
     if (k >= 0 && k < n) {
         const int x = static_cast<int>(std::lround(xOf(p, k, n)));
         glColor3f(markColour[0], markColour[1], markColour[2]);
@@ -163,10 +161,10 @@ bool clickEnergyPlot(int x, int y) {
     double lowest = 0.0, highest = 0.0;
     long energies = 0;
     if (!energyRange(&lowest, &highest, &energies)) return false;
-    const long n = static_cast<long>(listedGeometries().geometries.size());
+    const long n = static_cast<long>(plottedList().geometries.size());
     long nearest = std::lround(static_cast<double>(x - p.left) * static_cast<double>(n - 1) / (p.right - p.left));
     if (nearest < 0) nearest = 0;
     if (nearest > n - 1) nearest = n - 1;
-    showListedGeometry(nearest);
+    showPlottedGeometry(nearest);
     return true;
 }

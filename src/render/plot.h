@@ -1,6 +1,8 @@
 // The energy plot: every listed geometry's energy relative to the lowest, in a band across the window's bottom.
 #pragma once
 
+#include "input/index.h"
+
 constexpr double kcalPerHartree = 627.509474;  // kcal/mol per hartree
 
 // The band and the plot area inside it, in window pixels from the top-left corner.
@@ -12,7 +14,12 @@ struct PlotLayout {
 // The layout for the current window size.
 PlotLayout plotLayout();
 
-// The `e` key: shows the plot, listing the file's geometries first as a step key does, or hides it.
+// What the plot shows, given by the app's geometry stepping (app/renderhooks.cpp).
+extern const GeometryIndex& (*plottedList)();     // the listed geometries
+extern long (*plottedShownIndex)();               // which of them is on screen, 0 the first
+extern bool (*showPlottedGeometry)(long number);  // shows one as the step keys do
+
+// Shows the plot or hides it; the `e` key lists the file's geometries before it shows it.
 void togglePlot();
 bool plotShown();
 

@@ -16,23 +16,18 @@
 //   left click          press and release without motion: handed to the scene
 //   wheel away, towards as q, w
 //   window shown        redraw
-// Every other key and button is ignored and asks for no redraw.
+// Every other key and button is ignored and asks for no redraw. The key table
+// (view/keys.h) binds each key to its action.
 #include "view/handlers.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdlib>
 
-#include "app/follow.h"
-#include "app/geometries.h"
-#include "app/picture.h"
 #include "model/molecule.h"
-#include "render/labels.h"
-#include "render/plot.h"
 #include "view/clicks.h"
+#include "view/keys.h"
 #include "view/orientation.h"
-
-constexpr unsigned char escapeKey = 27;
 
 // The drag, seen by no other module; cancelDrag ends it for the menu bar.
 int dragState = 0;                  // 0 idle, 1 pressed, 2 dragging
@@ -55,48 +50,34 @@ static void zoomAndRedraw(bool farther) {
     glutPostRedisplay();
 }
 
-static void resetView() {
+void turnPlusY() { turnAndRedraw(0, 1, 0, keyTurnStep); }
+void turnMinusY() { turnAndRedraw(0, 1, 0, -keyTurnStep); }
+void turnPlusX() { turnAndRedraw(1, 0, 0, keyTurnStep); }
+void turnMinusX() { turnAndRedraw(1, 0, 0, -keyTurnStep); }
+void turnPlusZ() { turnAndRedraw(0, 0, 1, keyTurnStep); }
+void turnMinusZ() { turnAndRedraw(0, 0, 1, -keyTurnStep); }
+void zoomNearer() { zoomAndRedraw(false); }
+void zoomFarther() { zoomAndRedraw(true); }
+
+void resetView() {
     resetOrientation();
     viewExtent = computedViewExtent;
     glutPostRedisplay();
 }
 
-void onSpecialKey(int key, int, int) {
-    if (onGeometryKey(key)) return;
-    switch (key) {
-        case GLUT_KEY_LEFT: turnAndRedraw(0, 1, 0, keyTurnStep); break;
-        case GLUT_KEY_RIGHT: turnAndRedraw(0, 1, 0, -keyTurnStep); break;
-        case GLUT_KEY_UP: turnAndRedraw(1, 0, 0, keyTurnStep); break;
-        case GLUT_KEY_DOWN: turnAndRedraw(1, 0, 0, -keyTurnStep); break;
-        default: break;
-    }
-}
+void quitAtOnce() { std::exit(0); }
 
-// z, x, q, w and Esc act with any modifier held, as they always have; every
-// letter key beyond them acts only when typed plainly, in lower case.
-static bool actsWithModifiers(unsigned char key) {
-    return key == 'z' || key == 'x' || key == 'q' || key == 'w' || key == escapeKey;
+// The key table says which key does what, and with which modifiers.
+void onSpecialKey(int key, int, int) {
+    if (void (*action)() = keyAction(true, key, glutGetModifiers())) action();
 }
 
 void onKey(unsigned char key, int, int) {
-    if (!actsWithModifiers(key) && (glutGetModifiers() & (GLUT_ACTIVE_CTRL | GLUT_ACTIVE_ALT))) return;
-    runKey(key);
+    if (void (*action)() = keyAction(false, key, glutGetModifiers())) action();
 }
 
 void runKey(unsigned char key) {
-    switch (key) {
-        case 'z': turnAndRedraw(0, 0, 1, keyTurnStep); break;
-        case 'x': turnAndRedraw(0, 0, 1, -keyTurnStep); break;
-        case 'q': zoomAndRedraw(false); break;
-        case 'w': zoomAndRedraw(true); break;
-        case 'r': resetView(); break;
-        case 'l': cycleLabels(); break;
-        case 'p': savePicture(); break;
-        case 'f': toggleFollowing(); break;
-        case 'e': togglePlot(); break;
-        case escapeKey: std::exit(0);
-        default: break;
-    }
+    if (void (*action)() = keyActionAlways(false, key)) action();
 }
 
 // The left and the right button drag alike. The button handler never takes a

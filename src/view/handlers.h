@@ -16,6 +16,18 @@ extern int dragButton;    // the button that started the drag, GLUT_LEFT_BUTTON 
 extern int lastPointerX;  // pixels from the left edge
 extern int lastPointerY;  // pixels from the top edge
 
+// What the view's keys do (the key table binds them); each but quitAtOnce asks for a redisplay.
+void turnPlusY();    // about the y axis by +keyTurnStep
+void turnMinusY();   // about the y axis by -keyTurnStep
+void turnPlusX();    // about the x axis by +keyTurnStep
+void turnMinusX();   // about the x axis by -keyTurnStep
+void turnPlusZ();    // about the z axis by +keyTurnStep
+void turnMinusZ();   // about the z axis by -keyTurnStep
+void zoomNearer();   // the view extent divided by zoomFactor, within zoomLimit
+void zoomFarther();  // multiplied by zoomFactor, within zoomLimit
+void resetView();    // no turn, the computed extent
+void quitAtOnce();   // ends the process, status 0
+
 void onSpecialKey(int key, int x, int y);
 void onKey(unsigned char key, int x, int y);
 // What a key does, whatever modifiers are held: the View menu sends its keys here.

@@ -18,9 +18,7 @@
 
 #include "render/frame.h"
 #include "resources/menu.h"
-
-static_assert(windowMenuItemCount <= maxMenuRows + 1, "File's rows fit a menu");
-static_assert(viewMenuItemCount <= maxMenuRows, "View's rows fit a menu");
+#include "view/keys.h"
 
 constexpr unsigned char escapeKey = 27;
 constexpr unsigned char enterKey = 13;
@@ -32,7 +30,7 @@ static int pressedRow = -1;       // the item the left button went down on, -1 n
 static int capturedButton = -1;   // the button whose press the menu bar took, until its release
 static char fileName[menuFileNameSize] = "";
 
-// The menus as rows, gathered once from the tables.
+// The menus as rows, gathered once from the key table.
 struct Menu {
     const char* title;
     MenuRow rows[maxMenuRows];
@@ -41,31 +39,25 @@ struct Menu {
 static Menu menus[menuCount];
 static bool menusGathered = false;
 
+// A command row sends its command; a key row its key, as if it were typed.
+static MenuChoice choiceOf(const KeyBinding& b) {
+    if (!b.menuText) return {choiceNone, 0};
+    if (b.command) return {choiceCommand, b.command};
+    return {b.special ? choiceSpecialKey : choiceKey, b.key};
+}
+
 static void gatherMenus() {
     if (menusGathered) return;
     menusGathered = true;
-    Menu& file = menus[menuFile];
-    file = Menu{};
-    for (int i = 0; i < windowMenuItemCount; ++i) {
-        const MenuItem& item = windowMenu[i];
-        if (item.level == 0) {
-            file.title = item.text;
-            continue;
+    const char* const titles[menuCount] = {fileMenuTitle, viewMenuTitle};
+    for (int m = 0; m < menuCount; ++m) {
+        Menu& menu = menus[m];
+        menu = Menu{};
+        menu.title = titles[m];
+        for (int i = 0; i < menuBindingCount(m) && menu.rowCount < maxMenuRows; ++i) {
+            const KeyBinding& b = menuBinding(m, i);
+            menu.rows[menu.rowCount++] = {b.menuText, b.menuText ? b.accelerator : nullptr, choiceOf(b)};
         }
-        MenuRow row{item.text, item.accelerator, {choiceNone, 0}};
-        if ((item.style & menuText) && !(item.style & menuDisabled)) row.choice = {choiceCommand, item.id};
-        if (item.style & menuSeparator) row.text = nullptr;
-        file.rows[file.rowCount++] = row;
-    }
-    Menu& view = menus[menuView];
-    view = Menu{};
-    view.title = viewMenuTitle;
-    for (int i = 0; i < viewMenuItemCount; ++i) {
-        const ViewMenuItem& item = viewMenu[i];
-        MenuRow row{item.text, item.accelerator, {choiceNone, 0}};
-        if (item.text)
-            row.choice = item.key ? MenuChoice{choiceKey, item.key} : MenuChoice{choiceSpecialKey, item.specialKey};
-        view.rows[view.rowCount++] = row;
     }
 }
 

@@ -25,6 +25,7 @@
 #include "model/molecule.h"
 #include "render/frame.h"
 #include "support/recorder.h"
+#include "support/outputs.h"
 #include "support/support.h"
 #include "view/handlers.h"
 #include "view/orientation.h"
@@ -126,16 +127,6 @@ std::vector<LiteralBlock> gamessBlocks(const std::string& path) {
     }
     std::fclose(f);
     return blocks;
-}
-
-bool sameAtoms(const std::vector<Atom>& a, const std::vector<Atom>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].atomicNumber != b[i].atomicNumber || std::memcmp(&a[i].x, &b[i].x, sizeof a[i].x) != 0 ||
-            std::memcmp(&a[i].y, &b[i].y, sizeof a[i].y) != 0 || std::memcmp(&a[i].z, &b[i].z, sizeof a[i].z) != 0)
-            return false;
-    }
-    return true;
 }
 
 // The geometries the keys step through: the blocks of the last one's title
@@ -463,20 +454,11 @@ namespace {
 
 // The caption gives the shown geometry's energy with six decimals, and nothing where it has none.
 TEST(Geometries, CaptionGivesTheShownGeometrysEnergy) {
-    auto block = [](int step) {
-        char row[128];
-        std::snprintf(row, sizeof row, "      1          6           0        %d.000000    0.000000    0.000000\n", step);
-        return std::string(
-                   "                         Standard orientation:\n"
-                   " ---------------------------------------------------------------------\n"
-                   " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
-                   " Number     Number      Type              X           Y           Z\n"
-                   " ---------------------------------------------------------------------\n") +
-               row + " ---------------------------------------------------------------------\n";
-    };
-    const std::string text = " Entering Gaussian System\n" + block(1) +
-                             " E2 =    -0.3795333610D-01 EUMP2 =    -0.75002282127454D+02\n" + block(2) + block(3) +
-                             " SCF Done:  E(RHF) =  -232.2489104     A.U. after    7 cycles\n" + block(3);
+    const std::string text = " Entering Gaussian System\n" + gaussianStandardBlock(1) +
+                             " E2 =    -0.3795333610D-01 EUMP2 =    -0.75002282127454D+02\n" +
+                             gaussianStandardBlock(2) + gaussianStandardBlock(3) +
+                             " SCF Done:  E(RHF) =  -232.2489104     A.U. after    7 cycles\n" +
+                             gaussianStandardBlock(3);
     startOn(writeFixture(text, "run.log"));
     onSpecialKey(GLUT_KEY_END, 0, 0);
     EXPECT_STREQ("Geometry 3 of 3, E = -232.248910 Eh", geometryCaption());

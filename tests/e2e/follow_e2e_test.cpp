@@ -19,26 +19,11 @@
 
 namespace {
 
-const std::string rule = " ---------------------------------------------------------------------\n";
-
 // One Standard orientation block of these rows ("Z x y z"), and a run's line after it.
 std::string block(const std::vector<std::string>& rows) {
-    std::string text = "                         Standard orientation:\n" + rule;
-    text += " Center     Atomic     Atomic              Coordinates (Angstroms)\n";
-    text += " Number     Number      Type              X           Y           Z\n" + rule;
-    int n = 0;
-    for (const std::string& r : rows) {
-        int z = 0;
-        double x = 0, y = 0, w = 0;
-        std::sscanf(r.c_str(), "%d %lf %lf %lf", &z, &x, &y, &w);
-        char line[128];
-        std::snprintf(line, sizeof line, " %6d %10d %11d %15.6f %11.6f %11.6f\n", ++n, z, 0, x, y, w);
-        text += line;
-    }
-    return text + rule + " SCF Done:  E(RB3LYP) =  -76.4089    A.U. after   9 cycles\n";
+    return gaussianBlock(rows) + " SCF Done:  E(RB3LYP) =  -76.4089    A.U. after   9 cycles\n";
 }
 
-// Two shapes of water that look different from any side.
 const std::string straight = block({"8 0 0 0", "1 1.2 0 0", "1 -1.2 0 0"});
 const std::string bent = block({"8 0 0.4 0", "1 0.9 -0.3 0", "1 -0.9 -0.3 0.5"});
 const std::string opening = " Entering Gaussian System, Link 0=g16\n\n";

@@ -302,9 +302,9 @@ std::string writeFile(const std::string& path, const std::string& text) {
     return path;
 }
 
-std::string gaussianText(const std::vector<std::string>& rows) {
+std::string gaussianBlock(const std::vector<std::string>& rows) {
     const char* rule = " ---------------------------------------------------------------------\n";
-    std::string text = " Entering Gaussian System\n                         Standard orientation:\n";
+    std::string text = "                         Standard orientation:\n";
     text += rule;
     text += " Center     Atomic     Atomic              Coordinates (Angstroms)\n";
     text += " Number     Number      Type              X           Y           Z\n";
@@ -318,9 +318,11 @@ std::string gaussianText(const std::vector<std::string>& rows) {
         std::snprintf(line, sizeof line, " %6d %10d %11d %15.6f %11.6f %11.6f\n", ++n, z, 0, x, y, w);
         text += line;
     }
-    text += rule;
-    text += " Normal termination of Gaussian\n";
-    return text;
+    return text + rule;
+}
+
+std::string gaussianText(const std::vector<std::string>& rows) {
+    return " Entering Gaussian System\n" + gaussianBlock(rows) + " Normal termination of Gaussian\n";
 }
 
 double differingShare(const Picture& a, const Picture& b, int tolerance) {

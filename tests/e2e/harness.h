@@ -86,7 +86,9 @@ constexpr int barHeight = 20;  // pixels
 }  // namespace menuPlace
 
 std::string writeFile(const std::string& path, const std::string& text);
-// A Gaussian output holding one block with these rows ("Z x y z" per atom, Å).
+// A Gaussian Standard orientation block with these rows ("Z x y z" per atom, Å).
+std::string gaussianBlock(const std::vector<std::string>& rows);
+// A Gaussian output holding one such block.
 std::string gaussianText(const std::vector<std::string>& rows);
 
 // Share of pixels that differ by more than tolerance in some channel.

@@ -17,6 +17,7 @@
 #include "input/index.h"
 #include "input/pieces.h"
 #include "support/gzip.h"
+#include "support/outputs.h"
 #include "support/support.h"
 
 namespace {
@@ -296,30 +297,6 @@ std::string gaussianEnergyRun() {
     // The final reprint of the last geometry, then a line that is still its.
     text += gaussianStep(9, 0.008, false) + " SCF Done:  E(RB3LYP) =  -76.499D+00    A.U. after 1 cycles\n";
     return text + " Normal termination of Gaussian 16\n";
-}
-
-std::string nwchemAngstrom(int step) {
-    char rows[256];
-    std::snprintf(rows, sizeof rows,
-                  "    1 C                    6.0000     %d.00000000     0.00000000     0.00000000\n"
-                  "    2 H                    1.0000     %d.00000000     1.08000000     0.00000000\n\n",
-                  step, step);
-    return std::string(" Output coordinates in angstroms (scale by  1.889725989 to convert to a.u.)\n\n"
-                       "  No.       Tag          Charge          X              Y              Z\n"
-                       " ---- ---------------- ---------- -------------- -------------- --------------\n") +
-           rows;
-}
-
-std::string nwchemGradient(int step) {
-    char rows[256];
-    std::snprintf(rows, sizeof rows,
-                  "   1 C       %d.000000   0.000000   0.000000    0.000239  -0.000679   0.000000\n"
-                  "   2 H       %d.000000   2.040000   0.000000    0.000239  -0.000679   0.000000\n\n",
-                  step, step);
-    return std::string("                         DFT ENERGY GRADIENTS\n\n"
-                       "    atom               coordinates                        gradient\n"
-                       "                 x          y          z           x          y          z\n") +
-           rows;
 }
 
 std::string nwchemEnergy(int step, int trial) {

@@ -20,6 +20,7 @@
 #include "input/programs.h"
 #include "input/readers.h"
 #include "input/reading.h"
+#include "support/outputs.h"
 #include "support/support.h"
 
 namespace {
@@ -349,16 +350,6 @@ std::string randomOrca(std::mt19937& random) {
     }
     if (random() % 3 == 0) text.resize(text.size() - random() % 40);  // a cut end
     return text;
-}
-
-bool sameAtoms(const std::vector<Atom>& a, const std::vector<Atom>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].atomicNumber != b[i].atomicNumber || std::memcmp(&a[i].x, &b[i].x, sizeof a[i].x) != 0 ||
-            std::memcmp(&a[i].y, &b[i].y, sizeof a[i].y) != 0 || std::memcmp(&a[i].z, &b[i].z, sizeof a[i].z) != 0)
-            return false;
-    }
-    return true;
 }
 
 }  // namespace

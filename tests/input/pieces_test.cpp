@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/chunks.h"
 #include "support/support.h"
 
 namespace {
@@ -49,11 +50,6 @@ std::vector<std::string> sourcePieces(const std::string& path, int bufferSize) {
     closePieces(&source);
     return pieces;
 }
-
-struct ChunkLimit {
-    explicit ChunkLimit(long limit) { pieceChunkLimit = limit; }
-    ~ChunkLimit() { pieceChunkLimit = pieceChunkSize; }
-};
 
 std::string randomText(unsigned seed) {
     std::mt19937 random(seed);

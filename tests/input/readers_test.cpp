@@ -20,6 +20,7 @@
 #include "input/filetype.h"
 #include "input/pieces.h"
 #include "model/molecule.h"
+#include "support/chunks.h"
 #include "support/support.h"
 #include "support/realdata.h"
 
@@ -539,11 +540,6 @@ std::string decodedPrefix(const std::string& bytes) {
     inflateEnd(&z);
     return out;
 }
-
-struct ChunkLimit {
-    explicit ChunkLimit(long limit) { pieceChunkLimit = limit; }
-    ~ChunkLimit() { pieceChunkLimit = pieceChunkSize; }
-};
 
 // Read sizes from one byte, so that every byte of the stream comes alone, to the whole chunk.
 const long gzipReadSizes[] = {1, 7, 4096, pieceChunkSize};

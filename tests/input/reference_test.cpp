@@ -18,6 +18,7 @@
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "model/molecule.h"
+#include "support/chunks.h"
 #include "support/support.h"
 #include "support/realdata.h"
 
@@ -383,11 +384,6 @@ std::string gzipCopy(const std::string& text) {
     gzclose(out);
     return path;
 }
-
-struct ChunkLimit {
-    explicit ChunkLimit(long limit) { pieceChunkLimit = limit; }
-    ~ChunkLimit() { pieceChunkLimit = pieceChunkSize; }
-};
 
 // Read sizes that put window ends before, on and after piece and text lengths.
 const long chunkLimits[] = {1, 2, 7, 64, 79, 80, 81, 99, 100, 199, 200, 257, 4096, pieceChunkSize};

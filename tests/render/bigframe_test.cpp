@@ -16,6 +16,7 @@
 #include "render/frame.h"
 #include "render/sphere.h"
 #include "support/recorder.h"
+#include "support/scene.h"
 #include "view/orientation.h"
 
 namespace {
@@ -43,18 +44,6 @@ void placeLattice(int atoms) {
     prepareMolecule();
     computeViewExtent();
     std::memcpy(orientationMatrix, identity, sizeof identity);
-}
-
-// One frame's calls for the molecule: the overlay pass after them is the
-// overlay tests' to check.
-void drawMoleculeFrame() {
-    clearRecordedCalls();
-    displayFrame();
-    size_t from = 0;
-    while (from < recordedCalls.size() && recordedCalls[from].name != "glPushAttrib") ++from;
-    size_t to = from;
-    while (to < recordedCalls.size() && recordedCalls[to].name != "glFlush") ++to;
-    recordedCalls.erase(recordedCalls.begin() + long(from), recordedCalls.begin() + long(to));
 }
 
 std::vector<double> drawnPerspective() {

@@ -16,6 +16,7 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "support/recorder.h"
+#include "support/scene.h"
 #include "view/orientation.h"
 #include "support/realdata.h"
 
@@ -145,13 +146,7 @@ void placeMolecule(std::initializer_list<Atom> atoms, std::initializer_list<Bond
 // The molecule's calls: the overlay pass after them is the overlay tests' to check.
 void drawOneFrame(int width = 600, int height = 600) {
     reshapeWindow(width, height);
-    clearRecordedCalls();
-    displayFrame();
-    size_t from = 0;
-    while (from < recordedCalls.size() && recordedCalls[from].name != "glPushAttrib") ++from;
-    size_t to = from;
-    while (to < recordedCalls.size() && recordedCalls[to].name != "glFlush") ++to;
-    recordedCalls.erase(recordedCalls.begin() + long(from), recordedCalls.begin() + long(to));
+    drawMoleculeFrame();
 }
 
 // The frame's calls without the vertices of the spheres.

@@ -15,6 +15,7 @@
 #include "render/frame.h"
 #include "render/menus.h"
 #include "resources/menu.h"
+#include "view/keys.h"
 #include "support/recorder.h"
 #include "view/menubar.h"
 #include "view/orientation.h"
@@ -239,17 +240,18 @@ TEST(MenuBarDrawing, OpenViewMenuListsTheViewerKeys) {
     EXPECT_TRUE(hasBox(boxesDrawn(), 44, 0, 88, 19, menuHighlightColour));
     // The rows below, one per item of the table: 20 pixels each, a separator 8.
     int baseline = 37 + 20;
-    for (int i = 1; i < viewMenuItemCount; ++i) {
-        if (!viewMenu[i].text) {
+    for (int i = 1; i < menuBindingCount(menuView); ++i) {
+        const KeyBinding& item = menuBinding(menuView, i);
+        if (!item.menuText) {
             baseline += 8;
             continue;
         }
-        SCOPED_TRACE(viewMenu[i].text);
-        std::string text = viewMenu[i].text;
+        SCOPED_TRACE(item.menuText);
+        std::string text = item.menuText;
         text.erase(std::remove(text.begin(), text.end(), '~'), text.end());
-        const int acceleratorWidth = 7 * static_cast<int>(std::string(viewMenu[i].accelerator).size());
+        const int acceleratorWidth = 7 * static_cast<int>(std::string(item.accelerator).size());
         EXPECT_TRUE(hasText(texts, 57, baseline, text, menuTextColour));
-        EXPECT_TRUE(hasText(texts, 45 + 216 - 12 - acceleratorWidth, baseline, viewMenu[i].accelerator, menuTextColour));
+        EXPECT_TRUE(hasText(texts, 45 + 216 - 12 - acceleratorWidth, baseline, item.accelerator, menuTextColour));
         baseline += 20;
     }
     EXPECT_EQ(37 + 20 * 9 + 8 * 2, baseline) << "Energy plot the last";

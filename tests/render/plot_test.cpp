@@ -15,6 +15,7 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "render/frame.h"
+#include "support/outputs.h"
 #include "support/recorder.h"
 #include "support/support.h"
 #include "view/clicks.h"
@@ -22,23 +23,11 @@
 
 namespace {
 
-std::string block(int step) {
-    char row[128];
-    std::snprintf(row, sizeof row, "      1          6           0        %d.000000    0.000000    0.000000\n", step);
-    return std::string(
-               "                         Standard orientation:\n"
-               " ---------------------------------------------------------------------\n"
-               " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
-               " Number     Number      Type              X           Y           Z\n"
-               " ---------------------------------------------------------------------\n") +
-           row + " ---------------------------------------------------------------------\n";
-}
-
 // A run whose geometries have these energies, kcal/mol above -100 Eh; a negative one has none.
 std::string run(const std::vector<double>& kcal) {
     std::string text = " Entering Gaussian System\n";
     for (size_t i = 0; i < kcal.size(); ++i) {
-        text += block(static_cast<int>(i) + 1);
+        text += gaussianStandardBlock(static_cast<int>(i) + 1);
         if (kcal[i] < 0) continue;
         char line[128];
         std::snprintf(line, sizeof line, " SCF Done:  E(RHF) =  %.12f     A.U. after    7 cycles\n",
@@ -227,7 +216,7 @@ TEST(EnergyPlot, EnergiesFarApartArePlottedAndASpanBeyondADoubleHasNoNumber) {
         SCOPED_TRACE(c.name);
         std::string text = " Entering Gaussian System\n";
         for (size_t i = 0; i < c.energies.size(); ++i)
-            text += block(static_cast<int>(i) + 1) + " SCF Done:  E(RHF) =  " + c.energies[i] + "     A.U. after    7 cycles\n";
+            text += gaussianStandardBlock(static_cast<int>(i) + 1) + " SCF Done:  E(RHF) =  " + c.energies[i] + "     A.U. after    7 cycles\n";
         startOn(text);
         runKey('e');
         drawPlot();

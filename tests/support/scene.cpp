@@ -5,6 +5,7 @@
 
 #include "render/frame.h"
 #include "render/labels.h"
+#include "support/recorder.h"
 #include "view/orientation.h"
 #include "view/selection.h"
 
@@ -34,4 +35,14 @@ void placeScene(std::initializer_list<Atom> atoms, double extent, int width, int
     labelMode = labelsNone;
     selectedAtomCount = 0;
     endMeasurementNotice();
+}
+
+void drawMoleculeFrame() {
+    clearRecordedCalls();
+    displayFrame();
+    size_t from = 0;
+    while (from < recordedCalls.size() && recordedCalls[from].name != "glPushAttrib") ++from;
+    size_t to = from;
+    while (to < recordedCalls.size() && recordedCalls[to].name != "glFlush") ++to;
+    recordedCalls.erase(recordedCalls.begin() + long(from), recordedCalls.begin() + long(to));
 }

@@ -11,6 +11,7 @@
 
 #include "render/frame.h"
 #include "resources/menu.h"
+#include "view/keys.h"
 #include "support/recorder.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST(MenuBar, LaysOutTitlesAndListsFromTheirTexts) {
     EXPECT_EQ(218, menuListBox(menuView).width);
     // a row of 20 pixels per item of the table, 8 per separator
     int viewHeight = 2 * 3;
-    for (const ViewMenuItem& item : viewMenu) viewHeight += item.text ? 20 : 8;
+    for (int i = 0; i < menuBindingCount(menuView); ++i) viewHeight += menuBinding(menuView, i).menuText ? 20 : 8;
     EXPECT_EQ(viewHeight, menuListBox(menuView).height);
 }
 
@@ -126,21 +127,21 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_EQ(choiceNone, menuRow(menuFile, 1).choice.kind);
     EXPECT_EQ(258, menuRow(menuFile, 2).choice.value);
     EXPECT_STREQ("F3", menuRow(menuFile, 2).accelerator);
-    ASSERT_EQ(viewMenuItemCount, menuRowCount(menuView));
-    EXPECT_STREQ("~Energy plot", menuRow(menuView, viewMenuItemCount - 1).text);
-    EXPECT_STREQ("e", menuRow(menuView, viewMenuItemCount - 1).accelerator);
-    EXPECT_EQ(choiceKey, menuRow(menuView, viewMenuItemCount - 1).choice.kind);
-    EXPECT_EQ('e', menuRow(menuView, viewMenuItemCount - 1).choice.value);
+    ASSERT_EQ(menuBindingCount(menuView), menuRowCount(menuView));
+    EXPECT_STREQ("~Energy plot", menuRow(menuView, menuBindingCount(menuView) - 1).text);
+    EXPECT_STREQ("e", menuRow(menuView, menuBindingCount(menuView) - 1).accelerator);
+    EXPECT_EQ(choiceKey, menuRow(menuView, menuBindingCount(menuView) - 1).choice.kind);
+    EXPECT_EQ('e', menuRow(menuView, menuBindingCount(menuView) - 1).choice.value);
     EXPECT_STREQ("~Reset view", menuRow(menuView, 0).text);
     EXPECT_STREQ("r", menuRow(menuView, 0).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, 0).choice.kind);
     EXPECT_EQ('r', menuRow(menuView, 0).choice.value);
-    for (int i = 0; i < viewMenuItemCount; ++i) {
+    for (int i = 0; i < menuBindingCount(menuView); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_STREQ(viewMenu[i].text, menuRow(menuView, i).text);
-        EXPECT_STREQ(viewMenu[i].accelerator, menuRow(menuView, i).accelerator);
-        if (viewMenu[i].key) {
-            EXPECT_EQ(viewMenu[i].key, menuRow(menuView, i).choice.value);
+        EXPECT_STREQ(menuBinding(menuView, i).menuText, menuRow(menuView, i).text);
+        EXPECT_STREQ(menuBinding(menuView, i).accelerator, menuRow(menuView, i).accelerator);
+        if (menuBinding(menuView, i).menuText) {
+            EXPECT_EQ(menuBinding(menuView, i).key, menuRow(menuView, i).choice.value);
         }
     }
     EXPECT_EQ(nullptr, menuRow(menuView, 1).text) << "a separator";
@@ -217,8 +218,8 @@ TEST(MenuBar, ArrowKeysStepOverTheSeparator) {
     const Step steps[] = {
         {GLUT_KEY_DOWN, menuFile, 2}, {GLUT_KEY_DOWN, menuFile, 0}, {GLUT_KEY_UP, menuFile, 2},
         {GLUT_KEY_HOME, menuFile, 0}, {GLUT_KEY_END, menuFile, 2},  {GLUT_KEY_RIGHT, menuView, 0},
-        {GLUT_KEY_DOWN, menuView, 2}, {GLUT_KEY_END, menuView, viewMenuItemCount - 1},  {GLUT_KEY_DOWN, menuView, 0},
-        {GLUT_KEY_UP, menuView, viewMenuItemCount - 1},   {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
+        {GLUT_KEY_DOWN, menuView, 2}, {GLUT_KEY_END, menuView, menuBindingCount(menuView) - 1},  {GLUT_KEY_DOWN, menuView, 0},
+        {GLUT_KEY_UP, menuView, menuBindingCount(menuView) - 1},   {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
         {GLUT_KEY_F10, noMenu, -1},
     };
     for (const Step& s : steps) {

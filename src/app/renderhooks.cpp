@@ -1,0 +1,14 @@
+// What the render layer asks of the app, answered here: the caption, the
+// plotted list and the picture's capture. The render layer names no app
+// function; the app, which knows both sides, fills in its hooks.
+#include "app/geometries.h"
+#include "app/picture.h"
+#include "render/frame.h"
+#include "render/overlay.h"
+#include "render/plot.h"
+
+const char* (*shownCaption)() = geometryCaption;
+const GeometryIndex& (*plottedList)() = listedGeometries;
+long (*plottedShownIndex)() = shownGeometryIndex;
+bool (*showPlottedGeometry)(long number) = showListedGeometry;
+void (*frameDrawn)() = capturePicture;
