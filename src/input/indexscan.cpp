@@ -128,6 +128,7 @@ bool indexBlock(void* context, const Block& block) {
     if (side == energyBefore) takeEnergy(g.energies, side, &entry);
     settleEnergy(scan, &g);
     g.lastCounted = scan->countedSerials++;
+    ++g.total;
     g.lastSide = side;
     g.any = true;
     g.header = block.header;
@@ -204,6 +205,56 @@ bool finishIndexScan(IndexScan* scan, GeometryIndex* index, EnergyTrail* trail) 
         if (scan->titled) built.title = scan->titles[static_cast<size_t>(scan->shownGroup)];
     } else {
         built.geometries.push_back(std::move(scan->cut));
+    }
+    *index = std::move(built);
+    return true;
+}
+
+// The energy the group's last counted geometry would get if the reading
+// ended here, as finishIndexScan settles it: the lines since its block,
+// those since the last block and a last line without its newline.
+static void pendingEnergy(const IndexScan& scan, const IndexScan::Group& g, GeometryEntry* entry) {
+    if (g.lastSide == energyBefore) return;
+    EnergyRange lines = g.energies;
+    joinEnergyRange(&lines, scan.gapEnergies);
+    joinEnergyRange(&lines, scan.openLine);
+    takeEnergy(lines, g.lastSide, entry);
+}
+
+bool listedEntry(const IndexScan& scan, long long serial, GeometryEntry* entry) {
+    const long long first = scan.countedSerials - static_cast<long long>(scan.counted.size());
+    if (serial < first || serial >= scan.countedSerials) return false;
+    *entry = scan.counted[static_cast<size_t>(serial - first)];
+    const IndexScan::Group& g = scan.groups[static_cast<size_t>(entry->group)];
+    if (g.lastCounted == serial) pendingEnergy(scan, g, entry);
+    return true;
+}
+
+void listedSince(const IndexScan& scan, int group, long long after, std::vector<GeometryEntry>* entries) {
+    const long long first = scan.countedSerials - static_cast<long long>(scan.counted.size());
+    const IndexScan::Group& g = scan.groups[static_cast<size_t>(group)];
+    // From the newest back to the first one after `after`, then in file order.
+    size_t from = scan.counted.size();
+    while (from > 0 && first + static_cast<long long>(from) - 1 > after) --from;
+    for (size_t i = from; i < scan.counted.size(); ++i) {
+        if (scan.counted[i].group != group) continue;
+        entries->push_back(scan.counted[i]);
+        if (g.lastCounted == first + static_cast<long long>(i)) pendingEnergy(scan, g, &entries->back());
+    }
+}
+
+bool listIndexScan(const IndexScan& scan, GeometryIndex* index) {
+    if (scan.shownGroup < 0 && !scan.haveCut) return false;
+    GeometryIndex built;
+    built.fileType = scan.fileType;
+    built.built = true;
+    built.rereadable = !scan.keepRows;
+    if (scan.shownGroup >= 0) {
+        listedSince(scan, scan.shownGroup, -1, &built.geometries);
+        built.droppedGeometries = scan.groups[static_cast<size_t>(scan.shownGroup)].dropped;
+        if (scan.titled) built.title = scan.titles[static_cast<size_t>(scan.shownGroup)];
+    } else {
+        built.geometries.push_back(scan.cut);
     }
     *index = std::move(built);
     return true;
