@@ -476,6 +476,39 @@ TEST(Follow, APipeIsFollowedAsItIsRead) {
     stopFollowing();
 }
 
+// A pipe's list is the one the text so far gives: a step's input
+// orientation last lists the input ones, its standard one the standard ones
+// again, and the place stepped back to stays in either.
+TEST(Follow, APipesListTakesTheTitleOfItsLastBlockKeepingThePlace) {
+    const char* const input = "Input orientation:";
+    LivePipe pipe;
+    pipe.say(opening + step(0.01, input) + step(0.01) + step(0.02, input) + step(0.02) + step(0.03, input) +
+             step(0.03));
+    followOn(pipe.path);
+    EXPECT_EQ("Geometry 3 of 3, following", captionWithoutEnergy());
+    onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
+    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
+    auto titled = [](const char* title) {
+        for (int i = 0; i < 300; ++i) {
+            lookAtFollowedFile();
+            if (listedGeometries().title.find(title) != std::string::npos) return true;
+            usleep(10000);
+        }
+        return false;
+    };
+    pipe.say(step(0.04, input));
+    ASSERT_TRUE(titled(input));
+    EXPECT_EQ("Geometry 2 of 4, following", captionWithoutEnergy());
+    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
+    pipe.say(step(0.04));
+    ASSERT_TRUE(titled("Standard orientation:"));
+    EXPECT_EQ("Geometry 2 of 4, following", captionWithoutEnergy());
+    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
+    onSpecialKey(GLUT_KEY_END, 0, 0);
+    EXPECT_NEAR(0.04, oxygenShift(), 1e-9);
+    stopFollowing();
+}
+
 // Beyond the budget of kept rows the oldest geometries of a pipe go, those
 // read on too, and the caption says how many; one stepped back to stays shown.
 TEST(Follow, APipeFollowedBeyondTheBudgetDropsItsOldestGeometries) {
