@@ -175,8 +175,6 @@ static void keepTrail(const IndexScan& scan, EnergyTrail* trail) {
     *trail = EnergyTrail();
     trail->fileType = scan.fileType;
     std::memcpy(trail->sides, scan.sides, sizeof trail->sides);
-    trail->sinceStart = scan.sinceStart;
-    joinEnergyRange(&trail->sinceStart, scan.gapEnergies);
     trail->openLine = scan.openLine;
     if (scan.shownGroup < 0) return;
     const IndexScan::Group& g = scan.groups[static_cast<size_t>(scan.shownGroup)];
@@ -272,22 +270,18 @@ void trailGapBytes(EnergyTrail* trail, const char* bytes, long count) {
     EnergyRange lines;
     searchGapBytes(trail->fileType, bytes, count, &lines, &trail->openLine);
     joinEnergyRange(&trail->since, lines);
-    joinEnergyRange(&trail->sinceStart, lines);
 }
 
 void trailBlock(EnergyTrail* trail) {
     joinEnergyRange(&trail->since, trail->openLine);
-    joinEnergyRange(&trail->sinceStart, trail->openLine);
     trail->openLine = EnergyRange();
 }
 
-void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous, bool regrouped) {
+void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous) {
     trailBlock(trail);
-    // Another list's first geometry has the lines since the start before it.
-    if (regrouped) trail->since = trail->sinceStart;
     const EnergySide side = entry->header >= 0 && entry->header < maxHeaderTexts ? trail->sides[entry->header] : energyAfter;
     if (side == energyBefore) takeEnergy(trail->since, side, entry);
-    if (!regrouped && trail->live && previous && trail->lastSide != energyBefore) takeEnergy(trail->since, trail->lastSide, previous);
+    if (trail->live && previous && trail->lastSide != energyBefore) takeEnergy(trail->since, trail->lastSide, previous);
     trail->since = EnergyRange();
     trail->lastSide = side;
     trail->live = true;

@@ -57,7 +57,6 @@ struct EnergyTrail {
     EnergySide sides[maxHeaderTexts] = {};    // per header text, as in the record
     EnergySide lastSide = energyBefore;       // the list's last geometry's
     EnergyRange since;                        // whole lines since its block
-    EnergyRange sinceStart;                   // whole lines since the start: another list's first geometry's
     EnergyRange openLine;                     // a last line without its newline yet, read again next time
 };
 
@@ -89,7 +88,7 @@ void trailGapBytes(EnergyTrail* trail, const char* bytes, long count);
 void trailBlock(EnergyTrail* trail);
 // The list's new last geometry `entry`, opened by its header: its energy when
 // it stands before its block, and the previous last's, into `previous`, when
-// it stands after. With `regrouped` it starts another list: the previous is not settled.
-void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous, bool regrouped = false);
+// it stands after.
+void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous);
 // The list's last geometry's energy from the lines so far, into `last`, where it stands after its block.
 void trailLastEnergy(const EnergyTrail& trail, GeometryEntry* last);
