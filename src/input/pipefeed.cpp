@@ -85,6 +85,11 @@ bool newsOf(PipeFeed* f, PipeNews* news) {
         news->skipped = g.total - f->takenCount - static_cast<long long>(news->added.size());
     }
     if (!news->regrouped && !news->lastSettled && news->added.empty() && news->skipped == 0) return false;
+    // None of them kept (beyond the budget, other geometries kept instead): the window keeps what it has.
+    if (news->added.empty() && (news->regrouped || news->skipped > 0)) {
+        *news = PipeNews();
+        return false;
+    }
     f->takenGroup = group;
     f->takenCount = g.total;
     if (g.lastCounted > f->takenSerial || news->regrouped) {
@@ -102,7 +107,7 @@ bool feedBlock(void* context, const Block& block) {
     std::lock_guard<std::mutex> guard(f->lock);
     indexBlock(&f->scan, block);
     if (block.complete && blockHasRows(block)) f->haveComplete = true;
-    f->newsWaiting = !f->listing;
+    if (!f->listing) f->newsWaiting = true;
     f->changed.notify_all();
     return true;
 }
@@ -112,7 +117,7 @@ void feedGap(void* context, const char* bytes, long count) {
     PipeFeed* f = static_cast<PipeFeed*>(context);
     std::lock_guard<std::mutex> guard(f->lock);
     indexGapBytes(&f->scan, bytes, count);
-    f->newsWaiting = !f->listing;
+    if (!f->listing) f->newsWaiting = true;
 }
 
 void noteWait(void* context, bool waiting) {
