@@ -30,9 +30,10 @@ bool pipeReadOn();
 struct PipeNews {
     std::vector<GeometryEntry> added;  // new geometries of the list, in file order, rows kept
     long long skipped = 0;             // geometries before `added` not kept (beyond keptRowsBudget)
-    // `added` are geometries of another title or unit than the list's (a
-    // job's steps after its first block in a bohr input or another
-    // orientation): they and the skipped ones replace the list.
+    // The text's last complete block is of another title or unit than the
+    // list's (a job's steps after its first block in a bohr input, a step's
+    // input orientation after the standard ones): `added` are all of those
+    // geometries kept, and they and the skipped ones replace the list.
     bool regrouped = false;
     std::string title;                 // their title, when regrouped and the kind is titled
     // The energy of the list's last geometry before `added`, as the lines
