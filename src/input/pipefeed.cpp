@@ -14,7 +14,7 @@
 #include "input/indexscan.h"
 #include "input/readers.h"
 
-long pipeQuietPeriod = 500;
+long pipeOpenDelay = 400;
 
 namespace {
 
@@ -33,8 +33,7 @@ struct PipeFeed {
     bool listing = true;
     IndexScan scan;
     bool haveComplete = false;  // a complete block with rows came
-    bool waiting = false;       // the thread waits for the writer
-    Clock::time_point waitingSince;
+    Clock::time_point firstComplete;  // when the first one came
     bool ended = false;         // the writer ended the pipe, or a read failed
     bool abandoned = false;     // a new input came first: the thread lets the pipe go at its end
     // After it: what tells a new geometry of the list, and its last one.
@@ -154,7 +153,10 @@ bool feedBlock(void* context, const Block& block) {
     std::lock_guard<std::mutex> guard(f->lock);
     if (f->listing) {
         indexBlock(&f->scan, block);
-        if (block.complete && blockHasRows(block)) f->haveComplete = true;
+        if (block.complete && blockHasRows(block) && !f->haveComplete) {
+            f->haveComplete = true;
+            f->firstComplete = Clock::now();
+        }
     } else {
         readOnBlock(f, block);
     }
@@ -178,21 +180,12 @@ void feedGap(void* context, const char* bytes, long count) {
     if (f->newsWaiting) f->changed.notify_all();
 }
 
-void noteWait(void* context, bool waiting) {
-    PipeFeed* f = static_cast<PipeFeed*>(context);
-    std::lock_guard<std::mutex> guard(f->lock);
-    f->waiting = waiting;
-    if (waiting) f->waitingSince = Clock::now();
-    f->changed.notify_all();
-}
-
 void readOn(PipeFeed* f) {
     scanBlocks(&f->source, f->rules, f, feedBlock, true, kindHasEnergies(f->fileType) ? feedGap : nullptr);
     bool abandoned;
     {
         std::lock_guard<std::mutex> guard(f->lock);
         f->ended = true;
-        f->waiting = false;
         abandoned = f->abandoned;
         f->changed.notify_all();
     }
@@ -224,14 +217,20 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
     *source = {};
     source->descriptor = -1;
     startIndexScan(&f->scan, fileType, f->rules, true);
-    // A gzip pipe tells no waits: it is read to its end, as before.
-    f->source.waitNotice = f->source.compressed ? nullptr : noteWait;
-    f->source.waitContext = f;
+    // A gzip pipe is read to its end: a running job writes no gzip stream.
+    const bool toItsEnd = f->source.compressed;
     f->worker = std::thread(readOn, f);
-    const auto quiet = std::chrono::milliseconds(pipeQuietPeriod);
+    // A writer that never pauses (a job printing its cycles) must not keep
+    // the window closed: what has come by then is shown, whatever comes after.
+    const auto delay = std::chrono::milliseconds(pipeOpenDelay);
     std::unique_lock<std::mutex> guard(f->lock);
-    while (!f->ended && !(f->haveComplete && f->waiting && Clock::now() - f->waitingSince >= quiet))
-        f->changed.wait_for(guard, quiet / 5);
+    while (!f->ended && !(!toItsEnd && f->haveComplete && Clock::now() - f->firstComplete >= delay)) {
+        if (f->haveComplete && !toItsEnd) {
+            f->changed.wait_until(guard, f->firstComplete + delay);
+        } else {
+            f->changed.wait(guard);
+        }
+    }
     const bool found = finishIndexScan(&f->scan, index, &f->trail);
     if (f->ended) {
         // Ended by its writer: listed as any one reading lists it.
