@@ -58,6 +58,7 @@ struct PipeFeed {
 // The one pipe read on, or none. Never freed while its thread may run: an
 // Esc ends the process with the thread still waiting for the writer.
 PipeFeed* feed = nullptr;
+bool readToItsEnd = false;  // the input's pipe ended by its writer, all of it taken
 
 bool inList(const PipeFeed& f, const Block& block) {
     if (f.rules.headerGroups) return block.header == f.listHeader;
@@ -236,6 +237,7 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
         // Ended by its writer: listed as any one reading lists it.
         guard.unlock();
         endFeed(f);
+        readToItsEnd = true;
         return found;
     }
     // The writer lives: what came is the list, and the thread reads on after it.
@@ -259,6 +261,8 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
 }
 
 bool pipeReadOn() { return feed != nullptr; }
+
+bool pipeReadToItsEnd() { return readToItsEnd; }
 
 bool takePipeNews(PipeNews* news) {
     *news = PipeNews();
@@ -286,6 +290,7 @@ bool takePipeNews(PipeNews* news) {
     if (ended) {
         feed = nullptr;
         endFeed(f);
+        readToItsEnd = true;
     }
     return came;
 }
@@ -325,6 +330,7 @@ long long joinPipeNews(GeometryIndex* index, PipeNews&& news) {
 void forgetPipeReading() {
     PipeFeed* f = feed;
     feed = nullptr;
+    readToItsEnd = false;
     if (!f) return;
     bool ended;
     {

@@ -27,6 +27,10 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index);
 // Whether the pipe is still being read on, or holds geometries not yet taken:
 // no second reading may open it meanwhile.
 bool pipeReadOn();
+// Whether start-up's reading read the pipe to the end its writer gave it,
+// and everything it brought is taken: what it held is listed, and opening
+// it again would find nothing of it.
+bool pipeReadToItsEnd();
 
 // What the pipe brought since start-up or the last take.
 struct PipeNews {

@@ -10,6 +10,8 @@
 bool readInput(const char* path, int fileType, Reading* reading) {
     *reading = Reading();
     reading->fileType = fileType;
+    // A pipe read before, on or to its end, is no longer the input.
+    forgetPipeReading();
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
     // A large plain file is searched from its end, for the same answer.
