@@ -10,7 +10,7 @@
 bool readInput(const char* path, int fileType, Reading* reading) {
     *reading = Reading();
     reading->fileType = fileType;
-    // A pipe read before, on or to its end, is no longer the input.
+    // A reading anew: a pipe read before, still read on or read to its end, is the input no more.
     forgetPipeReading();
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
