@@ -14,7 +14,7 @@
 #include "input/indexscan.h"
 #include "input/readers.h"
 
-long pipeQuietPeriod = 500;
+long pipeOpenDelay = 400;
 
 namespace {
 
@@ -34,8 +34,7 @@ struct PipeFeed {
     bool listing = true;  // up to start-up's take
     IndexScan scan;
     bool haveComplete = false;  // a complete block with rows came
-    bool waiting = false;       // the thread waits for the writer
-    Clock::time_point waitingSince;
+    Clock::time_point firstComplete;  // when the first one came
     bool ended = false;         // the writer ended the pipe, or a read failed
     bool abandoned = false;     // a new input came first: the thread lets the pipe go at its end
     // What the window took of the list: its group, its newest geometry's
@@ -50,6 +49,7 @@ struct PipeFeed {
 // The one pipe read on, or none. Never freed while its thread may run: an
 // Esc ends the process with the thread still waiting for the writer.
 PipeFeed* feed = nullptr;
+bool readToItsEnd = false;  // the input's pipe ended by its writer, all of it taken
 
 EntryEnergy energyOf(const GeometryEntry& entry) {
     EntryEnergy energy;
@@ -106,7 +106,10 @@ bool feedBlock(void* context, const Block& block) {
     PipeFeed* f = static_cast<PipeFeed*>(context);
     std::lock_guard<std::mutex> guard(f->lock);
     indexBlock(&f->scan, block);
-    if (block.complete && blockHasRows(block)) f->haveComplete = true;
+    if (block.complete && blockHasRows(block) && !f->haveComplete) {
+        f->haveComplete = true;
+        f->firstComplete = Clock::now();
+    }
     if (!f->listing) f->newsWaiting = true;
     f->changed.notify_all();
     return true;
@@ -120,21 +123,12 @@ void feedGap(void* context, const char* bytes, long count) {
     if (!f->listing) f->newsWaiting = true;
 }
 
-void noteWait(void* context, bool waiting) {
-    PipeFeed* f = static_cast<PipeFeed*>(context);
-    std::lock_guard<std::mutex> guard(f->lock);
-    f->waiting = waiting;
-    if (waiting) f->waitingSince = Clock::now();
-    f->changed.notify_all();
-}
-
 void readOn(PipeFeed* f) {
     scanBlocks(&f->source, f->rules, f, feedBlock, true, kindHasEnergies(f->fileType) ? feedGap : nullptr);
     bool abandoned;
     {
         std::lock_guard<std::mutex> guard(f->lock);
         f->ended = true;
-        f->waiting = false;
         abandoned = f->abandoned;
         f->changed.notify_all();
     }
@@ -166,19 +160,26 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
     *source = {};
     source->descriptor = -1;
     startIndexScan(&f->scan, fileType, f->rules, true);
-    // A gzip pipe tells no waits: it is read to its end, as before.
-    f->source.waitNotice = f->source.compressed ? nullptr : noteWait;
-    f->source.waitContext = f;
+    // A gzip pipe is read to its end: a running job writes no gzip stream.
+    const bool toItsEnd = f->source.compressed;
     f->worker = std::thread(readOn, f);
-    const auto quiet = std::chrono::milliseconds(pipeQuietPeriod);
+    // A writer that never pauses (a job printing its cycles) must not keep
+    // the window closed: what has come by then is shown, whatever comes after.
+    const auto delay = std::chrono::milliseconds(pipeOpenDelay);
     std::unique_lock<std::mutex> guard(f->lock);
-    while (!f->ended && !(f->haveComplete && f->waiting && Clock::now() - f->waitingSince >= quiet))
-        f->changed.wait_for(guard, quiet / 5);
+    while (!f->ended && !(!toItsEnd && f->haveComplete && Clock::now() - f->firstComplete >= delay)) {
+        if (f->haveComplete && !toItsEnd) {
+            f->changed.wait_until(guard, f->firstComplete + delay);
+        } else {
+            f->changed.wait(guard);
+        }
+    }
     if (f->ended) {
         // Ended by its writer: listed as any one reading lists it.
         const bool found = finishIndexScan(&f->scan, index);
         guard.unlock();
         endFeed(f);
+        readToItsEnd = true;
         return found;
     }
     // The writer lives: what came is the list, and the thread reads on,
@@ -197,6 +198,8 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
 
 bool pipeReadOn() { return feed != nullptr; }
 
+bool pipeReadToItsEnd() { return readToItsEnd; }
+
 bool takePipeNews(PipeNews* news) {
     *news = PipeNews();
     PipeFeed* f = feed;
@@ -212,6 +215,7 @@ bool takePipeNews(PipeNews* news) {
     if (ended) {
         feed = nullptr;
         endFeed(f);
+        readToItsEnd = true;
     }
     return came;
 }
@@ -251,6 +255,7 @@ long long joinPipeNews(GeometryIndex* index, PipeNews&& news) {
 void forgetPipeReading() {
     PipeFeed* f = feed;
     feed = nullptr;
+    readToItsEnd = false;
     if (!f) return;
     bool ended;
     {

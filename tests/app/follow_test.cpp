@@ -396,9 +396,9 @@ namespace {
 struct LivePipe {
     std::string path;
     int writer = -1;
-    long quiet = pipeQuietPeriod;
+    long delay = pipeOpenDelay;
     LivePipe() {
-        pipeQuietPeriod = 50;  // start-up need not wait long for a writer this quick
+        pipeOpenDelay = 50;  // start-up need not wait long for a writer this quick
         path = freshDirectory() + "/job.log";
         EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
         // Read and write: opens at once, though no reader is there yet.
@@ -414,7 +414,7 @@ struct LivePipe {
     }
     ~LivePipe() {
         end();
-        pipeQuietPeriod = quiet;
+        pipeOpenDelay = delay;
     }
 };
 
@@ -431,14 +431,14 @@ bool captionComes(const std::string& caption) {
 }  // namespace
 
 // A pipe whose writer still writes: start-up shows the last complete block
-// that came before it fell silent, and following reads on as it writes; a
+// that came soon after the first, and following reads on as it writes; a
 // half-written block is not shown, and the writer's end is told.
 TEST(Follow, APipeIsFollowedAsItIsRead) {
     LivePipe pipe;
     const std::string third = step(0.03);
     const size_t half = third.find(" Number") + 40;
     pipe.say(opening + step(0.01) + step(0.02) + third.substr(0, half));
-    followOn(pipe.path);  // returns once the pipe has been silent a while
+    followOn(pipe.path);  // returns soon after the first complete block
     EXPECT_EQ("Geometry 2 of 2, following", captionWithoutEnergy());
     EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
     const double extent = viewExtent;

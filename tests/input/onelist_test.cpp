@@ -127,9 +127,9 @@ bool followLook(const std::string& path, int fileType, GeometryIndex* index, Gro
 struct PipeWriter {
     std::string path = freshDirectory() + "/job.out";
     int descriptor = -1;
-    long quiet = pipeQuietPeriod;
+    long delay = pipeOpenDelay;
     PipeWriter() {
-        pipeQuietPeriod = 50;
+        pipeOpenDelay = 50;
         EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
         descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
@@ -146,7 +146,7 @@ struct PipeWriter {
     }
     ~PipeWriter() {
         end();
-        pipeQuietPeriod = quiet;
+        pipeOpenDelay = delay;
     }
 };
 

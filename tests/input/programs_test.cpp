@@ -408,8 +408,8 @@ TEST(TodaysPrograms, NumberFieldsReadAsTheLiteralRuleReadsThem) {
 // real file through a pipe, detected and read in one pass.
 TEST(TodaysPrograms, APipeOpensLikeTheFile) {
     const std::string data = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/";
-    const std::string pipe = testing::TempDir() + "/programs.pipe";
-    std::remove(pipe.c_str());
+    // In a folder of its own: another run of the suite makes the same name.
+    const std::string pipe = freshDirectory() + "/programs.pipe";
     ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
     for (const auto& [name, kind] : {std::pair<const char*, int>{"orca26_water_mp2_sp.out", fileTypeOrca},
                                      {"qchem42_water_mp2.out", fileTypeQchem},
@@ -441,7 +441,6 @@ TEST(TodaysPrograms, APipeOpensLikeTheFile) {
             EXPECT_EQ(fromFile.atoms[i].z, fromPipe.atoms[i].z);
         }
     }
-    std::remove(pipe.c_str());
 }
 
 // A gzip file reads as the plain one, and every geometry of the index loads,
