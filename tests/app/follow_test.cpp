@@ -506,6 +506,13 @@ TEST(Follow, APipesListTakesTheTitleOfItsLastBlockKeepingThePlace) {
     EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
     onSpecialKey(GLUT_KEY_END, 0, 0);
     EXPECT_NEAR(0.04, oxygenShift(), 1e-9);
+    // The writer ends the pipe: its reading's thread ends and is joined.
+    pipe.end();
+    for (int i = 0; i < 300 && pipeReadOn(); ++i) {
+        usleep(10000);
+        lookAtFollowedFile();
+    }
+    EXPECT_FALSE(pipeReadOn());
     stopFollowing();
 }
 
