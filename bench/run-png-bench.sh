@@ -27,7 +27,6 @@ median() {  # median: of the numbers on standard input, one a line
     sort -g | awk '{ v[NR] = $1 } END { printf "%.1f\n", v[int((NR + 1) / 2)] }'
 }
 
-: >"$benchScratch/first" >"$benchScratch/draw" >"$benchScratch/context" >"$benchScratch/png" >"$benchScratch/whole"
 # the same 20,000-atom lattice as a Gaussian file, for the whole run
 awk 'BEGIN {
     n = 20000; side = 28; s = 1.5; split("6 7 8 1", e, " ")
@@ -41,7 +40,7 @@ awk 'BEGIN {
             s * (i % side), s * (int(i / side) % side), s * int(i / side / side)
     print rule; print " Normal termination of Gaussian."
 }' >"$benchScratch/big.log"
-for run in $(seq "$runs"); do
+for _ in $(seq "$runs"); do
     DISPLAY=$benchDisplay LIBGL_ALWAYS_SOFTWARE=1 "$build/bench/firstframe_bench" \
         --benchmark_format=json 2>/dev/null | counter first_ms >>"$benchScratch/first"
     env -u DISPLAY "$build/bench/offscreen_bench" --benchmark_format=json 2>/dev/null >"$benchScratch/json"
