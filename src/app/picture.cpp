@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/geometries.h"
+#include "app/pngfile.h"
 #include "app/printable.h"
 #include "app/startup.h"
 #include "render/frame.h"

@@ -1,10 +1,6 @@
 // The window's picture as a PNG file in the current directory.
 #pragma once
 
-#include <cstdio>
-
-#include "app/pngfile.h"
-
 constexpr int pictureNoticeMilliseconds = 4000;  // how long the measurement line names the file
 constexpr int pictureNameSize = 256;             // a file name's bytes with the terminator (NAME_MAX + 1)
 constexpr int maxPictureCopies = 100000;         // names tried before giving up: base.png, base-2.png ...

@@ -17,6 +17,8 @@ void reshapeWindow(int width, int height) {
     glViewport(0, 0, width, height);
 }
 
+// The molecule, what the window draws over it, then the swap; the picture
+// without a display draws the molecule pass alone.
 void displayFrame() {
     drawMoleculePass(windowWidth, windowHeight);
     drawOverlays();
