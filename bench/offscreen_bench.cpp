@@ -1,6 +1,7 @@
 // zarvex-png's picture of a big molecule: the off-screen drawing, its context
 // and its PNG encoding timed apart, each in a fresh process as zarvex-png
 // draws. bench/run-png-bench.sh sets it against the window's first frame.
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -49,6 +50,7 @@ void offscreenPicture(benchmark::State& state) {
             return;
         }
         contextSeconds = secondsSince(start);
+        std::fprintf(stderr, "renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         std::vector<unsigned char> rows;
         start = std::chrono::steady_clock::now();
         drawOffscreenPicture(pictureSize, pictureSize, false, &rows);
