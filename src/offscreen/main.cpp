@@ -154,41 +154,60 @@ static bool showWantedGeometry(const char* path, long long wanted) {
 
 // The picture goes to a fresh file beside OUT that replaces OUT only once it
 // is whole, so a failure leaves neither a part of a picture nor a changed OUT.
-static int writePicture(const char* out, const std::vector<unsigned char>& rows, int width, int height) {
-    std::string scratch = out;
-    const size_t slash = scratch.rfind('/');
-    scratch.insert(slash == std::string::npos ? 0 : slash + 1, ".");
-    scratch += ".XXXXXX";
-    const int fd = mkostemp(&scratch[0], O_CLOEXEC);
-    int error = errno;
-    std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (fd >= 0 && !file) {
-        error = errno;
+// It is made before the drawing, so that an OUT that cannot be written costs
+// no drawing.
+struct Scratch {
+    std::string name;
+    std::FILE* file = nullptr;
+};
+
+static bool reportUnwritable(const char* out, int error) {
+    std::fprintf(stderr, "zarvex: %s: %s\n", printableName(out).c_str(), std::strerror(error));
+    return false;
+}
+
+static bool openScratch(const char* out, Scratch* scratch) {
+    scratch->name = out;
+    const size_t slash = scratch->name.rfind('/');
+    scratch->name.insert(slash == std::string::npos ? 0 : slash + 1, ".");
+    scratch->name += ".XXXXXX";
+    const int fd = mkostemp(&scratch->name[0], O_CLOEXEC);
+    if (fd < 0) return reportUnwritable(out, errno);
+    // the permissions a file created by open(2) would have
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    scratch->file = fdopen(fd, "wb");
+    if (!scratch->file) {
+        const int error = errno;
         close(fd);
+        unlink(scratch->name.c_str());
+        return reportUnwritable(out, error);
     }
-    bool written = file != nullptr;
-    if (written) {
-        // the permissions a file created by open(2) would have
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        written = writePng(file, rows.data(), width, height);
+    return true;
+}
+
+static void dropScratch(Scratch* scratch) {
+    std::fclose(scratch->file);
+    unlink(scratch->name.c_str());
+}
+
+static int writePicture(const char* out, Scratch* scratch, const std::vector<unsigned char>& rows, int width,
+                        int height) {
+    bool written = writePng(scratch->file, rows.data(), width, height);
+    int error = errno;
+    if (std::fclose(scratch->file) != 0 && written) {
+        written = false;
         error = errno;
-        if (std::fclose(file) != 0 && written) {
-            written = false;
-            error = errno;
-        }
-        if (written && rename(scratch.c_str(), out) != 0) {
-            written = false;
-            error = errno;
-        }
-        if (!written) unlink(scratch.c_str());
     }
-    if (!written) {
-        std::fprintf(stderr, "zarvex: %s: %s\n", printableName(out).c_str(), std::strerror(error));
-        return 1;
+    if (written && rename(scratch->name.c_str(), out) != 0) {
+        written = false;
+        error = errno;
     }
-    return 0;
+    if (written) return 0;
+    unlink(scratch->name.c_str());
+    reportUnwritable(out, error);
+    return 1;
 }
 
 int main(int argc, char** argv) {
@@ -207,12 +226,15 @@ int main(int argc, char** argv) {
         request.labels = false;
     }
 
+    Scratch scratch;
+    if (!openScratch(request.out, &scratch)) return 1;
     std::string reason;
     if (!openOffscreenContext(request.width, request.height, &reason)) {
+        dropScratch(&scratch);
         std::fprintf(stderr, "zarvex: can't draw the picture: %s\n", reason.c_str());
         return 1;
     }
     std::vector<unsigned char> rows;
     drawOffscreenPicture(request.width, request.height, request.labels, &rows);
-    return writePicture(request.out, rows, request.width, request.height);
+    return writePicture(request.out, &scratch, rows, request.width, request.height);
 }

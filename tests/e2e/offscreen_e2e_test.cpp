@@ -238,6 +238,20 @@ TEST(OffscreenPicture, RefusalsSayWhyAndLeaveNoFile) {
             EXPECT_FALSE(exists(dir + "/" + c.out));
         }
     }
+    // a picture that is not drawn leaves the OUT there as it was; one drawn replaces it
+    {
+        std::ofstream f(dir + "/kept.png");
+        f << "kept";
+    }
+    EXPECT_EQ(1, runPicture({"--geometry", "7", "kept.png", benzene}, dir).status);
+    std::ifstream kept(dir + "/kept.png");
+    std::string keptText;
+    kept >> keptText;
+    EXPECT_EQ("kept", keptText);
+    ASSERT_EQ(0, runPicture({"--size", "8x8", "kept.png", benzene}, dir).status);
+    Picture replaced;
+    EXPECT_TRUE(readPng(dir + "/kept.png", &replaced));
+    std::remove((dir + "/kept.png").c_str());
     // root writes into a read-only directory; anyone else is refused
     if (geteuid() != 0) {
         const Result run = runPicture({"locked/out.png", benzene}, dir);
