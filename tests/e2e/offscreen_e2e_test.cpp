@@ -132,6 +132,28 @@ TEST(OffscreenPicture, MatchesTheWindowsMoleculeBelowTheMenuBar) {
     EXPECT_LE(differingBelowMenuBar(labelled, drawn[1]), 0.005);
 }
 
+// A molecule beyond 512 atoms, drawn as coarsely as its size allows from a
+// display list, matches the window's as well: a cube of 8,000 atoms.
+TEST(OffscreenPicture, MatchesTheWindowsBigMolecule) {
+    Session s;
+    REQUIRE_XVFB(s);
+    std::vector<std::string> rows;
+    const int side = 20;
+    const char* elements[4] = {"6", "7", "8", "1"};
+    for (int n = 0; n < side * side * side; ++n)
+        rows.push_back(std::string(elements[n % 4]) + " " + std::to_string(1.5 * (n % side)) + " " +
+                       std::to_string(1.5 * (n / side % side)) + " " + std::to_string(1.5 * (n / side / side)));
+    const std::string path = writeFile(s.directory + "/cube.log", gaussianText(rows));
+    ASSERT_TRUE(s.start(path)) << s.output();
+    const Picture window = s.settledPicture();
+    const Result run = runPicture({"--size", "600x600", "cube.png", path}, s.directory);
+    ASSERT_EQ(0, run.status) << run.err;
+    Picture drawn;
+    ASSERT_TRUE(readPng(s.directory + "/cube.png", &drawn));
+    EXPECT_GT(litPixels(drawn), 100000) << "the molecule is drawn";
+    EXPECT_LE(differingBelowMenuBar(window, drawn), 0.005);
+}
+
 // --size, --geometry and --labels each change the picture as the window would.
 TEST(OffscreenPicture, SizeGeometryAndLabels) {
     const FreshDirectory fresh;
