@@ -144,7 +144,8 @@ static bool inflatedFileText(const char* path, std::size_t most, std::string* te
     char chunk[997];
     bool fits = true;
     for (bool finished = !inflater; !finished && fits;) {
-        text->append(chunk, static_cast<std::size_t>(inflateInto(inflater, chunk, sizeof chunk, inflateInputSize, &finished)));
+        const long made = inflateInto(inflater, chunk, sizeof chunk, inflateInputSize, &finished);
+        text->append(chunk, static_cast<std::size_t>(made));
         fits = text->size() <= most;
     }
     closeInflate(inflater);
@@ -168,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // zlib's text starts the file's; igzip may take on what zlib refuses, to the symbol it refuses.
         const std::string zlibText = text;
         comparable = inflatedFileText(path, comparedTextLimit, &text);
-        if (comparable) requireThat(text.compare(0, zlibText.size(), zlibText) == 0, "zlib's text starts the file's text");
+        if (comparable)
+            requireThat(text.compare(0, zlibText.size(), zlibText) == 0, "zlib's text starts the file's text");
     }
     readAsStartUp(path, pieceChunkSize, &first);
     if (first.kind != fileTypeNone) requireLastGeometryShown(path, first);

@@ -426,8 +426,9 @@ TEST(Inflate, EveryAccessPointGoesOnAsTheFirstReading) {
         {"joined members, one more appended", a + b, b},
         {"cut in its second member, the rest appended", a + b.substr(0, b.size() / 2), b.substr(b.size() / 2)},
         {"a corrupt byte", bad, ""},
-        {"a code set not whole", fileBytes(std::string(ZARVEX_SOURCE_DIR) +
-                                           "/fuzz/corpus/startup/gzip-incomplete-distance-code-read-to-the-refused-symbol"),
+        {"a code set not whole",
+         fileBytes(std::string(ZARVEX_SOURCE_DIR) +
+                   "/fuzz/corpus/startup/gzip-incomplete-distance-code-read-to-the-refused-symbol"),
          ""},
     };
     for (const Case& c : cases) {
