@@ -20,6 +20,7 @@
 #include <string>
 
 #include "input/blocks.h"
+#include "input/fileread.h"
 #include "input/pieces.h"
 
 long long backwardsLeastFile = 4LL << 20;
@@ -32,11 +33,7 @@ static long long lineStartAt(int descriptor, long long offset) {
     while (end > 0) {
         const long long from = end > static_cast<long long>(sizeof chunk) ? end - static_cast<long long>(sizeof chunk) : 0;
         const long want = static_cast<long>(end - from);
-        ssize_t got;
-        do {
-            got = pread(descriptor, chunk, static_cast<size_t>(want), static_cast<off_t>(from));
-        } while (got < 0 && errno == EINTR);
-        if (got != want) return -1;
+        if (readFileAt(descriptor, from, chunk, want) != want) return -1;
         const void* newline = memrchr(chunk, '\n', static_cast<size_t>(want));
         if (newline) return from + (static_cast<const char*>(newline) - chunk) + 1;
         end = from;
@@ -44,11 +41,23 @@ static long long lineStartAt(int descriptor, long long offset) {
     return 0;
 }
 
+// What a failed read of the file leaves: where the file was read up to.
+struct ReadFailure {
+    int error = 0;         // errno, 0 none
+    long long at = -1;     // bytes of the file before the read
+};
+
+static void noteFailure(const PieceSource& source, ReadFailure* failure) {
+    if (source.readError == 0 || failure->error != 0) return;
+    failure->error = source.readError;
+    failure->at = source.readErrorAt;
+}
+
 // The end offset of the last synchronising piece in [from, limit); -1 when
 // none. `from` starts a line; before it the file's pieces are not looked at,
 // so a piece within the first k of the stretch counts only at the file's start.
 static long long lastSynchronisingPiece(const char* path, const BlockRules& rules, long long from, long long limit,
-                                        long long* pieceStart) {
+                                        long long* pieceStart, ReadFailure* failure) {
     PieceSource source;
     if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return -1;
     source.wholeLines = rules.wholeLines;
@@ -75,6 +84,7 @@ static long long lastSynchronisingPiece(const char* path, const BlockRules& rule
         }
         ++sinceHeader;
     }
+    noteFailure(source, failure);
     closePieces(&source);
     return found;
 }
@@ -101,12 +111,68 @@ static bool takeBlock(void* context, const Block& block) {
 
 // The blocks from `from` (a piece start where the forward reading looks for
 // a header) up to `limit` (-1: the end of the file) into the record.
-static bool scanFrom(const char* path, const BlockRules& rules, long long from, long long limit, BackwardsScan* scan) {
+static bool scanFrom(const char* path, const BlockRules& rules, long long from, long long limit, BackwardsScan* scan,
+                     ReadFailure* failure) {
     PieceSource source;
     if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return false;
     scanBlocks(&source, rules, scan, takeBlock);
+    noteFailure(source, failure);
     closePieces(&source);
-    return true;
+    return failure->error == 0;
+}
+
+// The search over the file's first `size` bytes; `scanLimit` -1 reads a
+// block on to the file's end. False, with a failed read in `failure`, when
+// it found no answer.
+static bool searchBackwards(const char* path, const BlockRules& rules, int descriptor, long long size,
+                            long long scanLimit, BackwardsScan* result, ReadFailure* failure) {
+    BackwardsScan cutScan;   // what follows the last synchronising piece, up to the end
+    bool first = true;
+    long long limit = size;  // the stretch looked at ends here
+    long long span = backwardsFirstSpan > 0 ? backwardsFirstSpan : 1;
+    bool done = false;
+    bool answered = false;
+    while (!done) {
+        const long long wanted = limit - span > 0 ? limit - span : 0;
+        const long long from = lineStartAt(descriptor, wanted);
+        if (from < 0) break;
+        long long start = -1;
+        const long long sync = lastSynchronisingPiece(path, rules, from, limit, &start, failure);
+        if (failure->error != 0) break;
+        if (sync < 0) {
+            if (from == 0) {
+                // No such piece: the forward reading from the start, up to here.
+                BackwardsScan scan;
+                if (!scanFrom(path, rules, 0, scanLimit, &scan, failure)) break;
+                if (first) cutScan = scan;
+                *result = scan.complete ? scan : cutScan;
+                answered = true;
+                break;
+            }
+            span *= 2;
+            continue;
+        }
+        BackwardsScan scan;
+        if (!scanFrom(path, rules, sync, scanLimit, &scan, failure)) break;
+        if (first) {
+            cutScan = scan;
+            first = false;
+        }
+        if (scan.complete) {
+            *result = scan;
+            answered = true;
+            break;
+        }
+        // Nothing complete after it: the blocks before it, up to its end.
+        limit = start;
+        scanLimit = sync;
+        if (limit <= 0) {
+            *result = cutScan;
+            answered = true;
+            break;
+        }
+    }
+    return answered;
 }
 
 bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
@@ -130,53 +196,14 @@ bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
         close(descriptor);
         return false;
     }
-    BackwardsScan cutScan;   // what follows the last synchronising piece, up to the end
-    bool first = true;
-    long long limit = size;  // the stretch looked at ends here
-    long long scanLimit = -1;
-    long long span = backwardsFirstSpan > 0 ? backwardsFirstSpan : 1;
-    bool done = false;
-    bool answered = false;
+    // A read that fails ends the file there for the search, which then
+    // starts again from that end; a second failure leaves it to the forward reading.
+    ReadFailure failure;
     BackwardsScan result;
-    while (!done) {
-        const long long wanted = limit - span > 0 ? limit - span : 0;
-        const long long from = lineStartAt(descriptor, wanted);
-        if (from < 0) break;
-        long long start = -1;
-        const long long sync = lastSynchronisingPiece(path, rules, from, limit, &start);
-        if (sync < 0) {
-            if (from == 0) {
-                // No such piece: the forward reading from the start, up to here.
-                BackwardsScan scan;
-                if (!scanFrom(path, rules, 0, scanLimit, &scan)) break;
-                if (first) cutScan = scan;
-                result = scan.complete ? scan : cutScan;
-                answered = true;
-                break;
-            }
-            span *= 2;
-            continue;
-        }
-        BackwardsScan scan;
-        if (!scanFrom(path, rules, sync, scanLimit, &scan)) break;
-        if (first) {
-            cutScan = scan;
-            first = false;
-        }
-        if (scan.complete) {
-            result = scan;
-            answered = true;
-            break;
-        }
-        // Nothing complete after it: the blocks before it, up to its end.
-        limit = start;
-        scanLimit = sync;
-        if (limit <= 0) {
-            result = cutScan;
-            answered = true;
-            break;
-        }
-    }
+    bool answered = searchBackwards(path, rules, descriptor, size, -1, &result, &failure);
+    ReadFailure again;
+    if (!answered && failure.error != 0 && failure.at > 0)
+        answered = searchBackwards(path, rules, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
     close(descriptor);
     if (!answered) return false;
     *reading = Reading();
@@ -184,5 +211,7 @@ bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
     if (result.complete || result.cut)
         setReadingRows(reading, fileType, result.header, result.rows.data(), static_cast<long>(result.rows.size()),
                        result.rowCount, result.complete);
+    reading->readError = failure.error;
+    reading->readErrorAt = failure.at;
     return true;
 }

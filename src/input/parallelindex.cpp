@@ -178,6 +178,8 @@ bool scanShare(const char* path, int fileType, const BlockRules& rules, int desc
         *share = ShareScan();
         scanned = false;
     }
+    // A read that failed ends the share as if the file ended there.
+    if (source.readError != 0) scanned = false;
     closePieces(&source);
     return scanned;
 }

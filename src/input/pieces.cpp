@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input/fileread.h"
 #include "input/inflate.h"
 
 constexpr long windowSlack = 4096;  // bytes kept from the last window: a piece and a text
@@ -57,15 +58,6 @@ static void releaseWindow(char* window, long size = windowBufferSize) {
     } else {
         spareWindow.window = window;
     }
-}
-
-// One read of the file, again when a signal cuts it short: bytes, 0 at its end, -1 on an error.
-static long readDescriptor(int descriptor, void* into, long ask) {
-    long got;
-    do {
-        got = read(descriptor, into, static_cast<size_t>(ask));
-    } while (got < 0 && errno == EINTR);
-    return got;
 }
 
 // One read behind the window's bytes; a failed or empty read ends the file,
@@ -128,8 +120,13 @@ static void readMore(PieceSource* source) {
         if (left < ask) ask = static_cast<long>(left);
     }
     if (source->waitNotice) source->waitNotice(source->waitContext, true);
-    long got = readDescriptor(source->descriptor, into, ask);
+    const long long at = source->offset + source->count;
+    long got = readFileNext(source->descriptor, at, into, ask);
     if (source->waitNotice) source->waitNotice(source->waitContext, false);
+    if (got < 0) {
+        source->readError = errno;
+        source->readErrorAt = at;
+    }
     if (got <= 0) {
         source->ended = true;
         return;
