@@ -26,6 +26,8 @@
 long long backwardsLeastFile = 4LL << 20;
 long long backwardsFirstSpan = 256LL << 10;
 
+constexpr long long heldBytes = 4LL << 20;  // bytes after a synchronising piece held for a read that may fail
+
 // The start of the line that holds `offset`: just after the newline before it, or 0.
 static long long lineStartAt(int descriptor, long long offset) {
     char chunk[4096];
@@ -39,54 +41,6 @@ static long long lineStartAt(int descriptor, long long offset) {
         end = from;
     }
     return 0;
-}
-
-// What a failed read of the file leaves: where the file was read up to.
-struct ReadFailure {
-    int error = 0;         // errno, 0 none
-    long long at = -1;     // bytes of the file before the read
-};
-
-static void noteFailure(const PieceSource& source, ReadFailure* failure) {
-    if (source.readError == 0 || failure->error != 0) return;
-    failure->error = source.readError;
-    failure->at = source.readErrorAt;
-}
-
-// The end offset of the last synchronising piece in [from, limit); -1 when
-// none. `from` starts a line; before it the file's pieces are not looked at,
-// so a piece within the first k of the stretch counts only at the file's start.
-static long long lastSynchronisingPiece(const char* path, const BlockRules& rules, long long from, long long limit,
-                                        long long* pieceStart, ReadFailure* failure) {
-    PieceSource source;
-    if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return -1;
-    source.wholeLines = rules.wholeLines;
-    int skipped = 0;
-    for (int i = 0; i < rules.headerCount; ++i) skipped = rules.skippedPieces[i] > skipped ? rules.skippedPieces[i] : skipped;
-    long long found = -1;
-    long long sinceHeader = from == 0 ? skipped : 0;  // pieces since the last one holding a header text
-    const char* piece;
-    int length;
-    for (;;) {
-        const long long start = source.offset + source.cursor;
-        if (!nextPiece(&source, &piece, &length)) break;
-        const int text = pieceTextLength(&source, piece, length);
-        if (headerInPiece(rules, piece, pieceHead(piece, length, source.pieceLength, source.wholeLines)) >= 0) {
-            sinceHeader = 0;
-            continue;
-        }
-        // A last line still being written ends no block yet: the forward
-        // reading may be inside the rows of a block there.
-        if (sinceHeader >= skipped && rules.endsBlock(piece, text) &&
-            !endPieceOpen(rules, &source, piece, length, source.ended && source.cursor == source.count)) {
-            found = source.offset + source.cursor;
-            *pieceStart = start;
-        }
-        ++sinceHeader;
-    }
-    noteFailure(source, failure);
-    closePieces(&source);
-    return found;
 }
 
 // The forward reading's record from a synchronising piece on.
@@ -107,6 +61,76 @@ static bool takeBlock(void* context, const Block& block) {
     scan->complete = scan->complete || block.complete;
     scan->cut = !block.complete;
     return true;
+}
+
+// What a failed read of the file leaves: where the file was read up to.
+struct ReadFailure {
+    int error = 0;         // errno, 0 none
+    long long at = -1;     // bytes of the file before the read
+};
+
+static void noteFailure(const PieceSource& source, ReadFailure* failure) {
+    if (source.readError == 0 || failure->error != 0) return;
+    failure->error = source.readError;
+    failure->at = source.readErrorAt;
+}
+
+// The end offset of the last synchronising piece in [from, limit); -1 when
+// none. `from` starts a line; before it the file's pieces are not looked at,
+// so a piece within the first k of the stretch counts only at the file's start.
+// Where a read fails, the bytes read since a synchronising piece (the first,
+// or a later one once more than heldBytes follow it) are scanned as they are
+// held into `inHand`: a file's reads may all fail from then on, and its last
+// complete block may be among them.
+static long long lastSynchronisingPiece(const char* path, const BlockRules& rules, long long from, long long limit,
+                                        long long* pieceStart, ReadFailure* failure, BackwardsScan* inHand) {
+    PieceSource source;
+    if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return -1;
+    source.wholeLines = rules.wholeLines;
+    int skipped = 0;
+    for (int i = 0; i < rules.headerCount; ++i) skipped = rules.skippedPieces[i] > skipped ? rules.skippedPieces[i] : skipped;
+    long long found = -1;
+    long long sinceHeader = from == 0 ? skipped : 0;  // pieces since the last one holding a header text
+    std::string held;         // the bytes since heldFrom
+    long long heldFrom = -1;  // the end of a synchronising piece; -1 none yet
+    const char* piece;
+    int length;
+    for (;;) {
+        const long long start = source.offset + source.cursor;
+        if (!nextPiece(&source, &piece, &length)) break;
+        if (heldFrom >= 0) held.append(piece, static_cast<size_t>(length));
+        const int text = pieceTextLength(&source, piece, length);
+        if (headerInPiece(rules, piece, pieceHead(piece, length, source.pieceLength, source.wholeLines)) >= 0) {
+            sinceHeader = 0;
+            continue;
+        }
+        // A last line still being written ends no block yet: the forward
+        // reading may be inside the rows of a block there.
+        if (sinceHeader >= skipped && rules.endsBlock(piece, text) &&
+            !endPieceOpen(rules, &source, piece, length, source.ended && source.cursor == source.count)) {
+            const long long end = source.offset + source.cursor;
+            if (heldFrom < 0) {
+                heldFrom = end;
+            } else if (static_cast<long long>(held.size()) > heldBytes) {
+                held.erase(0, static_cast<size_t>(found - heldFrom));
+                heldFrom = found;
+            }
+            found = end;
+            *pieceStart = start;
+        }
+        ++sinceHeader;
+    }
+    noteFailure(source, failure);
+    closePieces(&source);
+    if (failure->error != 0 && heldFrom >= 0) {
+        PieceSource kept;
+        if (openPiecesOver(&kept, held.data(), static_cast<long>(held.size()), rules.bufferSize, heldFrom)) {
+            kept.wholeLines = rules.wholeLines;
+            scanBlocks(&kept, rules, inHand, takeBlock);
+            closePieces(&kept);
+        }
+    }
+    return found;
 }
 
 // The blocks from `from` (a piece start where the forward reading looks for
@@ -137,8 +161,16 @@ static bool searchBackwards(const char* path, const BlockRules& rules, int descr
         const long long from = lineStartAt(descriptor, wanted);
         if (from < 0) break;
         long long start = -1;
-        const long long sync = lastSynchronisingPiece(path, rules, from, limit, &start, failure);
-        if (failure->error != 0) break;
+        BackwardsScan inHand;
+        const long long sync = lastSynchronisingPiece(path, rules, from, limit, &start, failure, &inHand);
+        if (failure->error != 0) {
+            // Read up to the failure from a synchronising piece: its last complete block is the answer.
+            if (inHand.complete) {
+                *result = inHand;
+                answered = true;
+            }
+            break;
+        }
         if (sync < 0) {
             if (from == 0) {
                 // No such piece: the forward reading from the start, up to here.

@@ -10,11 +10,13 @@
 static constexpr long lineStep = 1L << 12;  // bytes per read while a line start is looked for
 
 long long failingReadOffset = -1;
+bool failedReadsStay = false;
 
 // Bytes of a read of `bytes` at `offset` that come before the failing stretch; -1 when it starts there.
 static long beforeFailing(long long offset, long bytes) {
     if (failingReadOffset < 0 || offset + bytes <= failingReadOffset) return bytes;
     if (offset >= failingReadOffset) {
+        if (failedReadsStay) failingReadOffset = 0;
         errno = EIO;
         return -1;
     }

@@ -6,6 +6,8 @@ constexpr long lineSearchSpan = 1L << 16;  // bytes looked through for a line st
 // Tests: every read of the bytes from this file offset on fails with EIO, as
 // at a damaged stretch of a disk; -1 none.
 extern long long failingReadOffset;
+// Tests: once a read has failed so, every later read fails too, as a device that stops answering.
+extern bool failedReadsStay;
 
 // One read at the descriptor's position, which is `offset` bytes into the
 // file, again when a signal cuts it short: bytes, 0 at its end, -1 on an error (errno says which).

@@ -312,6 +312,29 @@ bool openPiecesInflating(PieceSource* source, int descriptor, GzipInflater* infl
     return true;
 }
 
+bool openPiecesOver(PieceSource* source, const char* bytes, long count, int bufferSize, long long offset) {
+    *source = {};
+    source->descriptor = -1;
+    source->buffer = takeWindow();
+    if (!source->buffer) return false;
+    source->replay = static_cast<char*>(std::malloc(count > 0 ? static_cast<size_t>(count) : 1));
+    if (!source->replay) {
+        closePieces(source);
+        return false;
+    }
+    if (count > 0) std::memcpy(source->replay, bytes, static_cast<size_t>(count));
+    source->replayCount = count;
+    source->fileSize = -1;
+    source->windowSize = windowBufferSize;
+    source->bytes = source->buffer + readAreaStart;
+    source->pieceLength = bufferSize - 1;
+    source->nulSearchFrom = -1;
+    source->offset = offset;
+    source->limit = offset + count;  // past the bytes given, the source ends
+    readMore(source);
+    return true;
+}
+
 void closePieces(PieceSource* source) {
     closeInflate(source->inflater);
     releaseWindow(source->buffer, source->windowSize);

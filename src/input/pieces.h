@@ -93,6 +93,9 @@ bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long lo
 // False, both closed, when there is no memory.
 bool openPiecesInflating(PieceSource* source, int descriptor, GzipInflater* inflater, int bufferSize,
                          long long offset, const char* first, long count);
+// A source of `count` bytes held in memory, as the text of a file from
+// `offset` on that ends after them. False when there is no memory.
+bool openPiecesOver(PieceSource* source, const char* bytes, long count, int bufferSize, long long offset);
 void closePieces(PieceSource* source);
 
 // Detection and reading in one pass over what can be read only once: the

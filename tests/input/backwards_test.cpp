@@ -75,8 +75,24 @@ TEST(ReadLastBlockBackwards, AFailedReadShowsTheLastCompleteBlockBeforeIt) {
             EXPECT_EQ(c.failsAt, reading.readErrorAt);
         }
     }
+
+    // A device that stops answering: once a read near the end has failed, no
+    // byte can be read again, and what the search from the end holds is shown.
+    backwardsLeastFile = 0;
+    backwardsFirstSpan = 4 * stepBytes;
+    failingReadOffset = blockStart[39] + 200;
+    failedReadsStay = true;
+    Reading held;
+    const bool read = readInput(path.c_str(), fileTypeGaussian, &held);
+    failingReadOffset = -1;
+    failedReadsStay = false;
     backwardsLeastFile = leastFile;
     backwardsFirstSpan = firstSpan;
+    ASSERT_TRUE(read);
+    ASSERT_EQ(1u, held.atoms.size());
+    EXPECT_EQ(39.0, held.atoms[0].x);
+    EXPECT_EQ(EIO, held.readError);
+    EXPECT_EQ(blockStart[39] + 200, held.readErrorAt);
 
     // Without a failure the record names none.
     Reading whole;

@@ -24,7 +24,7 @@ struct Outcome {
     bool inOrder;  // the listed geometries are the file's first ones, in file order
 };
 
-// Bytes of address space the process maps now.
+// Bytes of address space the process maps.
 long long mappedBytes() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     long long pages = 0;
