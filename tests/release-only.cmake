@@ -13,6 +13,9 @@ set(releaseOnlyTests
     StartUp.AMillionAtomsShowWholeAndMoreAreCutWithTheWarning   # BigMolecule.TwentyThousandAtomsShowWholeWithoutAWarning,
                                                                 # ReadCoordinates.BlockBeyondTheTableKeepsItsFirstRowsAndCountsTheRest,
                                                                 # HostileInput.ABlockOfMoreRowsThanThirtyTwoBitsCountIsTheTableAndItsWarning
+    BuildGeometryIndex.MemoryRunningOutKeepsTheGeometriesListedSoFar  # a limit of address space, which the sanitizers'
+                                                                # shadow memory cannot live under; the caption of a cut
+                                                                # list: Geometries.AListCutWhereMemoryRanOutSaysHowFarItGot
 )
 foreach(test IN LISTS releaseOnlyTests)
     set_tests_properties(${test} PROPERTIES LABELS "unit;release-only")

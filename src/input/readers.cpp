@@ -649,6 +649,8 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
     if (scan.haveComplete || scan.haveCut)
         setReadingRows(reading, fileType, scan.header, scan.rows, scan.rowBytes, scan.rowCount, scan.haveComplete);
     std::free(scan.rows);
+    reading->readError = source->readError;
+    reading->readErrorAt = source->readErrorAt;
 }
 
 bool readLastBlock(const char* path, int fileType, Reading* reading) {

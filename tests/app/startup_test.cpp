@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
+#include "input/fileread.h"
+#include "model/molecule.h"
 #include "support/support.h"
 
 namespace {
@@ -185,4 +189,51 @@ TEST(Startup, AFileNamedLikeAnOptionOpensByItsPath) {
     EXPECT_EQ(banner, run.out);
     EXPECT_EQ(incorrectType, run.err);
     EXPECT_EQ(1, run.status);
+}
+
+// A read that fails part way through the file, in this process: the last
+// complete block before it is shown and the window opens, with one line
+// naming the error and the byte; with no such block, the refusal and that line.
+TEST(Startup, AFailedReadShowsWhatCameBeforeItAndNamesTheByte) {
+    const std::string rule = " ---------------------------------------------------------------------\n";
+    const std::string heading = "                         Standard orientation:\n" + rule +
+                                " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
+                                " Number     Number      Type              X           Y           Z\n" +
+                                rule;
+    std::string text = " Entering Gaussian System, Link 0=g16\n";
+    long long rowsStart[3];
+    for (int step = 1; step <= 3; ++step) {
+        char row[128];
+        std::snprintf(row, sizeof row, "      1          6           0        %d.000000    0.000000    0.000000\n", step);
+        text += heading;
+        rowsStart[step - 1] = static_cast<long long>(text.size());
+        text += row + rule;
+    }
+    const std::string path = writeFixture(text, "job.log");
+    struct Case {
+        const char* name;
+        long long failsAt;
+        int status;
+        std::string before;  // the lines before the one naming the error
+    };
+    const Case cases[] = {
+        {"inside the third block", rowsStart[2] + 20, 0, ""},
+        {"before the first block's rows", rowsStart[0], 1, noCoordinates},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        molecule = Molecule{};
+        std::string argument = path;
+        char program[] = "zarvex";
+        char* argv[] = {program, &argument[0], nullptr};
+        failingReadOffset = c.failsAt;
+        testing::internal::CaptureStderr();
+        const int status = runViewer(2, argv);
+        const std::string err = testing::internal::GetCapturedStderr();
+        failingReadOffset = -1;
+        EXPECT_EQ(c.status, status);
+        EXPECT_EQ(c.before + "zarvex: " + path + ": Input/output error at byte " + std::to_string(c.failsAt) + "\n", err);
+        EXPECT_EQ(c.status == 0 ? 1 : 0, molecule.atomCount);
+    }
+    molecule = Molecule{};
 }
