@@ -52,7 +52,7 @@ static int refused(int argc, char** argv) {
 // Why a path could not be opened at all, after "Can't find cartesian
 // coordinates.": the system's words, or that a device is no file to read. A
 // file that opens but holds no coordinates needs no second line.
-static void reportUnopenedFile(const char* path) {
+void reportUnopenedFile(const char* path) {
     struct stat status;
     if (stat(path, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
         reportRefusal("zarvex: %s: not a regular file or pipe\n", printableName(path).c_str());
