@@ -2,15 +2,20 @@
 // written through one buffered standard output, the picture handed to zarvex-png.
 #include "app/commandline.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #include "app/printable.h"
 #include "app/startup.h"
@@ -18,8 +23,13 @@
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/readers.h"
+#include "input/reading.h"
 
 constexpr size_t outputBufferSize = size_t(1) << 20;  // bytes of standard output's buffer
+constexpr long rowWindowSize = 8L << 20;              // bytes of a plain file read at once for --all
+constexpr long framesPerBatch = 1024;               // geometries one thread formats at a time
+constexpr unsigned maxFormatThreads = 8;
+static char outputBuffer[outputBufferSize];
 static const char* const rendererName = "zarvex-png";
 
 std::string usageLine(const char* invocation) {
@@ -171,8 +181,13 @@ static int finishOutput(Output* output) {
 }
 
 static int writeLastGeometry(const char* path, int fileType) {
+    // A regular file is searched from its end as the window's start-up searches
+    // it; anything else is read to its end, a pipe whose writer pauses included.
+    struct stat status;
+    const bool regular = stat(path, &status) == 0 && S_ISREG(status.st_mode);
     Reading reading;
-    if (!readLastBlock(path, fileType, &reading) || !reading.found || reading.atoms.empty())
+    const bool read = regular ? readInput(path, fileType, &reading) : readLastBlock(path, fileType, &reading);
+    if (!read || !reading.found || reading.atoms.empty())
         return refuseNoCoordinates(path);
     if (reading.droppedRows > 0) std::fprintf(stderr, "Only the first %zu atoms are written.\n", reading.atoms.size());
     std::string text;
@@ -180,6 +195,63 @@ static int writeLastGeometry(const char* path, int fileType) {
     Output output;
     writeOut(&output, text);
     return finishOutput(&output);
+}
+
+// The stretch of a plain file that the geometries' rows are taken from, in
+// file order: one read brings the rows of many geometries.
+struct RowWindow {
+    int fd = -1;
+    long long start = 0;  // file offset of bytes[0]
+    std::string bytes;
+};
+
+// Listed geometry `number` into the reading: from the window where the file
+// is plain and can be read again, else as the step keys load it.
+static bool loadListed(const GeometryIndex& index, const char* path, long number, RowWindow* window,
+                       Reading* reading) {
+    const GeometryEntry& entry = index.geometries[static_cast<size_t>(number)];
+    if (window->fd < 0) return loadGeometry(index, path, number, reading);
+    const long long end = entry.rowsOffset + entry.rowBytes;
+    if (entry.rowsOffset < window->start || end > window->start + static_cast<long long>(window->bytes.size())) {
+        window->start = entry.rowsOffset;
+        window->bytes.resize(static_cast<size_t>(std::max(rowWindowSize, entry.rowBytes)));
+        size_t got = 0;
+        while (got < window->bytes.size()) {
+            const ssize_t part = pread(window->fd, &window->bytes[got], window->bytes.size() - got,
+                                       static_cast<off_t>(window->start + static_cast<long long>(got)));
+            if (part < 0 && errno == EINTR) continue;
+            if (part <= 0) break;
+            got += static_cast<size_t>(part);
+        }
+        window->bytes.resize(got);
+        if (end > window->start + static_cast<long long>(got)) return false;  // the file became shorter
+    }
+    *reading = Reading();
+    reading->fileType = index.fileType;
+    setReadingRows(reading, index.fileType, entry.header, window->bytes.data() + (entry.rowsOffset - window->start),
+                   entry.rowBytes, entry.rowCount, entry.complete);
+    return reading->found;
+}
+
+// One thread's share of a round: consecutive geometries as XYZ text, up to the
+// first whose rows can't be read again.
+struct Batch {
+    long first, last;  // listed geometries, 0 the first
+    std::string text;
+    long failed;       // the geometry that could not be read, else -1
+};
+static void formatBatch(const GeometryIndex& index, const char* path, bool windowed, Batch* batch) {
+    RowWindow window;
+    if (windowed) window.fd = open(path, O_RDONLY | O_CLOEXEC);
+    Reading reading;
+    for (long number = batch->first; number <= batch->last; ++number) {
+        if (!loadListed(index, path, number, &window, &reading)) {
+            batch->failed = number;
+            break;
+        }
+        appendXyzFrame(&batch->text, reading.atoms, listedComment(index, path, number));
+    }
+    if (window.fd >= 0) close(window.fd);
 }
 
 static int writeListed(const CommandLine& line, int fileType) {
@@ -206,16 +278,30 @@ static int writeListed(const CommandLine& line, int fileType) {
         std::fprintf(stderr, "zarvex: %s: the first %lld geometries were not kept\n", printableName(line.path).c_str(),
                      dropped);
     }
-    std::string frame;
-    for (long number = first; number <= last; ++number) {
-        frame.clear();
-        if (!listedGeometryFrame(index, line.path, number, &frame)) {
+    // Rows of a plain file are formatted on several threads, a run of
+    // geometries each, and written in file order through the one stream.
+    const bool windowed = index.rereadable && !index.access;
+    const unsigned threads = windowed ? std::max(1u, std::min(maxFormatThreads, std::thread::hardware_concurrency())) : 1;
+    for (long next = first; next <= last;) {
+        std::vector<Batch> batches;
+        for (unsigned t = 0; t < threads && next <= last; ++t) {
+            const long end = std::min(last, next + framesPerBatch - 1);
+            batches.push_back(Batch{next, end, std::string(), -1});
+            next = end + 1;
+        }
+        std::vector<std::thread> workers;
+        for (size_t b = 1; b < batches.size(); ++b)
+            workers.emplace_back(formatBatch, std::cref(index), line.path, windowed, &batches[b]);
+        formatBatch(index, line.path, windowed, &batches[0]);
+        for (std::thread& worker : workers) worker.join();
+        for (const Batch& batch : batches) {
+            writeOut(&output, batch.text);
+            if (batch.failed < 0) continue;
             finishOutput(&output);
             std::fprintf(stderr, "zarvex: %s: geometry %lld can't be read again\n", printableName(line.path).c_str(),
-                         dropped + number + 1);
+                         dropped + batch.failed + 1);
             return 1;
         }
-        writeOut(&output, frame);
     }
     return finishOutput(&output);
 }
@@ -268,7 +354,7 @@ int runCommandLine(int argc, char** argv) {
     const int parsed = parseCommandLine(argc, argv, &line);
     if (parsed != 0) return parsed;
     if (line.action == actionPng) return runPictureRenderer(line);
-    std::setvbuf(stdout, nullptr, _IOFBF, outputBufferSize);
+    std::setvbuf(stdout, outputBuffer, _IOFBF, outputBufferSize);
     const int fileType = detectFileType(line.path);
     if (fileType == fileTypeNone) return refuseUnknownKind();
     if (line.action == actionXyz && !line.geometryGiven) return writeLastGeometry(line.path, fileType);

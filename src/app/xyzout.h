@@ -25,6 +25,10 @@ std::string xyzComment(const char* path, long long number, long long count, cons
 // (symbol, x y z in Å with 8 decimals); atomic number 0 is X.
 void appendXyzFrame(std::string* text, const std::vector<Atom>& atoms, const std::string& comment);
 
+// The comment of listed geometry `number` (0 the first): its number in the
+// file, the count and its energy.
+std::string listedComment(const GeometryIndex& index, const char* path, long number);
+
 // The frame of listed geometry `number` (0 the first) as --xyz --geometry
 // writes it; false when its rows cannot be read again.
 bool listedGeometryFrame(const GeometryIndex& index, const char* path, long number, std::string* text);

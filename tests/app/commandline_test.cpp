@@ -297,6 +297,23 @@ TEST(CommandLine, UnwritableOutputAndAPipe) {
     const std::vector<Frame> once = framesOf(runProgram({"zarvex", "--all", benzene}).out);
     const std::vector<Frame> twice = framesOf(readWholeFile(out));
     EXPECT_EQ(2 * once.size(), twice.size()) << "both copies, the one after the pause too";
+
+    // the last geometry of a pipe whose writer pauses is that of the copy after the pause
+    const std::string shifted = directory + "/shifted.log";
+    std::string text = readWholeFile(benzene);
+    const std::string row = "    1          6           0        0.000000    1.396600    0.000000";
+    ASSERT_NE(std::string::npos, text.rfind(row));
+    text.replace(text.rfind(row), row.size(), "    1          6           0        0.000000    1.500000    0.000000");
+    std::ofstream(shifted) << text;
+    const std::string last = "(cat '" + benzene + "'; sleep 1; cat '" + shifted + "') | " + ZARVEX_BINARY +
+                             " --xyz /dev/stdin >'" + out + "' 2>'" + err + "'";
+    const int lastStatus = std::system(last.c_str());
+    ASSERT_TRUE(WIFEXITED(lastStatus));
+    EXPECT_EQ(0, WEXITSTATUS(lastStatus)) << readWholeFile(err);
+    const std::vector<Frame> lastFrame = framesOf(readWholeFile(out));
+    ASSERT_EQ(1u, lastFrame.size());
+    ASSERT_FALSE(lastFrame[0].atoms.empty());
+    EXPECT_EQ(1.5, lastFrame[0].atoms[0].y);
 }
 
 // zarvex-png is given exactly the picture's options, the output and the file.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -80,3 +81,40 @@ TEST(EnergiesTable, NumberEnergyAndHeightAboveTheLowest) {
 }
 
 }  // namespace
+
+// Every row is what printf's "%-2s %15.8f %15.8f %15.8f" writes: coordinates
+// of every size, values on a half of the last decimal, signed zeros, huge ones.
+TEST(XyzFrame, RowsAreThoseOfPrintf) {
+    std::vector<double> values = {0.0, -0.0, -1e-10, 1e-10, 0.000000005, -0.000000005, 0.000000015, 1.000000025,
+                                  -2.123456785, 9999.999999995, 10000.0, -12345.678901234, 1e300, -1e-300,
+                                  123456789012.0, 0.5e-8, 2.5e-8};
+    unsigned long long state = 20240312;
+    auto next = [&state]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::pow(10.0, 6.0 * next() - 2.0);  // 0.01 to 10^4 Å
+        values.push_back((next() - 0.5) * 2.0 * magnitude);
+        // nine decimals ending in 5: a half of the last decimal written, as the file gave it
+        values.push_back(std::strtod(std::to_string(static_cast<long long>((next() - 0.5) * 2e12) * 10 + 5).insert(0, "0.").c_str(), nullptr) * 1e3);
+    }
+    std::vector<Atom> atoms;
+    for (size_t i = 0; i + 2 < values.size(); i += 3) atoms.push_back({6, values[i], values[i + 1], values[i + 2]});
+    std::string text;
+    appendXyzFrame(&text, atoms, "");
+    std::string expected = std::to_string(atoms.size()) + "\n\n";
+    char row[1200];
+    for (const Atom& a : atoms) {
+        std::snprintf(row, sizeof row, "%-2s %15.8f %15.8f %15.8f\n", "C", a.x, a.y, a.z);
+        expected += row;
+    }
+    ASSERT_EQ(expected.size(), text.size());
+    EXPECT_TRUE(expected == text);
+    if (expected != text) {
+        size_t at = 0;
+        while (expected[at] == text[at]) ++at;
+        const size_t from = expected.rfind('\n', at) + 1;
+        ADD_FAILURE() << "first difference: " << expected.substr(from, 60) << " / " << text.substr(from, 60);
+    }
+}
