@@ -167,7 +167,9 @@ TEST(Startup, HelpAndVersionAnswerWithoutTheBanner) {
                                      "left click", "on an atom", "Page Down", "Page Up", "Home", "End", "  l ", "  p ",
                                      "F10", "Alt+F", "Alt+V", "F5", "Ctrl+R", "F3", "Ctrl+Q", "Esc",
                                      "  f ", "YRMA", "Gaussian", "(PC) GAMESS", "Priroda", "ORCA", "NWChem",
-                                     "Q-Chem", "Psi4", "Molpro", "XYZ", "--version", "--from-desktop", "/dev/stdin"}) {
+                                     "Q-Chem", "Psi4", "Molpro", "XYZ", "--version", "--from-desktop", "/dev/stdin",
+                                     "  s ", "Ctrl+C", "clipboard", "--xyz", "--geometry K", "--all", "--energies",
+                                     "--png OUT.png", "--size WxH", "--labels", "2 a bad option"}) {
                 EXPECT_NE(std::string::npos, run.out.find(text)) << text;
             }
         }
