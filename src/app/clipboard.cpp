@@ -3,6 +3,7 @@
 // reader never holds the window up, and the text outlives the window.
 #include "app/clipboard.h"
 
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -143,6 +145,11 @@ void continueTransfer(Display* display, const std::string& text, size_t chunk, c
 }
 
 }  // namespace
+
+const char* windowDisplayName() {
+    Display* display = glXGetCurrentDisplay();
+    return display ? DisplayString(display) : std::getenv("DISPLAY");
+}
 
 bool offerClipboardText(const char* displayName, const std::string& text, std::string* why) {
     int ready[2];

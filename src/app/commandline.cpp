@@ -78,12 +78,11 @@ static bool validPictureSize(const char* text) {
 }
 
 static int setAction(char** argv, CommandLine* line, int action, const char* option) {
-    static const char* named = nullptr;
     if (line->action != actionNone && line->action != action)
-        return refuseArguments(argv, "%s and %s: one action at a time\n", named, option);
+        return refuseArguments(argv, "%s and %s: one action at a time\n", line->actionOption, option);
     if (line->action == action) return refuseArguments(argv, "%s given twice\n", option);
     line->action = action;
-    named = option;
+    line->actionOption = option;
     return 0;
 }
 

@@ -17,6 +17,7 @@ constexpr int maxPictureSide = 16384;  // pixels, either side of --size
 // What the command line asks for; texts point into the argument vector.
 struct CommandLine {
     int action = actionNone;
+    const char* actionOption = nullptr;  // how the action was named
     const char* path = nullptr;      // FILE
     bool geometryGiven = false;
     long long geometry = 0;          // --geometry K: 1 the first, -1 the last

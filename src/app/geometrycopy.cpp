@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/clipboard.h"
@@ -79,7 +78,7 @@ void copyGeometry() {
         return;
     }
     std::string why;
-    if (!offerClipboardText(std::getenv("DISPLAY"), text, &why)) {
+    if (!offerClipboardText(windowDisplayName(), text, &why)) {
         std::fprintf(stderr, "zarvex: can't copy the geometry: %s\n", why.c_str());
         return;
     }
