@@ -364,3 +364,27 @@ TEST(CommandLine, TheRendererBesideTheProgramRunsAndGivesItsStatus) {
     EXPECT_EQ("[--size]\n[300x200]\n[--labels]\n[my picture.png]\n[" + benzene + "]\n", readWholeFile(out));
     EXPECT_EQ("", readWholeFile(err));
 }
+
+// A gzip file writes every geometry as its plain copy does, from the states kept while it was listed.
+TEST(XyzOutput, AGzipFileWritesWhatItsPlainCopyWrites) {
+    const std::string source = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/real";
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+        const std::string path = entry.path().string();
+        if (entry.path().extension() != ".gz") continue;
+        SCOPED_TRACE(path);
+        const std::string name = path.substr(source.size() + 1, path.size() - source.size() - 4);
+        const std::string plain = realDataFile(name);
+        for (const char* action : {"--all", "--xyz", "--energies"}) {
+            const ProgramRun zipped = runProgram({"zarvex", action, path});
+            const ProgramRun unzipped = runProgram({"zarvex", action, plain});
+            ASSERT_EQ(0, zipped.status) << zipped.err;
+            std::string expected = unzipped.out;
+            for (size_t at = 0; (at = expected.find(plain, at)) != std::string::npos; at += path.size())
+                expected.replace(at, plain.size(), path);
+            EXPECT_EQ(expected, zipped.out) << action;
+        }
+        ++files;
+    }
+    EXPECT_GE(files, 20);
+}
