@@ -9,6 +9,7 @@ set(zarvexRequiredHeaders
     GL/glx.h                libgl-dev
     GL/glu.h                libglu1-mesa-dev
     GL/freeglut.h           freeglut3-dev
+    GL/osmesa.h             libosmesa6-dev
     X11/Xlib.h              libx11-dev
     X11/Xatom.h             libx11-dev
     zlib.h                  zlib1g-dev
@@ -41,6 +42,11 @@ find_package(PNG REQUIRED)
 find_library(ISAL_LIBRARY isal)
 if(NOT ISAL_LIBRARY)
     message(FATAL_ERROR "The library libisal is missing: install the Debian package libisal-dev")
+endif()
+# Nor does OSMesa, the off-screen renderer of zarvex-png.
+find_library(OSMESA_LIBRARY OSMesa)
+if(NOT OSMESA_LIBRARY)
+    message(FATAL_ERROR "The library libOSMesa is missing: install the Debian package libosmesa6-dev")
 endif()
 add_library(zarvex_isal INTERFACE)
 target_link_libraries(zarvex_isal INTERFACE ${ISAL_LIBRARY})

@@ -214,6 +214,18 @@ done
 check "PNG icons at 16, 24, 32, 48, 64, 128 and 256 pixels" [ "$iconsOk" = 1 ]
 check "the scalable icon" grep -qs "<svg" /usr/share/icons/hicolor/scalable/apps/zarvex.svg
 
+# The picture without a display, by the installed zarvex-png beside zarvex.
+check "zarvex-png is installed beside zarvex" test -x /usr/bin/zarvex-png
+check "zarvex-png links OSMesa and no libGL" sh -c '
+    needed=$(objdump -p /usr/bin/zarvex-png | awk "\$1 == \"NEEDED\" { print \$2 }")
+    echo "$needed" | grep -q "^libOSMesa" && ! echo "$needed" | grep -q -e "^libGL\.so" -e "^libglut"'
+env -u DISPLAY /usr/bin/zarvex-png --size 64x48 "$work/benzene.png" "$docDir/examples/benzene.gaussian.log" </dev/null >"$work/out" 2>"$work/err"
+status=$?
+drawnSize=$(pngSize "$work/benzene.png" 2>/dev/null || true)
+check "zarvex-png draws an installed example without a display" \
+    sh -c '[ "$1" = 0 ] && [ "$2" = "64 48" ] && [ ! -s "$3" ]' sh "$status" "$drawnSize" "$work/err"
+cat "$work/err"
+
 metainfo=/usr/share/metainfo/org.zarvex.Zarvex.metainfo.xml
 check "appstreamcli validate passes the metadata" sh -c 'appstreamcli validate --no-net "$1" >"$2" 2>&1' sh "$metainfo" "$work/appstream.log"
 grep -v -e "^$" -e "Validation was successful" "$work/appstream.log"

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "app/printable.h"
-#include "app/startup.h"
+#include "app/refusals.h"
 #include "app/xyzout.h"
 #include "input/filetype.h"
 #include "input/index.h"
@@ -154,13 +154,13 @@ std::vector<std::string> pictureRendererArguments(const CommandLine& line) {
 
 // The refusals of the window's start-up, in its words.
 static int refuseUnknownKind() {
-    std::fprintf(stderr, "Incorrect file type.\n");
-    std::fprintf(stderr, "Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda, ORCA, NWChem, Q-Chem, Psi4, Molpro, XYZ\n");
+    std::fputs(incorrectFileTypeText, stderr);
+    std::fputs(supportedTypesText, stderr);
     return 1;
 }
 static int refuseNoCoordinates(const char* path) {
-    std::fprintf(stderr, "Can't find cartesian coordinates.\n");
-    reportUnopenedFile(path);
+    std::fputs(noCoordinatesText, stderr);
+    std::fputs(unopenedFileReason(path).c_str(), stderr);
     return 1;
 }
 

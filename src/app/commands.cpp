@@ -108,8 +108,10 @@ static bool namesPipe(const char* path) {
 
 static void reloadMolecule() {
     // A pipe still read on from start-up is opened by no second reading: its
-    // newest geometry is shown, the view extent computed afresh.
-    if (pipeReadOn()) {
+    // newest geometry is shown, the view extent computed afresh. Nor is one
+    // its writer has ended: a pipe is read once, and its last geometry listed
+    // is the last it held.
+    if (pipeReadOn() || (pipeReadToItsEnd() && namesPipe(inputPath))) {
         takePipeGeometries(true);
         prepareMolecule();
         computeViewExtent();

@@ -45,10 +45,6 @@ FileMark seen;
 bool listOwned = false;      // the list is the file's as seen, and `point` holds
 GrowthPoint point;
 bool replacementPending = false;  // the file was replaced by one that showed nothing yet
-// Since when the file's last complete block has been of other geometries
-// than the list's (a GAMESS job's steps after its bohr input block).
-bool otherGroupPending = false;
-std::chrono::steady_clock::time_point otherGroupSince;
 int notices = -1;            // the inotify descriptor, non-blocking; -1 none
 int directoryWatch = -1;
 int fileWatch = -1;
@@ -155,7 +151,6 @@ void readWhole(const FileMark& mark, bool grown) {
     if (!replaceGeometries(std::move(listed), grown)) return;
     if (!grown) clearSelection();
     replacementPending = false;
-    otherGroupPending = false;
     point = fresh;
     listOwned = true;
 }
@@ -222,16 +217,14 @@ void lookAtFollowedFile() {
         // Grown: only what came after the last complete block is read.
         std::vector<GeometryEntry> added;
         EntryEnergy lastEnergy;
-        if (listOwned && continueGrowingIndex(inputPath, listedGeometries(), mark.size, &point, &added, &lastEnergy)) {
+        if (listOwned && continueGrowingIndex(inputPath, listedGeometries(), mark.size, &point, &added, &lastEnergy) &&
+            !point.otherGroupLast) {
             appendGeometries(std::move(added), &lastEnergy);
-            // Other geometries after a job's first block, and none before it:
-            // the steps' (a GAMESS job's after its bohr input block).
-            const bool switching = point.otherGroupLast && !point.otherGroupBefore &&
-                                   listedGeometries().geometries.size() == 1;
-            if (switching && !otherGroupPending) otherGroupSince = std::chrono::steady_clock::now();
-            otherGroupPending = switching;
         } else {
-            readWhole(mark, true);  // gzip, or a list not read from this file's end
+            // A gzip file, a list not read from this file's end, or a last
+            // complete block of other geometries (another title or unit),
+            // which the text lists now, as reading it whole does.
+            readWhole(mark, true);
         }
     } else {
         // Shrunk, rewritten, replaced or back: read again from its start.
@@ -242,32 +235,12 @@ void lookAtFollowedFile() {
     if (wasGone) refreshGeometryCaption();
 }
 
-void settleFollowedGeometries() {
-    if (!otherGroupPending) return;
-    otherGroupPending = false;
-    // The file now lists those geometries, as reading it whole does: the
-    // last of them shown, the selection kept (the atoms are the same).
-    GeometryIndex listed;
-    GrowthPoint fresh;
-    if (!seen.present || !buildGrowingIndex(inputPath, currentFileType, seen.size, &listed, &fresh) ||
-        fresh.lastOpen)
-        return;
-    if (listed.geometries.empty() || !listed.geometries.back().complete) return;
-    if (!replaceGeometries(std::move(listed), false)) return;
-    point = fresh;
-    listOwned = true;
-    noteList();
-}
-
 void onFollowTimer(int timer) {
     if (!following || timer != generation) return;
     const bool noticed = drainNotices();
     const auto now = std::chrono::steady_clock::now();
     // A pipe sends no notices: what it brought is taken at every tick.
     if (noticed || seen.pipe || now - lastLook >= std::chrono::milliseconds(followStatPeriod)) lookAtFollowedFile();
-    // Printed once and left last for a while, the other geometries are the file's own.
-    if (otherGroupPending && now - otherGroupSince >= std::chrono::milliseconds(followSettlePeriod))
-        settleFollowedGeometries();
     glutTimerFunc(followTimerPeriod, onFollowTimer, generation);
 }
 
@@ -286,16 +259,9 @@ void toggleFollowing() {
     following = true;
     ++generation;
     replacementPending = false;
-    otherGroupPending = false;
     gone = !markOf(inputPath, &seen);
     pipeEnded = !gone && seen.pipe && !pipeReadOn();
     listOwned = !gone && !seen.pipe && growthPointAfterLast(inputPath, listedGeometries(), seen.size, &point);
-    // A job followed from its first geometry: whether its steps' geometries may be others.
-    if (listOwned && listedGeometries().geometries.size() == 1) {
-        GeometryIndex listed;
-        GrowthPoint fresh;
-        if (buildGrowingIndex(inputPath, currentFileType, seen.size, &listed, &fresh)) point.otherGroupBefore = fresh.otherGroupBefore;
-    }
     noteList();
     startNotices();
     lastLook = std::chrono::steady_clock::now();

@@ -231,9 +231,11 @@ bool takePipeGeometries(bool showNewest) {
     // The list's numbering moves on by the geometries no longer kept; the shown one keeps its number.
     if (came) shownGeometry -= static_cast<long>(joinPipeNews(&geometries, std::move(news)));
     const long last = static_cast<long>(geometries.geometries.size()) - 1;
-    if (regrouped) shownGeometry = last;  // another list: its newest is shown
+    // Another list: stepped back, the same place in it, as following a file keeps it; else its newest.
+    const bool keepPlace = regrouped && !atLast && !showNewest && shownGeometry >= 0 && shownGeometry <= last;
+    if (regrouped && !keepPlace) shownGeometry = last;
     const bool show = showNewest || (grew && (atLast || regrouped));
-    if (show) showGeometry(last, !showNewest);
+    if (show) showGeometry(keepPlace ? shownGeometry : last, !showNewest);
     if (came || show) {
         writeCaption();
         glutPostRedisplay();

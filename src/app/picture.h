@@ -1,8 +1,6 @@
 // The window's picture as a PNG file in the current directory.
 #pragma once
 
-#include <cstdio>
-
 constexpr int pictureNoticeMilliseconds = 4000;  // how long the measurement line names the file
 constexpr int pictureNameSize = 256;             // a file name's bytes with the terminator (NAME_MAX + 1)
 constexpr int maxPictureCopies = 100000;         // names tried before giving up: base.png, base-2.png ...
@@ -34,9 +32,6 @@ void pictureBaseName(const char* path, int geometryNumber, char name[pictureName
 int createPictureFile(const char* base, char name[pictureNameSize]);
 // The same for any extension (".png", ".xyz"): base.ext, base-2.ext, ...
 int createNumberedFile(const char* base, const char* extension, char name[pictureNameSize]);
-// Writes rows of 8-bit RGB, bottom row first as GL reads them, as a PNG; false
-// with errno set where the file could not be written.
-bool writePng(std::FILE* file, const unsigned char* rows, int width, int height);
 // The picture's name on standard output, one line, its control bytes escaped
 // (app/printable); a closed output loses the line but never ends the program.
 void printPictureName(const char* name);

@@ -1,11 +1,6 @@
 // Start-up: the window-system step, the argument, detection, reading, preparation.
 #include "app/startup.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +8,7 @@
 #include "app/dialog.h"
 #include "app/platform.h"
 #include "app/printable.h"
+#include "app/refusals.h"
 #include "app/window.h"
 #include "input/filetype.h"
 #include "input/readers.h"
@@ -49,22 +45,9 @@ static int refused(int argc, char** argv) {
     return 1;
 }
 
-// Why a path could not be opened at all, after "Can't find cartesian
-// coordinates.": the system's words, or that a device is no file to read. A
-// file that opens but holds no coordinates needs no second line.
-void reportUnopenedFile(const char* path) {
-    struct stat status;
-    if (stat(path, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
-        reportRefusal("zarvex: %s: not a regular file or pipe\n", printableName(path).c_str());
-        return;
-    }
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0) {
-        const int error = errno;
-        reportRefusal("zarvex: %s: %s\n", printableName(path).c_str(), std::strerror(error));
-        return;
-    }
-    close(descriptor);
+static void reportUnopenedFile(const char* path) {
+    const std::string reason = unopenedFileReason(path);
+    if (!reason.empty()) reportRefusal("%s", reason.c_str());
 }
 
 int runViewer(int argc, char** argv) {
@@ -81,8 +64,8 @@ int runViewer(int argc, char** argv) {
     }
     const char* path = argv[1];
     if (detectFileType(path) == fileTypeNone) {
-        reportRefusal("Incorrect file type.\n");
-        reportRefusal("Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda, ORCA, NWChem, Q-Chem, Psi4, Molpro, XYZ\n");
+        reportRefusal("%s", incorrectFileTypeText);
+        reportRefusal("%s", supportedTypesText);
         return refused(argc, argv);
     }
     // A path the system can open always fits; a longer one is never cut into
@@ -90,7 +73,7 @@ int runViewer(int argc, char** argv) {
     if (std::strlen(path) < sizeof inputPath) std::strcpy(inputPath, path);
     readCoordinates(path);
     if (molecule.atomCount == 0) {
-        reportRefusal("Can't find cartesian coordinates.\n");
+        reportRefusal("%s", noCoordinatesText);
         reportUnopenedFile(path);
         return refused(argc, argv);
     }

@@ -1,6 +1,7 @@
 // File type detection: the first piece that completes a marker combination names the kind.
 #include "input/filetype.h"
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -464,6 +465,8 @@ int detectFileType(const char* path) {
     int fileType = fileTypeNone;
     LaterKinds later;
     startLaterKinds(&later);
+    bool laterSeen = false;
+    std::chrono::steady_clock::time_point laterSince;
     for (;;) {
         findMarkers(&source, &set, scan);
         noteLaterKinds(&source, &later);
@@ -475,11 +478,19 @@ int detectFileType(const char* path) {
         // A piece from there on may hold a marker not yet seen, which could
         // decide between the kinds it completes: it is judged in the next window.
         if (source.ended || (fileType != fileTypeNone && stop < source.offset + keep)) break;
-        // A pipe whose writer writes on but has fallen silent: today's
-        // programs are named by what has come, as its end would name them,
-        // rather than the window wait for the job to end.
-        if (fileType == fileTypeNone && laterFileType(later) != fileTypeNone && pipeFellSilent(&source, pipeQuietPeriod))
-            break;
+        // A pipe whose writer writes on: today's programs are named by what
+        // has come once the pipe falls silent, or pipeOpenDelay after their
+        // kind was first seen however the writer writes, rather than the
+        // window wait for the job to end.
+        if (fileType == fileTypeNone && laterFileType(later) != fileTypeNone && source.once && !source.compressed) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!laterSeen) laterSince = now;
+            laterSeen = true;
+            const long left =
+                pipeOpenDelay -
+                static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - laterSince).count());
+            if (left <= 0 || pipeFellSilent(&source, left)) break;
+        }
         refillPieces(&source, keep);
     }
     if (source.once) {

@@ -44,18 +44,7 @@ struct GrowthScan {
     EnergyTrail* energies = nullptr;  // the lines since the list's last geometry, read on
     size_t addedBefore = 0;           // geometries `added` held before this reading
     GeometryEntry settled;            // the index's last geometry's energy, as the lines read settle it
-    // For buildGrowingIndex: the first complete block with rows of each title or unit.
-    struct FirstOfGroup {
-        std::string key;
-        long long rowsOffset;
-    };
-    std::vector<FirstOfGroup> firsts;
 };
-
-// What tells a block's geometries from others: its title, or its unit (header).
-std::string groupKey(const Block& block, bool headerGroups) {
-    return headerGroups ? std::to_string(block.header) : std::string(block.title);
-}
 
 // Where the piece that ends a block (starting at `endPiece`) ends: the
 // forward reading looks for a header from there on; -1 when unknown. A
@@ -151,12 +140,6 @@ bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
 bool observeBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
     scan->lastOpen = !notePlace(scan, block, scan->path) && block.complete;
-    if (block.complete && blockHasRows(block) && scan->firsts.size() < 16) {
-        const std::string key = groupKey(block, scan->headerGroups);
-        bool known = false;
-        for (const GrowthScan::FirstOfGroup& first : scan->firsts) known = known || first.key == key;
-        if (!known) scan->firsts.push_back({key, block.rowsOffset});
-    }
     return true;
 }
 
@@ -281,17 +264,10 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
         }
     }
     point->otherGroupLast = false;
-    point->otherGroupBefore = false;
     point->lastOpen = scan.lastOpen;
     // The record's lines since the last geometry: what lies past `resume` is
     // read again, which a range holding them already takes as it was.
     point->energies = energies;
-    if ((rules.titled || rules.headerGroups) && !listed.geometries.empty()) {
-        const std::string own = rules.headerGroups ? std::to_string(listed.geometries.back().header) : listed.title;
-        for (const GrowthScan::FirstOfGroup& first : scan.firsts)
-            point->otherGroupBefore = point->otherGroupBefore ||
-                                      (first.key != own && first.rowsOffset < listed.geometries.front().rowsOffset);
-    }
     *index = std::move(listed);
     return true;
 }
@@ -341,7 +317,6 @@ bool gzipPointAfterLast(const char* path, const GeometryIndex& index, const Bloc
         return false;
     point->resume = after;
     point->otherGroupLast = false;
-    point->otherGroupBefore = true;  // not known here
     point->gzipEnd = std::make_shared<const AccessEnd>(std::move(end));
     point->lastRows = std::move(rows);
     startEnergyTrail(&point->energies, index.fileType, rules, last.header);
@@ -366,7 +341,6 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
     if (after < 0 || open) return false;
     point->resume = after;
     point->otherGroupLast = false;
-    point->otherGroupBefore = true;  // not known here
     point->gzipEnd = nullptr;
     point->lastRows.clear();
     startEnergyTrail(&point->energies, index.fileType, rules, last.header);

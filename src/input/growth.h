@@ -15,13 +15,9 @@
 struct GrowthPoint {
     long long resume = -1;  // file offset (of the text, for gzip); -1: the file can only be read again from its start
     // The last complete block with rows read is of other geometries than the
-    // index's (another title or unit): reading the whole file would now list those.
+    // index's (another title or unit): the text lists those now, and the
+    // index is to be listed again, as reading the whole file lists it.
     bool otherGroupLast = false;
-    // Known from buildGrowingIndex: a complete block with rows of other
-    // geometries comes before the index's first (as a Gaussian step's input
-    // orientation before its standard one), so such a block is no sign that
-    // the file's geometries are now those.
-    bool otherGroupBefore = true;
     // From buildGrowingIndex: the file's last complete block ends in a line
     // cut by its end, which may yet be a row: not to be shown as complete.
     bool lastOpen = false;

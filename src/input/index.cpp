@@ -17,9 +17,12 @@ static long rowPiece(const char* rows, long bytes, long at, const BlockRules& ru
     return cutBytes(rows + at, bytes - at, rules.bufferSize - 1, rules.wholeLines, true);
 }
 
+// Coordinates compare as numbers (a reprint may write -0.000000 for
+// 0.000000); a field that read as the same bits, a NaN among them, is the same too.
+static bool sameNumber(double a, double b) { return a == b || std::memcmp(&a, &b, sizeof a) == 0; }
+
 static bool sameAtom(const Atom& a, const Atom& b) {
-    return a.atomicNumber == b.atomicNumber && std::memcmp(&a.x, &b.x, sizeof a.x) == 0 &&
-           std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && std::memcmp(&a.z, &b.z, sizeof a.z) == 0;
+    return a.atomicNumber == b.atomicNumber && sameNumber(a.x, b.x) && sameNumber(a.y, b.y) && sameNumber(a.z, b.z);
 }
 
 // The atom of row `row`, whose text starts at `text`: converted once, when kept.

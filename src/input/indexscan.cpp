@@ -128,6 +128,7 @@ bool indexBlock(void* context, const Block& block) {
     if (side == energyBefore) takeEnergy(g.energies, side, &entry);
     settleEnergy(scan, &g);
     g.lastCounted = scan->countedSerials++;
+    ++g.total;
     g.lastSide = side;
     g.any = true;
     g.header = block.header;
@@ -174,8 +175,6 @@ static void keepTrail(const IndexScan& scan, EnergyTrail* trail) {
     *trail = EnergyTrail();
     trail->fileType = scan.fileType;
     std::memcpy(trail->sides, scan.sides, sizeof trail->sides);
-    trail->sinceStart = scan.sinceStart;
-    joinEnergyRange(&trail->sinceStart, scan.gapEnergies);
     trail->openLine = scan.openLine;
     if (scan.shownGroup < 0) return;
     const IndexScan::Group& g = scan.groups[static_cast<size_t>(scan.shownGroup)];
@@ -209,6 +208,56 @@ bool finishIndexScan(IndexScan* scan, GeometryIndex* index, EnergyTrail* trail) 
     return true;
 }
 
+// The energy the group's last counted geometry would get if the reading
+// ended here, as finishIndexScan settles it: the lines since its block,
+// those since the last block and a last line without its newline.
+static void pendingEnergy(const IndexScan& scan, const IndexScan::Group& g, GeometryEntry* entry) {
+    if (g.lastSide == energyBefore) return;
+    EnergyRange lines = g.energies;
+    joinEnergyRange(&lines, scan.gapEnergies);
+    joinEnergyRange(&lines, scan.openLine);
+    takeEnergy(lines, g.lastSide, entry);
+}
+
+bool listedEntry(const IndexScan& scan, long long serial, GeometryEntry* entry) {
+    const long long first = scan.countedSerials - static_cast<long long>(scan.counted.size());
+    if (serial < first || serial >= scan.countedSerials) return false;
+    *entry = scan.counted[static_cast<size_t>(serial - first)];
+    const IndexScan::Group& g = scan.groups[static_cast<size_t>(entry->group)];
+    if (g.lastCounted == serial) pendingEnergy(scan, g, entry);
+    return true;
+}
+
+void listedSince(const IndexScan& scan, int group, long long after, std::vector<GeometryEntry>* entries) {
+    const long long first = scan.countedSerials - static_cast<long long>(scan.counted.size());
+    const IndexScan::Group& g = scan.groups[static_cast<size_t>(group)];
+    // From the newest back to the first one after `after`, then in file order.
+    size_t from = scan.counted.size();
+    while (from > 0 && first + static_cast<long long>(from) - 1 > after) --from;
+    for (size_t i = from; i < scan.counted.size(); ++i) {
+        if (scan.counted[i].group != group) continue;
+        entries->push_back(scan.counted[i]);
+        if (g.lastCounted == first + static_cast<long long>(i)) pendingEnergy(scan, g, &entries->back());
+    }
+}
+
+bool listIndexScan(const IndexScan& scan, GeometryIndex* index) {
+    if (scan.shownGroup < 0 && !scan.haveCut) return false;
+    GeometryIndex built;
+    built.fileType = scan.fileType;
+    built.built = true;
+    built.rereadable = !scan.keepRows;
+    if (scan.shownGroup >= 0) {
+        listedSince(scan, scan.shownGroup, -1, &built.geometries);
+        built.droppedGeometries = scan.groups[static_cast<size_t>(scan.shownGroup)].dropped;
+        if (scan.titled) built.title = scan.titles[static_cast<size_t>(scan.shownGroup)];
+    } else {
+        built.geometries.push_back(scan.cut);
+    }
+    *index = std::move(built);
+    return true;
+}
+
 void startEnergyTrail(EnergyTrail* trail, int fileType, const BlockRules& rules, int header) {
     *trail = EnergyTrail();
     trail->fileType = fileType;
@@ -221,22 +270,18 @@ void trailGapBytes(EnergyTrail* trail, const char* bytes, long count) {
     EnergyRange lines;
     searchGapBytes(trail->fileType, bytes, count, &lines, &trail->openLine);
     joinEnergyRange(&trail->since, lines);
-    joinEnergyRange(&trail->sinceStart, lines);
 }
 
 void trailBlock(EnergyTrail* trail) {
     joinEnergyRange(&trail->since, trail->openLine);
-    joinEnergyRange(&trail->sinceStart, trail->openLine);
     trail->openLine = EnergyRange();
 }
 
-void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous, bool regrouped) {
+void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous) {
     trailBlock(trail);
-    // Another list's first geometry has the lines since the start before it.
-    if (regrouped) trail->since = trail->sinceStart;
     const EnergySide side = entry->header >= 0 && entry->header < maxHeaderTexts ? trail->sides[entry->header] : energyAfter;
     if (side == energyBefore) takeEnergy(trail->since, side, entry);
-    if (!regrouped && trail->live && previous && trail->lastSide != energyBefore) takeEnergy(trail->since, trail->lastSide, previous);
+    if (trail->live && previous && trail->lastSide != energyBefore) takeEnergy(trail->since, trail->lastSide, previous);
     trail->since = EnergyRange();
     trail->lastSide = side;
     trail->live = true;

@@ -24,6 +24,7 @@ struct IndexScan {
         std::string rows;
         KeptAtoms atoms;              // of those rows, the ones converted
         long long dropped = 0;        // of its geometries, the ones not kept
+        long long total = 0;          // its geometries counted, kept or not
         long long lastCounted = -1;   // the serial of its last counted geometry
         EnergySide lastSide = energyAfter;  // the side that geometry's energy stands on
         EnergyRange energies;         // the lines since that geometry's block, or since the start
@@ -56,7 +57,6 @@ struct EnergyTrail {
     EnergySide sides[maxHeaderTexts] = {};    // per header text, as in the record
     EnergySide lastSide = energyBefore;       // the list's last geometry's
     EnergyRange since;                        // whole lines since its block
-    EnergyRange sinceStart;                   // whole lines since the start: another list's first geometry's
     EnergyRange openLine;                     // a last line without its newline yet, read again next time
 };
 
@@ -71,6 +71,14 @@ bool indexBlock(void* scan, const Block& block);
 // The geometries that the reading listed; false, with `index` unchanged, when it found none.
 // `trail`, when given, gets what reading on after the record's end needs.
 bool finishIndexScan(IndexScan* scan, GeometryIndex* index, EnergyTrail* trail = nullptr);
+// What finishIndexScan would list if the reading ended here, the record left
+// to go on: the kept rows copied. False, with `index` unchanged, when it would find none.
+bool listIndexScan(const IndexScan& scan, GeometryIndex* index);
+// Of the group's kept geometries, those counted after serial `after`, as
+// listIndexScan gives them, appended to `entries`.
+void listedSince(const IndexScan& scan, int group, long long after, std::vector<GeometryEntry>* entries);
+// The kept geometry of serial `serial` as listIndexScan gives it; false when it is not kept.
+bool listedEntry(const IndexScan& scan, long long serial, GeometryEntry* entry);
 
 // A trail that starts right after the end of a list's last geometry, opened by `header`.
 void startEnergyTrail(EnergyTrail* trail, int fileType, const BlockRules& rules, int header);
@@ -80,7 +88,7 @@ void trailGapBytes(EnergyTrail* trail, const char* bytes, long count);
 void trailBlock(EnergyTrail* trail);
 // The list's new last geometry `entry`, opened by its header: its energy when
 // it stands before its block, and the previous last's, into `previous`, when
-// it stands after. With `regrouped` it starts another list: the previous is not settled.
-void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous, bool regrouped = false);
+// it stands after.
+void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous);
 // The list's last geometry's energy from the lines so far, into `last`, where it stands after its block.
 void trailLastEnergy(const EnergyTrail& trail, GeometryEntry* last);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,15 +203,34 @@ static bool adoptKeptSource(PieceSource* source, const char* path, int bufferSiz
     return true;
 }
 
-// Opens the path without blocking, so that a named pipe nobody writes to
-// reads as empty and never holds the program; the descriptor, or -1. A device
-// is no output file, and one such as /dev/zero never ends.
+// Opens the path; the descriptor, or -1. The first open does not block, so
+// that a device is turned away unread: it is no output file, and one such as
+// /dev/zero never ends. A named pipe with no bytes waiting is opened again,
+// waiting for its writer as cat(1) does: opened before the job, it would read
+// as empty.
 static int openInput(const char* path, struct stat* status) {
     int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return -1;
     if (fstat(descriptor, status) != 0 || S_ISCHR(status->st_mode) || S_ISBLK(status->st_mode)) {
         close(descriptor);
         return -1;
+    }
+    int waiting = 0;
+    if (S_ISFIFO(status->st_mode) && (ioctl(descriptor, FIONREAD, &waiting) != 0 || waiting == 0)) {
+        struct stat again;
+        int waited;
+        do {
+            waited = open(path, O_RDONLY | O_CLOEXEC);
+        } while (waited < 0 && errno == EINTR);
+        // The same pipe, or the path no longer names it.
+        const bool same = waited >= 0 && fstat(waited, &again) == 0 && again.st_dev == status->st_dev &&
+                          again.st_ino == status->st_ino;
+        close(descriptor);
+        if (!same) {
+            if (waited >= 0) close(waited);
+            return -1;
+        }
+        descriptor = waited;
     }
     // Reads wait again for a pipe's writer, so a slow one is read to its end.
     int flags = fcntl(descriptor, F_GETFL);

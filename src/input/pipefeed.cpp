@@ -14,7 +14,7 @@
 #include "input/indexscan.h"
 #include "input/readers.h"
 
-long pipeQuietPeriod = 500;
+long pipeOpenDelay = 400;
 
 namespace {
 
@@ -29,57 +29,27 @@ struct PipeFeed {
     PieceSource source;
     int fileType = 0;
     BlockRules rules;
-    // Up to start-up's take: the record of any one reading, every block in it.
-    bool listing = true;
+    // The record of the one reading, every block in it: the list is always
+    // the one it gives for the text so far, as reading the whole pipe lists it.
+    bool listing = true;  // up to start-up's take
     IndexScan scan;
     bool haveComplete = false;  // a complete block with rows came
-    bool waiting = false;       // the thread waits for the writer
-    Clock::time_point waitingSince;
+    Clock::time_point firstComplete;  // when the first one came
     bool ended = false;         // the writer ended the pipe, or a read failed
     bool abandoned = false;     // a new input came first: the thread lets the pipe go at its end
-    // After it: what tells a new geometry of the list, and its last one.
-    std::string listTitle;      // the list's title (titled kinds)
-    int listHeader = -1;        // the list's header text, its unit (kinds grouped by it)
-    int listGroup = 0;
-    long long listCount = 0;    // geometries of the list, taken or not, kept or not
-    bool otherSeen = false;     // a complete block with rows of other geometries came
-    int lastHeader = -1;
-    std::string lastRows;
-    long long lastRowCount = 0;
-    PipeNews news;              // not yet taken
-    long long newsBytes = 0;    // rows kept in news.added
-    bool newsWaiting = false;
-    // The energy lines since the list's last geometry, and where that one is:
-    // the last of news.added, or taken (listLast holds its energy).
-    EnergyTrail trail;
-    bool lastInNews = false;
-    GeometryEntry listLast;
+    // What the window took of the list: its group, its newest geometry's
+    // serial and energy, and how many of the group's geometries.
+    bool newsWaiting = false;  // the record changed since the last take
+    int takenGroup = -1;
+    long long takenSerial = -1;
+    long long takenCount = 0;
+    EntryEnergy takenEnergy;
 };
 
 // The one pipe read on, or none. Never freed while its thread may run: an
 // Esc ends the process with the thread still waiting for the writer.
 PipeFeed* feed = nullptr;
-
-bool inList(const PipeFeed& f, const Block& block) {
-    if (f.rules.headerGroups) return block.header == f.listHeader;
-    if (f.rules.titled) return f.listTitle == block.title;
-    return true;
-}
-
-// The list's last geometry, for its energy: the newest not yet taken, or the one taken last.
-GeometryEntry* lastOfList(PipeFeed* f) { return f->lastInNews ? &f->news.added.back() : &f->listLast; }
-
-// After the last geometry's energy may have changed: news for the window when it did.
-void noteLastEnergy(PipeFeed* f, const EntryEnergy& before) {
-    const GeometryEntry& now = *lastOfList(f);
-    if (now.hasEnergy == before.hasEnergy && now.energy == before.energy) return;
-    if (!f->lastInNews) {
-        f->news.lastSettled = true;
-        f->news.lastEnergy.hasEnergy = now.hasEnergy;
-        f->news.lastEnergy.energy = now.energy;
-    }
-    f->newsWaiting = true;
-}
+bool readToItsEnd = false;  // the input's pipe ended by its writer, all of it taken
 
 EntryEnergy energyOf(const GeometryEntry& entry) {
     EntryEnergy energy;
@@ -88,102 +58,69 @@ EntryEnergy energyOf(const GeometryEntry& entry) {
     return energy;
 }
 
-// After start-up: a complete block with rows of the list's geometries that
-// does not repeat the last one is a new geometry, as following a file finds.
-void readOnBlock(PipeFeed* f, const Block& block) {
-    trailBlock(&f->trail);
-    if (!block.complete || !blockHasRows(block)) return;
-    bool regrouped = false;
-    if (!inList(*f, block)) {
-        // A list of one geometry with none of others before it is a job's
-        // first block (a bohr input, an input orientation): the steps'
-        // geometries become the list, as reading the whole pipe lists them.
-        const bool regroup = f->listCount == 1 && !f->otherSeen;
-        f->otherSeen = true;
-        if (!regroup) return;
-        f->news = PipeNews();
-        f->news.regrouped = true;
-        f->news.title = block.title;
-        f->newsBytes = 0;
-        f->listTitle = block.title;
-        f->listHeader = block.header;
-        ++f->listGroup;
-        f->listCount = 0;
-        f->lastInNews = false;
-        regrouped = true;
+bool sameEnergy(const EntryEnergy& a, const EntryEnergy& b) {
+    return a.hasEnergy == b.hasEnergy && (!a.hasEnergy || a.energy == b.energy);
+}
+
+// What the record lists now that the window has not taken: the list's new
+// geometries, or the whole list of another group; false when nothing changed.
+bool newsOf(PipeFeed* f, PipeNews* news) {
+    const IndexScan& scan = f->scan;
+    const int group = scan.shownGroup;
+    if (group < 0) return false;
+    const IndexScan::Group& g = scan.groups[static_cast<size_t>(group)];
+    if (group != f->takenGroup) {
+        // The text's last complete block is of other geometries now: they replace the list.
+        news->regrouped = true;
+        if (scan.titled) news->title = scan.titles[static_cast<size_t>(group)];
+        listedSince(scan, group, -1, &news->added);
+        news->skipped = g.dropped;
+    } else {
+        GeometryEntry last;
+        if (listedEntry(scan, f->takenSerial, &last) && !sameEnergy(energyOf(last), f->takenEnergy)) {
+            news->lastSettled = true;
+            news->lastEnergy = energyOf(last);
+        }
+        listedSince(scan, group, f->takenSerial, &news->added);
+        news->skipped = g.total - f->takenCount - static_cast<long long>(news->added.size());
     }
-    const long long rows = block.rowCount >= 0 ? block.rowCount : countRows(f->fileType, block.rows, block.rowBytes);
-    if (f->listCount > 0 && sameBlockAtoms(f->fileType, f->lastHeader, f->lastRows.data(),
-                                           static_cast<long>(f->lastRows.size()), f->lastRowCount, block.header,
-                                           block.rows, block.rowBytes, rows))
-        return;  // a reprint of the last geometry is that geometry again
-    GeometryEntry entry;
-    entry.header = block.header;
-    entry.group = f->listGroup;
-    entry.rowsOffset = block.rowsOffset;
-    entry.rowBytes = block.rowBytes;
-    entry.rowCount = rows;
-    entry.complete = true;
-    entry.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
-    const EntryEnergy before = energyOf(*lastOfList(f));
-    trailGeometry(&f->trail, &entry, lastOfList(f), regrouped);
-    if (!regrouped) noteLastEnergy(f, before);
-    f->lastHeader = block.header;
-    f->lastRows = entry.rows;
-    f->lastRowCount = rows;
-    ++f->listCount;
-    f->newsBytes += block.rowBytes;
-    std::vector<GeometryEntry>& added = f->news.added;
-    added.push_back(std::move(entry));
-    f->lastInNews = true;
-    // Beyond the budget the oldest not yet taken go, as in any list of a pipe.
-    size_t first = 0;
-    while (f->newsBytes > keptRowsBudget && first + 1 < added.size()) {
-        f->newsBytes -= static_cast<long long>(added[first].rows.size());
-        ++first;
+    if (!news->regrouped && !news->lastSettled && news->added.empty() && news->skipped == 0) return false;
+    // None of them kept (beyond the budget, other geometries kept instead): the window keeps what it has.
+    if (news->added.empty() && (news->regrouped || news->skipped > 0)) {
+        *news = PipeNews();
+        return false;
     }
-    if (first > 0) {
-        added.erase(added.begin(), added.begin() + static_cast<long>(first));
-        f->news.skipped += static_cast<long long>(first);
+    f->takenGroup = group;
+    f->takenCount = g.total;
+    if (g.lastCounted > f->takenSerial || news->regrouped) {
+        f->takenSerial = g.lastCounted;
+        GeometryEntry last;
+        f->takenEnergy = listedEntry(scan, g.lastCounted, &last) ? energyOf(last) : EntryEnergy();
+    } else if (news->lastSettled) {
+        f->takenEnergy = news->lastEnergy;
     }
-    f->newsWaiting = true;
+    return true;
 }
 
 bool feedBlock(void* context, const Block& block) {
     PipeFeed* f = static_cast<PipeFeed*>(context);
     std::lock_guard<std::mutex> guard(f->lock);
-    if (f->listing) {
-        indexBlock(&f->scan, block);
-        if (block.complete && blockHasRows(block)) f->haveComplete = true;
-    } else {
-        readOnBlock(f, block);
+    indexBlock(&f->scan, block);
+    if (block.complete && blockHasRows(block) && !f->haveComplete) {
+        f->haveComplete = true;
+        f->firstComplete = Clock::now();
     }
+    if (!f->listing) f->newsWaiting = true;
     f->changed.notify_all();
     return true;
 }
 
-// The energy lines between blocks: the record's while it lists, then the
-// trail's, which settles the list's last geometry's energy as they come.
+// The energy lines between blocks, which may settle the list's last geometry's energy.
 void feedGap(void* context, const char* bytes, long count) {
     PipeFeed* f = static_cast<PipeFeed*>(context);
     std::lock_guard<std::mutex> guard(f->lock);
-    if (f->listing) {
-        indexGapBytes(&f->scan, bytes, count);
-        return;
-    }
-    trailGapBytes(&f->trail, bytes, count);
-    const EntryEnergy before = energyOf(*lastOfList(f));
-    trailLastEnergy(f->trail, lastOfList(f));
-    noteLastEnergy(f, before);
-    if (f->newsWaiting) f->changed.notify_all();
-}
-
-void noteWait(void* context, bool waiting) {
-    PipeFeed* f = static_cast<PipeFeed*>(context);
-    std::lock_guard<std::mutex> guard(f->lock);
-    f->waiting = waiting;
-    if (waiting) f->waitingSince = Clock::now();
-    f->changed.notify_all();
+    indexGapBytes(&f->scan, bytes, count);
+    if (!f->listing) f->newsWaiting = true;
 }
 
 void readOn(PipeFeed* f) {
@@ -192,7 +129,6 @@ void readOn(PipeFeed* f) {
     {
         std::lock_guard<std::mutex> guard(f->lock);
         f->ended = true;
-        f->waiting = false;
         abandoned = f->abandoned;
         f->changed.notify_all();
     }
@@ -224,42 +160,45 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
     *source = {};
     source->descriptor = -1;
     startIndexScan(&f->scan, fileType, f->rules, true);
-    // A gzip pipe tells no waits: it is read to its end, as before.
-    f->source.waitNotice = f->source.compressed ? nullptr : noteWait;
-    f->source.waitContext = f;
+    // A gzip pipe is read to its end: a running job writes no gzip stream.
+    const bool toItsEnd = f->source.compressed;
     f->worker = std::thread(readOn, f);
-    const auto quiet = std::chrono::milliseconds(pipeQuietPeriod);
+    // A writer that never pauses (a job printing its cycles) must not keep
+    // the window closed: what has come by then is shown, whatever comes after.
+    const auto delay = std::chrono::milliseconds(pipeOpenDelay);
     std::unique_lock<std::mutex> guard(f->lock);
-    while (!f->ended && !(f->haveComplete && f->waiting && Clock::now() - f->waitingSince >= quiet))
-        f->changed.wait_for(guard, quiet / 5);
-    const bool found = finishIndexScan(&f->scan, index, &f->trail);
+    while (!f->ended && !(!toItsEnd && f->haveComplete && Clock::now() - f->firstComplete >= delay)) {
+        if (f->haveComplete && !toItsEnd) {
+            f->changed.wait_until(guard, f->firstComplete + delay);
+        } else {
+            f->changed.wait(guard);
+        }
+    }
     if (f->ended) {
         // Ended by its writer: listed as any one reading lists it.
+        const bool found = finishIndexScan(&f->scan, index);
         guard.unlock();
         endFeed(f);
+        readToItsEnd = true;
         return found;
     }
-    // The writer lives: what came is the list, and the thread reads on after it.
-    int groups = 0;
-    for (const IndexScan::Group& g : f->scan.groups) groups += g.any ? 1 : 0;
-    f->otherSeen = groups > 1;
-    f->scan = IndexScan();
+    // The writer lives: what came is the list, and the thread reads on,
+    // the record going on with it.
+    if (!listIndexScan(f->scan, index)) return false;
     f->listing = false;
-    const GeometryEntry& last = index->geometries.back();
-    f->listTitle = index->title;
-    f->listHeader = last.header;
-    f->listGroup = last.group;
-    f->listCount = static_cast<long long>(index->geometries.size()) + index->droppedGeometries;
-    f->lastHeader = last.header;
-    f->lastRows = last.rows;
-    f->lastRowCount = last.rowCount;
-    f->listLast.hasEnergy = last.hasEnergy;
-    f->listLast.energy = last.energy;
+    const IndexScan::Group* g =
+        f->scan.shownGroup >= 0 ? &f->scan.groups[static_cast<size_t>(f->scan.shownGroup)] : nullptr;
+    f->takenGroup = f->scan.shownGroup;
+    f->takenSerial = g ? g->lastCounted : -1;
+    f->takenCount = g ? g->total : 0;
+    f->takenEnergy = energyOf(index->geometries.back());
     feed = f;
     return true;
 }
 
 bool pipeReadOn() { return feed != nullptr; }
+
+bool pipeReadToItsEnd() { return readToItsEnd; }
 
 bool takePipeNews(PipeNews* news) {
     *news = PipeNews();
@@ -269,24 +208,14 @@ bool takePipeNews(PipeNews* news) {
     bool ended;
     {
         std::lock_guard<std::mutex> guard(f->lock);
-        came = f->newsWaiting;
-        if (came) {
-            *news = std::move(f->news);
-            f->news = PipeNews();
-            f->newsBytes = 0;
-            f->newsWaiting = false;
-            // The newest taken is the list's last from now on.
-            if (f->lastInNews && !news->added.empty()) {
-                f->listLast.hasEnergy = news->added.back().hasEnergy;
-                f->listLast.energy = news->added.back().energy;
-            }
-            f->lastInNews = false;
-        }
+        came = f->newsWaiting && newsOf(f, news);
+        f->newsWaiting = false;
         ended = f->ended;
     }
     if (ended) {
         feed = nullptr;
         endFeed(f);
+        readToItsEnd = true;
     }
     return came;
 }
@@ -326,6 +255,7 @@ long long joinPipeNews(GeometryIndex* index, PipeNews&& news) {
 void forgetPipeReading() {
     PipeFeed* f = feed;
     feed = nullptr;
+    readToItsEnd = false;
     if (!f) return;
     bool ended;
     {

@@ -9,30 +9,37 @@
 #include "input/index.h"
 #include "input/pieces.h"
 
-// ms that a pipe whose writer lives must give nothing before start-up shows
-// its last complete block rather than wait for the end of it (500); tests lower it.
-extern long pipeQuietPeriod;
+// ms after the first complete block of a pipe whose writer lives that
+// start-up shows what has come rather than wait for the end of it, however
+// the writer writes meanwhile (400); detection names one of today's programs
+// on such a pipe as soon. Tests lower it.
+extern long pipeOpenDelay;
 
 // Start-up's reading of a pipe: the source (its cursor at the start) is
 // handed over and closed by the reading. Reads until the writer ends the
-// pipe, which lists its geometries as any one reading does; or until, after
-// a complete block with rows, the pipe has given nothing for
-// pipeQuietPeriod: then the geometries so far are listed and the pipe is
-// read on, on a thread of its own, as long as its writer writes. A gzip pipe
-// is read to its end. False when the reading found no geometry.
+// pipe, which lists its geometries as any one reading does; or until
+// pipeOpenDelay after the first complete block with rows: then the
+// geometries so far are listed, the newest shown, and the pipe is read on, on
+// a thread of its own, as long as its writer writes. A gzip pipe is read to
+// its end. False when the reading found no geometry.
 bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index);
 
 // Whether the pipe is still being read on, or holds geometries not yet taken:
 // no second reading may open it meanwhile.
 bool pipeReadOn();
+// Whether start-up's reading read the pipe to the end its writer gave it,
+// and everything it brought is taken: what it held is listed, and opening
+// it again would find nothing of it.
+bool pipeReadToItsEnd();
 
 // What the pipe brought since start-up or the last take.
 struct PipeNews {
     std::vector<GeometryEntry> added;  // new geometries of the list, in file order, rows kept
     long long skipped = 0;             // geometries before `added` not kept (beyond keptRowsBudget)
-    // `added` are geometries of another title or unit than the list's (a
-    // job's steps after its first block in a bohr input or another
-    // orientation): they and the skipped ones replace the list.
+    // The text's last complete block is of another title or unit than the
+    // list's (a job's steps after its first block in a bohr input, a step's
+    // input orientation after the standard ones): `added` are all of those
+    // geometries kept, and they and the skipped ones replace the list.
     bool regrouped = false;
     std::string title;                 // their title, when regrouped and the kind is titled
     // The energy of the list's last geometry before `added`, as the lines

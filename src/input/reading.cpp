@@ -10,6 +10,8 @@
 bool readInput(const char* path, int fileType, Reading* reading) {
     *reading = Reading();
     reading->fileType = fileType;
+    // A reading anew: a pipe read before, still read on or read to its end, is the input no more.
+    forgetPipeReading();
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
     // A large plain file is searched from its end, for the same answer.

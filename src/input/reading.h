@@ -7,7 +7,7 @@
 // The kind's reading of the path into the record: the last complete block
 // with rows (else the rows of a block cut by the end of the file). A pipe's
 // geometries are listed as it is read and kept for the first step key; one
-// whose writer still writes shows what came before it fell silent, and is
-// read on (input/pipefeed).
+// whose writer still writes shows the newest complete block that came soon
+// after the first, and is read on (input/pipefeed).
 // False when the path cannot be opened or the kind has no reader.
 bool readInput(const char* path, int fileType, Reading* reading);

@@ -388,3 +388,20 @@ TEST(XyzOutput, AGzipFileWritesWhatItsPlainCopyWrites) {
     }
     EXPECT_GE(files, 20);
 }
+
+// With the renderer built beside the program: --png without a display draws
+// what zarvex-png draws given the same options.
+TEST(CommandLine, PngRunsTheRendererBuiltBesideIt) {
+    const std::string renderer = std::filesystem::path(ZARVEX_BINARY).parent_path().string() + "/zarvex-png";
+    ASSERT_EQ(0, access(renderer.c_str(), X_OK)) << "no " << renderer;
+    const std::string directory = freshDirectory();
+    const std::string through = directory + "/through.png", direct = directory + "/direct.png";
+    const ProgramRun run = runProgram({"zarvex", "--png", through, "--size", "240x160", "--labels", benzene});
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ("", run.out);
+    const std::string command = "DISPLAY= '" + renderer + "' --size 240x160 --labels '" + direct + "' '" + benzene + "'";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    const std::string picture = readWholeFile(through);
+    EXPECT_GT(picture.size(), 100u);
+    EXPECT_TRUE(picture == readWholeFile(direct)) << "the same picture, byte for byte";
+}

@@ -342,38 +342,50 @@ TEST(Follow, AGrowingGzipFileIsReadOnFromItsEnd) {
     stopFollowing();
 }
 
-// Following from a job's first block, of other geometries than its steps
-// (here an input orientation): once the steps' block has stayed last, the
-// list is theirs, as reading the file whole lists it.
-TEST(Follow, TheStepsGeometriesBecomeTheListOnceTheirBlockStaysLast) {
-    const std::string path = writeFixture(opening + step(0.01, "Input orientation:"), "first.log");
+// At every look the list is the one the text so far gives: the geometries
+// of its last complete block's title, with their energies, however the job
+// was followed. A step's input orientation left last lists the input ones.
+TEST(Follow, EachLookListsWhatTheTextSoFarLists) {
+    auto scf = [](const char* energy) {
+        return std::string(" SCF Done:  E(RB3LYP) =  ") + energy + "    A.U. after   9 cycles\n";
+    };
+    auto bare = [](double shift, const char* title) {
+        const std::string text = step(shift, title);
+        return text.substr(0, text.find(" SCF Done"));
+    };
+    const char* const input = "Input orientation:";
+    const char* const standard = "Standard orientation:";
+    struct Look {
+        std::string appended;
+        const char* caption;
+        double shift;  // the shown oxygen's
+    };
+    const Look looks[] = {
+        {bare(0.02, input), "Geometry 2 of 2, following", 0.02},
+        {bare(0.02, standard), "Geometry 2 of 2, following", 0.02},
+        {scf("-76.25"), "Geometry 2 of 2, E = -76.250000 Eh, following", 0.02},
+        {bare(0.03, input), "Geometry 3 of 3, following", 0.03},
+        {bare(0.03, standard) + scf("-76.3"), "Geometry 3 of 3, E = -76.300000 Eh, following", 0.03},
+        {bare(0.04, input) + bare(0.04, standard) + scf("-76.35") + bare(0.05, input), "Geometry 5 of 5, following",
+         0.05},
+        {bare(0.05, standard), "Geometry 5 of 5, following", 0.05},
+        {scf("-76.4"), "Geometry 5 of 5, E = -76.400000 Eh, following", 0.05},
+    };
+    const std::string path =
+        writeFixture(opening + bare(0.01, input) + bare(0.01, standard) + scf("-76.2"), "stepped.log");
     followOn(path);
-    EXPECT_EQ("Geometry 1 of 1, following", captionWithoutEnergy());
-    write(path, step(0.02), "ab");
-    lookAtFollowedFile();
-    EXPECT_EQ("Geometry 1 of 1, following", captionWithoutEnergy());
-    EXPECT_NEAR(0.01, oxygenShift(), 1e-9) << "not yet";
-    settleFollowedGeometries();
-    EXPECT_EQ("Geometry 1 of 1, following", captionWithoutEnergy());
-    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
-    write(path, step(0.03, "Input orientation:") + step(0.03), "ab");
-    lookAtFollowedFile();
-    settleFollowedGeometries();
-    EXPECT_EQ("Geometry 2 of 2, following", captionWithoutEnergy()) << "the standard ones";
-    EXPECT_NEAR(0.03, oxygenShift(), 1e-9);
-    stopFollowing();
-
-    // A step's input orientation written before its standard one, and left
-    // last a while, changes nothing: the first step had one before it too.
-    const std::string stepped =
-        writeFixture(opening + step(0.01, "Input orientation:") + step(0.01), "stepped.log");
-    followOn(stepped);
-    EXPECT_EQ("Geometry 1 of 1, following", captionWithoutEnergy());
-    write(stepped, step(0.05, "Input orientation:"), "ab");
-    lookAtFollowedFile();
-    settleFollowedGeometries();
-    EXPECT_EQ("Geometry 1 of 1, following", captionWithoutEnergy());
-    EXPECT_NEAR(0.01, oxygenShift(), 1e-9);
+    EXPECT_EQ("Geometry 1 of 1, E = -76.200000 Eh, following", std::string(geometryCaption()));
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.caption);
+        write(path, look.appended, "ab");
+        lookAtFollowedFile();
+        GeometryIndex whole;
+        ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &whole));
+        EXPECT_EQ(whole.title, listedGeometries().title);
+        ASSERT_EQ(whole.geometries.size(), listedGeometries().geometries.size());
+        EXPECT_EQ(look.caption, std::string(geometryCaption()));
+        EXPECT_NEAR(look.shift, oxygenShift(), 1e-9);
+    }
     stopFollowing();
 }
 
@@ -384,9 +396,9 @@ namespace {
 struct LivePipe {
     std::string path;
     int writer = -1;
-    long quiet = pipeQuietPeriod;
+    long delay = pipeOpenDelay;
     LivePipe() {
-        pipeQuietPeriod = 50;  // start-up need not wait long for a writer this quick
+        pipeOpenDelay = 50;  // start-up need not wait long for a writer this quick
         path = freshDirectory() + "/job.log";
         EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
         // Read and write: opens at once, though no reader is there yet.
@@ -402,7 +414,7 @@ struct LivePipe {
     }
     ~LivePipe() {
         end();
-        pipeQuietPeriod = quiet;
+        pipeOpenDelay = delay;
     }
 };
 
@@ -419,14 +431,14 @@ bool captionComes(const std::string& caption) {
 }  // namespace
 
 // A pipe whose writer still writes: start-up shows the last complete block
-// that came before it fell silent, and following reads on as it writes; a
+// that came soon after the first, and following reads on as it writes; a
 // half-written block is not shown, and the writer's end is told.
 TEST(Follow, APipeIsFollowedAsItIsRead) {
     LivePipe pipe;
     const std::string third = step(0.03);
     const size_t half = third.find(" Number") + 40;
     pipe.say(opening + step(0.01) + step(0.02) + third.substr(0, half));
-    followOn(pipe.path);  // returns once the pipe has been silent a while
+    followOn(pipe.path);  // returns soon after the first complete block
     EXPECT_EQ("Geometry 2 of 2, following", captionWithoutEnergy());
     EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
     const double extent = viewExtent;
@@ -461,6 +473,46 @@ TEST(Follow, APipeIsFollowedAsItIsRead) {
     pipe.end();
     ASSERT_TRUE(captionComes("Geometry 5 of 5, following, pipe ended"));
     EXPECT_NEAR(0.04, oxygenShift(), 1e-9);
+    stopFollowing();
+}
+
+// A pipe's list is the one the text so far gives: a step's input
+// orientation last lists the input ones, its standard one the standard ones
+// again, and the place stepped back to stays in either.
+TEST(Follow, APipesListTakesTheTitleOfItsLastBlockKeepingThePlace) {
+    const char* const input = "Input orientation:";
+    LivePipe pipe;
+    pipe.say(opening + step(0.01, input) + step(0.01) + step(0.02, input) + step(0.02) + step(0.03, input) +
+             step(0.03));
+    followOn(pipe.path);
+    EXPECT_EQ("Geometry 3 of 3, following", captionWithoutEnergy());
+    onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
+    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
+    auto titled = [](const char* title) {
+        for (int i = 0; i < 300; ++i) {
+            lookAtFollowedFile();
+            if (listedGeometries().title.find(title) != std::string::npos) return true;
+            usleep(10000);
+        }
+        return false;
+    };
+    pipe.say(step(0.04, input));
+    ASSERT_TRUE(titled(input));
+    EXPECT_EQ("Geometry 2 of 4, following", captionWithoutEnergy());
+    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
+    pipe.say(step(0.04));
+    ASSERT_TRUE(titled("Standard orientation:"));
+    EXPECT_EQ("Geometry 2 of 4, following", captionWithoutEnergy());
+    EXPECT_NEAR(0.02, oxygenShift(), 1e-9);
+    onSpecialKey(GLUT_KEY_END, 0, 0);
+    EXPECT_NEAR(0.04, oxygenShift(), 1e-9);
+    // The writer ends the pipe: its reading's thread ends and is joined.
+    pipe.end();
+    for (int i = 0; i < 300 && pipeReadOn(); ++i) {
+        usleep(10000);
+        lookAtFollowedFile();
+    }
+    EXPECT_FALSE(pipeReadOn());
     stopFollowing();
 }
 

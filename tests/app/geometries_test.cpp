@@ -341,6 +341,8 @@ TEST(Geometries, APipeOpensAndStepsLikeTheFile) {
     const std::string file = std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log";
     startOn(file);
     const Molecule fromFile = molecule;
+    onSpecialKey(GLUT_KEY_END, 0, 0);
+    const std::string lastCaption = geometryCaption();
     onSpecialKey(GLUT_KEY_HOME, 0, 0);
     const Molecule firstFromFile = molecule;
     const std::string caption = geometryCaption();
@@ -379,6 +381,15 @@ TEST(Geometries, APipeOpensAndStepsLikeTheFile) {
         EXPECT_EQ(caption, geometryCaption());
         ASSERT_EQ(firstFromFile.atomCount, molecule.atomCount);
         for (int i = 0; i < molecule.atomCount; ++i) EXPECT_EQ(firstFromFile.atoms[i].y, molecule.atoms[i].y);
+        // Reload of the ended pipe shows its last geometry, as the file's Reload does.
+        onCommand(1, IDM_RELOAD, 0);
+        for (int i = 0; i < 100 && reloadPending(); ++i) {
+            usleep(10000);
+            pollReload(0);
+        }
+        EXPECT_EQ(lastCaption, geometryCaption());
+        ASSERT_EQ(fromFile.atomCount, molecule.atomCount);
+        for (int i = 0; i < molecule.atomCount; ++i) EXPECT_EQ(fromFile.atoms[i].y, molecule.atoms[i].y);
         stopSteppingGeometries();
     }
 }

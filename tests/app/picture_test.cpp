@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pngfile.h"
 #include "app/startup.h"
 #include "render/frame.h"
 #include "support/recorder.h"

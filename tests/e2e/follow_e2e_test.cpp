@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -208,6 +209,41 @@ TEST(FollowWindow, APipeIsFollowedAsItsWriterWritesIt) {
     EXPECT_TRUE(sameScene(straightAgain, ended));
     EXPECT_GT(differingShare(captionBand(straightAgain), captionBand(ended)), 0.0) << "pipe ended";
     EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", s.output()) << "no message";
+}
+
+// A job that never pauses (it prints its cycles) opens the window soon
+// after its first complete geometry, on the newest then, while it still writes.
+TEST(FollowWindow, AJobThatNeverPausesOpensTheWindowWhileItWrites) {
+    Session s;
+    REQUIRE_XVFB(s);
+    const std::string path = s.directory + "/job.pipe";
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    const int job = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(job, 0);
+    const std::string first = opening + straight + bent;
+    ASSERT_EQ(static_cast<ssize_t>(first.size()), write(job, first.data(), first.size()));
+    // A line every 0.1 s for 20 s, longer than the window is waited for, or until told.
+    std::atomic<bool> stop{false};
+    std::thread cycles([job, &stop] {
+        const std::string line = " SCF iteration\n";
+        for (int i = 0; i < 200 && !stop.load(); ++i) {
+            if (write(job, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return;
+            usleep(100000);
+        }
+    });
+    const bool started = s.start(path);
+    Picture start;
+    if (started) start = s.settledPicture();
+    stop.store(true);
+    cycles.join();
+    close(job);
+    ASSERT_TRUE(started) << "the window waited for the writer's end: " << s.output();
+    // The first geometry is another; the last listed is the one shown.
+    ASSERT_TRUE(s.pressKeys({"Home"}));
+    const Picture home = s.changedPicture(start);
+    EXPECT_FALSE(sameScene(start, home));
+    ASSERT_TRUE(s.pressKeys({"End"}));
+    EXPECT_TRUE(sameScene(start, s.changedPicture(home)));
 }
 
 // A gzip log whose writer flushes as it goes is followed from the inflater's

@@ -96,3 +96,5 @@ double differingShare(const Picture& a, const Picture& b, int tolerance = 48);
 // Pixels that are not black.
 int litPixels(const Picture& p);
 bool writePng(const Picture& p, const std::string& path);
+// The pixels of an 8-bit RGB PNG without interlacing, the kind the viewer writes.
+bool readPng(const std::string& path, Picture* p);

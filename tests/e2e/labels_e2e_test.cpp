@@ -55,68 +55,6 @@ bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
     return done();
 }
 
-// The pixels of an 8-bit RGB PNG without interlacing, the kind the viewer writes.
-bool readPng(const std::string& path, Picture* p) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    const std::string data = s.str();
-    if (data.size() < 8 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
-    auto get32 = [&data](size_t at) {
-        return uint32_t(uint8_t(data[at])) << 24 | uint32_t(uint8_t(data[at + 1])) << 16 |
-               uint32_t(uint8_t(data[at + 2])) << 8 | uint32_t(uint8_t(data[at + 3]));
-    };
-    std::string packed;
-    for (size_t at = 8; at + 12 <= data.size();) {
-        const uint32_t length = get32(at);
-        const std::string type = data.substr(at + 4, 4);
-        if (at + 12 + length > data.size()) return false;
-        if (type == "IHDR") {
-            p->width = int(get32(at + 8));
-            p->height = int(get32(at + 12));
-            if (data[at + 16] != 8 || data[at + 17] != 2 || data[at + 20] != 0) return false;
-        } else if (type == "IDAT") {
-            packed += data.substr(at + 8, length);
-        }
-        at += 12 + length;
-    }
-    const size_t stride = size_t(p->width) * 3;
-    std::string raw((stride + 1) * size_t(p->height), '\0');
-    uLongf rawSize = uLongf(raw.size());
-    if (uncompress(reinterpret_cast<Bytef*>(&raw[0]), &rawSize, reinterpret_cast<const Bytef*>(packed.data()),
-                   uLong(packed.size())) != Z_OK ||
-        rawSize != raw.size())
-        return false;
-    // undo each row's filter: none, sub, up, average, Paeth
-    std::vector<uint8_t> previous(stride, 0), row(stride);
-    p->rgb.assign(size_t(p->width) * size_t(p->height), 0);
-    for (int y = 0; y < p->height; ++y) {
-        const uint8_t* in = reinterpret_cast<const uint8_t*>(raw.data()) + size_t(y) * (stride + 1);
-        const int filter = in[0];
-        for (size_t i = 0; i < stride; ++i) {
-            const int a = i >= 3 ? row[i - 3] : 0, b = previous[i], c = i >= 3 ? previous[i - 3] : 0;
-            int predicted = 0;
-            switch (filter) {
-                case 1: predicted = a; break;
-                case 2: predicted = b; break;
-                case 3: predicted = (a + b) / 2; break;
-                case 4: {
-                    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-                    predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-                    break;
-                }
-                default: break;
-            }
-            row[i] = uint8_t(in[1 + i] + predicted);
-        }
-        for (int x = 0; x < p->width; ++x)
-            p->rgb[size_t(y) * size_t(p->width) + size_t(x)] =
-                uint32_t(row[size_t(x) * 3]) << 16 | uint32_t(row[size_t(x) * 3 + 1]) << 8 | row[size_t(x) * 3 + 2];
-        previous = row;
-    }
-    return true;
-}
-
 TEST(Labels, LShowsSymbolsThenNumberedNamesBesideTheAtomsThenNone) {
     Session s;
     REQUIRE_XVFB(s);

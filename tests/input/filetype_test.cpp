@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <thread>
 
 #include "support/support.h"
 
@@ -177,16 +178,21 @@ TEST(DetectFileType, FileThatCannotBeOpenedReturnsOneAndStoresNothing) {
     EXPECT_EQ(3, currentFileType);
 }
 
-TEST(DetectFileType, DirectoryAndIdlePipeReadAsEmptyFiles) {
+TEST(DetectFileType, DirectoryReadsAsAnEmptyFile) {
     currentFileType = 3;
     EXPECT_EQ(0, detectFileType(freshDirectory().c_str()));
     EXPECT_EQ(0, currentFileType);
-    // Nobody writes to the pipe: detection must not wait for a writer.
-    std::string pipe = freshDirectory() + "/idle.log";
+}
+
+// A named pipe opened before its job: detection waits for the writer, as cat
+// does, rather than take the absent writer for an empty file.
+TEST(DetectFileType, ANamedPipeOpenedBeforeItsWriterWaitsForIt) {
+    const std::string text = "\n program  Priroda\n";
+    std::string pipe = freshDirectory() + "/job.log";
     ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
-    currentFileType = 3;
-    EXPECT_EQ(0, detectFileType(pipe.c_str()));
-    EXPECT_EQ(0, currentFileType);
+    std::thread job = writeOnceOpened(pipe, text);
+    EXPECT_EQ(4, detectFileType(pipe.c_str()));
+    job.join();
 }
 
 TEST(DetectFileType, GzipCompressedFileIsDetectedByItsText) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -43,9 +44,9 @@ const char* const standard = "Standard orientation:";
 struct Writer {
     std::string path = freshDirectory() + "/job.log";
     int descriptor = -1;
-    long quiet = pipeQuietPeriod;
+    long delay = pipeOpenDelay;
     Writer() {
-        pipeQuietPeriod = 50;
+        pipeOpenDelay = 50;
         EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
         descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
@@ -58,7 +59,7 @@ struct Writer {
     }
     ~Writer() {
         end();
-        pipeQuietPeriod = quiet;
+        pipeOpenDelay = delay;
     }
 };
 
@@ -95,7 +96,7 @@ bool newsJoined(GeometryIndex* index) {
 }  // namespace
 
 // Start-up waits for a complete block however long its writer pauses, lists
-// what came once the pipe is silent, and the rest comes as it is written.
+// what came soon after it, and the rest comes as it is written.
 TEST(PipeFeed, StartUpWaitsForACompleteBlockAndTheRestComesAsWritten) {
     Writer w;
     const std::string first = block(standard, 0.5);
@@ -128,6 +129,70 @@ TEST(PipeFeed, StartUpWaitsForACompleteBlockAndTheRestComesAsWritten) {
         usleep(10000);
     }
     EXPECT_FALSE(pipeReadOn()) << "the writer's end ends the reading";
+}
+
+// A writer that never pauses (a job printing its cycles) keeps the window
+// closed no longer than soon after the first complete geometry: start-up
+// shows the newest complete one then, and the pipe is read on to its end.
+TEST(PipeFeed, AWriterThatNeverPausesIsShownSoonAfterItsFirstGeometry) {
+    const std::string orcaFile = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/orca26_water_mp2_sp.out";
+    Reading orca;
+    ASSERT_TRUE(readLastBlock(orcaFile.c_str(), fileTypeOrca, &orca));
+    struct Case {
+        const char* name;
+        int kind;
+        std::string head;  // written at once
+        std::string chunk;  // then written again and again
+        int interval;       // ms between chunks
+        std::string tail;   // at the end
+        double firstShown, lastListed;  // the first atom's x in the newest geometry
+    };
+    const Case cases[] = {
+        {"a line every 10 ms", fileTypeGaussian, opening + block(standard, 0.5) + block(standard, 0.25),
+         " SCF iteration\n", 10, block(standard, 1.5), 0.25, 1.5},
+        {"97 bytes every 4 ms", fileTypeGaussian, opening + block(standard, 0.5) + block(standard, 0.25),
+         std::string(96, 'x') + "\n", 4, block(standard, 1.5), 0.25, 1.5},
+        {"one of today's programs", fileTypeOrca, readWholeFile(orcaFile), " SCF iteration\n", 10, "",
+         orca.atoms[0].x, orca.atoms[0].x},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer w;
+        w.say(c.head);
+        // The writer is this thread's alone; it writes on until told, for ten seconds at most.
+        std::atomic<bool> stop{false};
+        std::thread job([&w, &c, &stop] {
+            for (int waited = 0; waited < 10000 && !stop.load(); waited += c.interval) {
+                w.say(c.chunk);
+                usleep(static_cast<useconds_t>(c.interval) * 1000);
+            }
+            w.say(c.tail);
+            w.end();
+        });
+        GeometryIndex index;
+        const int kind = detectFileType(w.path.c_str());
+        BlockRules rules;
+        readerRules(c.kind, &rules);
+        PieceSource source;
+        const bool read =
+            openPieces(&source, w.path.c_str(), rules.bufferSize) && readPipeAtStartUp(&source, c.kind, &index);
+        EXPECT_TRUE(pipeReadOn()) << "held until the writer ends";
+        stop.store(true);
+        EXPECT_EQ(c.kind, kind);
+        EXPECT_TRUE(read);
+        if (read) {
+            EXPECT_EQ(c.firstShown, firstX(index, static_cast<long>(index.geometries.size()) - 1));
+            for (int i = 0; i < 1000 && pipeReadOn(); ++i) {
+                PipeNews news;
+                if (takePipeNews(&news)) joinPipeNews(&index, std::move(news));
+                usleep(10000);
+            }
+            EXPECT_FALSE(pipeReadOn()) << "read on to the writer's end";
+            EXPECT_EQ(c.lastListed, firstX(index, static_cast<long>(index.geometries.size()) - 1));
+        }
+        job.join();
+        forgetPipeReading();
+    }
 }
 
 // A job's first block in one orientation, then its steps in another: the
@@ -254,9 +319,11 @@ TEST(PipeFeed, ATodaysProgramOnAPipeStillWrittenIsNamedOnceItFallsSilent) {
     Writer w;
     ASSERT_LT(text.size(), 65536u);  // it fits the pipe
     w.say(text);
-    // Should the reading wait for the end after all, the end comes in five seconds.
-    std::thread ender([&w] {
-        for (int i = 0; i < 500 && w.descriptor >= 0; ++i) usleep(10000);
+    // Should the reading wait for the end after all, the end comes in five
+    // seconds; the ender alone ends the writer, once told or then.
+    std::atomic<bool> done{false};
+    std::thread ender([&w, &done] {
+        for (int i = 0; i < 500 && !done.load(); ++i) usleep(10000);
         w.end();
     });
     const auto begin = std::chrono::steady_clock::now();
@@ -274,7 +341,7 @@ TEST(PipeFeed, ATodaysProgramOnAPipeStillWrittenIsNamedOnceItFallsSilent) {
     ASSERT_TRUE(loadGeometry(index, "", static_cast<long>(index.geometries.size()) - 1, &reading));
     ASSERT_EQ(fromFile.atoms.size(), reading.atoms.size());
     for (size_t i = 0; i < reading.atoms.size(); ++i) EXPECT_EQ(fromFile.atoms[i].x, reading.atoms[i].x);
-    w.end();
+    done.store(true);
     ender.join();
     forgetPipeReading();
 }

@@ -89,7 +89,7 @@ const RealFile newKindFiles[] = {
     {"qchem/qchem51_dvb_gopt.out", fileTypeQchem, 5, 20, {6, 1.415104, 0.240682, 0.0}, {1, 3.711742, -1.434035, 0.0}},
     {"qchem/qchem51_moocl4_sp.out", fileTypeQchem, 1, 6, {42, -0.000006, 0.295685, 0.0}, {17, -0.000004, -0.416204, 2.420236}},
     {"qchem/qchem54_dvb_bomd.out", fileTypeQchem, 36, 20, {6, 0.248076, -1.406723, -0.097506}, {1, -1.327108, -3.627220, -0.017479}},
-    {"qchem/qchem70_dvb_gopt.out", fileTypeQchem, 6, 20, {6, 1.415153, 0.240645, 0.0}, {1, 3.712084, -1.433996, 0.0}},
+    {"qchem/qchem70_dvb_gopt.out", fileTypeQchem, 5, 20, {6, 1.415153, 0.240645, 0.0}, {1, 3.712084, -1.433996, 0.0}},
     {"psi4/psi4b5_dvb_gopt_hf.out", fileTypePsi4, 5, 20, {6, -1.393925, 0.221496, 0.0}, {1, -4.873343, -0.060345, 0.0}},
     {"psi4/psi410_c_bigbasis.out", fileTypePsi4, 1, 1, {6, 0.0, 0.0, 0.0}, {6, 0.0, 0.0, 0.0}},
     {"psi4/psi4131_water_ccsd.out", fileTypePsi4, 1, 3, {8, 0.0, 0.0, -0.066679}, {1, 0.0, 0.790649, 0.529118}},
@@ -408,8 +408,8 @@ TEST(TodaysPrograms, NumberFieldsReadAsTheLiteralRuleReadsThem) {
 // real file through a pipe, detected and read in one pass.
 TEST(TodaysPrograms, APipeOpensLikeTheFile) {
     const std::string data = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/";
-    const std::string pipe = testing::TempDir() + "/programs.pipe";
-    std::remove(pipe.c_str());
+    // In a folder of its own: another run of the suite makes the same name.
+    const std::string pipe = freshDirectory() + "/programs.pipe";
     ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
     for (const auto& [name, kind] : {std::pair<const char*, int>{"orca26_water_mp2_sp.out", fileTypeOrca},
                                      {"qchem42_water_mp2.out", fileTypeQchem},
@@ -441,7 +441,6 @@ TEST(TodaysPrograms, APipeOpensLikeTheFile) {
             EXPECT_EQ(fromFile.atoms[i].z, fromPipe.atoms[i].z);
         }
     }
-    std::remove(pipe.c_str());
 }
 
 // A gzip file reads as the plain one, and every geometry of the index loads,

@@ -54,6 +54,11 @@ TEST(Reprints, TheSameAtomsWrittenOtherwiseAreOneGeometryAndNoOtherIs) {
          orientation("Input orientation:", 0.5, 6) + orientation("Input orientation:", 0.5, 7) +
              orientation("Input orientation:", 0.5000001, 7),
          2},
+        // Numbers compare as numbers: -0 is 0.
+        {"a reprint that differs only in the sign of a zero is the geometry again",
+         orientation("Standard orientation:", 0.1, 6) + orientation("Standard orientation:", -0.0, 6) +
+             orientation("Standard orientation:", 0.0, 6),
+         2},
     };
     for (const ReprintCase& c : cases) {
         SCOPED_TRACE(c.name);

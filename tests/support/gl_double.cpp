@@ -131,6 +131,8 @@ void glLineStipple(GLint factor, GLushort pattern) { recordCall("glLineStipple",
 void glVertex2d(GLdouble x, GLdouble y) { recordCall("glVertex2d", {x, y}); }
 void glReadBuffer(GLenum mode) { recordCall("glReadBuffer", {double(mode)}); }
 void glPixelStorei(GLenum pname, GLint param) { recordCall("glPixelStorei", {double(pname), double(param)}); }
+void glPushClientAttrib(GLbitfield mask) { recordCall("glPushClientAttrib", {double(mask)}); }
+void glPopClientAttrib() { recordCall("glPopClientAttrib", {}); }
 void glReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, GLvoid* pixels) {
     recordCall("glReadPixels", {double(x), double(y), double(w), double(h), double(format), double(type)});
     if (format != GL_RGB || type != GL_UNSIGNED_BYTE) return;

@@ -63,6 +63,26 @@ std::string readWholeFile(const std::string& path) {
     return s.str();
 }
 
+std::thread writeOnceOpened(const std::string& pipe, const std::string& text) {
+    return std::thread([pipe, text] {
+        // Without a reader a writer's open that does not wait fails.
+        int descriptor = -1;
+        for (int i = 0; i < 1000 && descriptor < 0; ++i) {
+            descriptor = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (descriptor < 0) usleep(10000);
+        }
+        if (descriptor < 0) return;
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t wrote = write(descriptor, text.data() + done, text.size() - done);
+            if (wrote <= 0) break;
+            done += static_cast<size_t>(wrote);
+        }
+        close(descriptor);
+    });
+}
+
 ProgramRun runProgram(const std::vector<std::string>& argv, int timeoutSeconds, bool mergeStreams) {
     std::string outPath = freshDirectory() + "/out";
     std::string errPath = outPath + "-err";

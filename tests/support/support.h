@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 #include <vector>
 
 // Writes text to a new file in a fresh temporary directory; returns its path.
@@ -9,6 +10,9 @@ std::string writeFixture(const std::string& text, const std::string& name = "inp
 // A fresh temporary directory, removed when the test program ends.
 std::string freshDirectory();
 std::string readWholeFile(const std::string& path);
+// A job started after its reader: once a reader has opened the named pipe
+// (looked for for ten seconds), writes the text into it and closes it.
+std::thread writeOnceOpened(const std::string& pipe, const std::string& text);
 
 struct ProgramRun {
     std::string out;  // standard output

@@ -1,0 +1,44 @@
+// The window's start-up picture drawn into memory by OSMesa.
+#include "offscreen/offscreen.h"
+
+#include <GL/osmesa.h>
+
+#include <cstddef>
+
+#include "render/bitmapfont.h"
+#include "render/labelpass.h"
+#include "render/labels.h"
+#include "render/lighting.h"
+#include "render/moleculepass.h"
+
+constexpr int depthBits = 24;  // as GLUT_DEPTH gives the window
+
+// The context and the colour buffer it draws into, kept to the end of the run.
+static OSMesaContext context = nullptr;
+static std::vector<unsigned char> colourBuffer;  // 8-bit RGBA, bottom row first
+
+bool openOffscreenContext(int width, int height, std::string* reason) {
+    context = OSMesaCreateContextExt(OSMESA_RGBA, depthBits, 0, 0, nullptr);
+    if (context == nullptr) {
+        *reason = "OSMesa gave no context";
+        return false;
+    }
+    colourBuffer.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+    if (!OSMesaMakeCurrent(context, colourBuffer.data(), GL_UNSIGNED_BYTE, width, height)) {
+        *reason = "OSMesa gave no buffer of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
+        return false;
+    }
+    return true;
+}
+
+// The window's order: the scene once, the viewport from the reshape, then the frame.
+void drawOffscreenPicture(int width, int height, bool labels, std::vector<unsigned char>* rows) {
+    initScene();
+    glViewport(0, 0, width, height);
+    drawMoleculePass(width, height);
+    if (labels) drawLabelPass(labelsSymbols, drawBitmapText);
+    glFinish();
+    rows->resize(std::size_t(width) * std::size_t(height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows->data());
+}

@@ -1,0 +1,18 @@
+// The window's start-up picture drawn without a display, through Mesa's
+// off-screen renderer OSMesa: the molecule alone, no menu bar or caption.
+#pragma once
+
+#include <string>
+#include <vector>
+
+constexpr int defaultPictureWidth = 1200;   // pixels
+constexpr int defaultPictureHeight = 1200;  // pixels
+constexpr int largestPictureSide = 16384;   // pixels: OSMesa's largest buffer
+
+// Makes a software GL context of width x height pixels current, with the
+// depth buffer the window asks for; false with the reason otherwise.
+bool openOffscreenContext(int width, int height, std::string* reason);
+// Draws the prepared molecule as the window's first frame does, with the
+// element symbols beside the atoms when `labels` (as the window's first l
+// key), and reads it back as 8-bit RGB, bottom row first.
+void drawOffscreenPicture(int width, int height, bool labels, std::vector<unsigned char>* rows);
