@@ -7,6 +7,7 @@
 
 #include "app/follow.h"
 #include "app/geometries.h"
+#include "app/geometrycopy.h"
 #include "app/picture.h"
 #include "render/labels.h"
 #include "render/plot.h"
@@ -58,6 +59,8 @@ const KeyBinding keyBindings[] = {
     {true,  GLUT_KEY_F1,         0,     nullptr,          IDM_F1KEY,  noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
     {true,  GLUT_KEY_F5,         0,     nullptr,          IDM_RELOAD, menuFile, "~Reload",             "F5",        "F5, Ctrl+R",         "reload the file"},
     {false, 'r' & 0x1F,          ctrl,  nullptr,          IDM_RELOAD, noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
+    {false, 's',                 plain, saveGeometry,     0,          menuFile, "~Save geometry",      "s",         "s",                  "save the shown geometry as an XYZ file, named as for p"},
+    {false, 'c' & 0x1F,          ctrl,  copyGeometry,     0,          menuFile, "~Copy geometry",      "Ctrl+C",    "Ctrl+C",             "copy the shown geometry as XYZ text to the clipboard"},
     {false, 0,                   any,   nullptr,          0,          menuFile, nullptr,               nullptr,     nullptr,              nullptr},
     {true,  GLUT_KEY_F3,         0,     nullptr,          IDM_EXIT,   menuFile, "~Exit",               "F3",        "F3, Ctrl+Q",         "exit"},
     {false, 'q' & 0x1F,          ctrl,  nullptr,          IDM_EXIT,   noMenu,   nullptr,               nullptr,     nullptr,              nullptr},

@@ -74,7 +74,8 @@ TEST(Startup, ConsoleMessagesAndExitStatus) {
         {"empty first argument", {"zarvex", ""}, cannotOpen("", "No such file or directory")},
         {"first argument beginning with a minus sign", {"zarvex", "-x"}, cannotOpen("-x", "No such file or directory")},
         {"near an option is no option", {"zarvex", "-help"}, cannotOpen("-help", "No such file or directory")},
-        {"an option's other case is no option", {"zarvex", "--Help"}, cannotOpen("--Help", "No such file or directory")},
+        {"a name of two minus signs, given as a path", {"zarvex", "./--Help"},
+         cannotOpen("./--Help", "No such file or directory")},
         {"path longer than the system accepts", {"zarvex", tooLong}, cannotOpen(tooLong, "File name too long")},
     };
     for (const Case& c : cases) {
@@ -170,7 +171,9 @@ TEST(Startup, HelpAndVersionAnswerWithoutTheBanner) {
                                      "left click", "on an atom", "Page Down", "Page Up", "Home", "End", "  l ", "  p ",
                                      "F10", "Alt+F", "Alt+V", "F5", "Ctrl+R", "F3", "Ctrl+Q", "Esc",
                                      "  f ", "YRMA", "Gaussian", "(PC) GAMESS", "Priroda", "ORCA", "NWChem",
-                                     "Q-Chem", "Psi4", "Molpro", "XYZ", "--version", "--from-desktop", "/dev/stdin"}) {
+                                     "Q-Chem", "Psi4", "Molpro", "XYZ", "--version", "--from-desktop", "/dev/stdin",
+                                     "  s ", "Ctrl+C", "clipboard", "--xyz", "--geometry K", "--all", "--energies",
+                                     "--png OUT.png", "--size WxH", "--labels", "2 a bad option"}) {
                 EXPECT_NE(std::string::npos, run.out.find(text)) << text;
             }
         }

@@ -83,7 +83,7 @@ TEST(ViewerWindow, EscF3CtrlQAndTheMenusExitEndWithStatusZero) {
         {"Ctrl+Q", {{"ctrl+q"}}},
         {"File, Exit by clicks", {at(fileX, titleY), at(fileItemX, exitY)}},
         {"Alt+F, then E", {{"alt+f", "e"}}},
-        {"F10, Down and Enter", {{"F10", "Down", "Return"}}},
+        {"F10, Up and Enter", {{"F10", "Up", "Return"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +147,7 @@ TEST(ViewerWindow, MenuBarAndItsMenusLookLikeADesktopMenu) {
     const Shades reload = shadesIn(open, 2, 24, 90, 42);
     EXPECT_GT(reload.grey, reload.all / 2) << "Reload on light grey";
     EXPECT_GT(reload.dark, 20) << "Reload and F5 in dark text";
-    const Shades exit = shadesIn(open, 2, 52, 90, 70);
+    const Shades exit = shadesIn(open, 2, 92, 90, 110);
     EXPECT_GT(exit.blue, exit.all / 2) << "Exit, under the pointer, highlighted";
     EXPECT_EQ(-1, s.waitForExit(0));
 
