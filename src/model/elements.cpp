@@ -1,12 +1,12 @@
 // The fixed display style of every atomic number, and the bond colour.
 #include "model/elements.h"
 
-// Entry 0 (no usable element) and entries 19 to 104 share the default colour;
-// 19 to 104 also share the default radius. Alpha is never blended: boron's 0.2
-// draws as opaque as the rest.
+// Entries 19 to 104 share the default colour and radius. Entry 0, a ghost or
+// dummy centre, is grey, so its wire frame reads as no element. Alpha is never
+// blended: boron's 0.2 draws as opaque as the rest.
 const float elementColours[elementStyleCount][4] = {
 //   red    green  blue   alpha
-    {0.96f, 0.00f, 0.88f, 1.00f},  //   0 no element
+    {0.60f, 0.60f, 0.60f, 1.00f},  //   0 ghost or dummy centre
     {0.60f, 0.70f, 0.80f, 1.00f},  //   1 H
     {0.10f, 0.20f, 0.50f, 1.00f},  //   2 He
     {0.70f, 0.00f, 0.70f, 1.00f},  //   3 Li
@@ -115,7 +115,7 @@ const float elementColours[elementStyleCount][4] = {
 
 const float elementRadii[elementStyleCount] = {
 //  Å
-    0.30f,  //   0 no element
+    0.30f,  //   0 ghost or dummy centre: a sphere of 0.15 Å
     0.46f,  //   1 H
     1.45f,  //   2 He
     1.51f,  //   3 Li

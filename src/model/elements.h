@@ -9,6 +9,9 @@ struct ElementStyle {
     float radius;         // Å; the sphere is drawn with half of it
 };
 
+constexpr int ghostSlices = 12;  // the wire frame of a ghost: meridians...
+constexpr int ghostStacks = 8;   // ...and bands
+
 extern const float elementColours[elementStyleCount][4];
 extern const float elementRadii[elementStyleCount];
 extern const float bondColour[4];
@@ -18,3 +21,6 @@ extern const float bondColour[4];
 // Every reader of the tables goes through it.
 int elementStyleIndex(int atomicNumber);
 ElementStyle elementStyle(int atomicNumber);
+// A ghost or dummy centre (atomic number 0, or a negative one the preparation
+// raises to 0): never bonded, drawn as a grey wire frame of entry 0's size.
+inline bool isGhost(int atomicNumber) { return atomicNumber <= 0; }

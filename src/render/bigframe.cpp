@@ -177,7 +177,8 @@ Plan planMeshes(double eyeDistance, double pixelsPerUnit, double cornerTangentSq
     plan.bondSlices.assign(static_cast<size_t>(molecule.bondCount), 0);
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& atom = molecule.atoms[i];
-        if (!hasFinitePosition(atom)) continue;
+        // a ghost is drawn apart, as lines
+        if (!hasFinitePosition(atom) || isGhost(atom.atomicNumber)) continue;
         const double radius = 0.5 * elementStyle(atom.atomicNumber).radius;  // Å
         const double fromCentre = lengthOf(atom.x, atom.y, atom.z);          // Å
         const double depth = std::max(nearestDepth, nearestEyeDistance(fromCentre, eyeDistance) - radius);

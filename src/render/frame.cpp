@@ -108,11 +108,42 @@ static double cornerTangentSquared() {
     return halfView * halfView * (1.0 + aspect * aspect);
 }
 
+static GLUquadric* newQuadric() {
+    GLUquadric* quadric = gluNewQuadric();
+    if (quadric == nullptr) {
+        std::fputs("gluNewQuadric() failed!\n", stderr);
+        std::exit(1);
+    }
+    return quadric;
+}
+
+// Ghost and dummy centres as grey wire frames of entry 0's size, one quadric
+// for all of them, made only when the molecule has one: lines, so they are
+// seen and not taken for atoms.
+static void drawGhosts() {
+    GLUquadric* quadric = nullptr;
+    for (int i = 0; i < molecule.atomCount; ++i) {
+        const Atom& atom = molecule.atoms[i];
+        if (!isGhost(atom.atomicNumber) || !hasFinitePosition(atom)) continue;
+        const ElementStyle style = elementStyle(atom.atomicNumber);
+        if (quadric == nullptr) {
+            quadric = newQuadric();
+            gluQuadricDrawStyle(quadric, GLU_LINE);
+            glMaterialfv(GL_FRONT, GL_DIFFUSE, style.colour);
+        }
+        glPushMatrix();
+        glTranslated(atom.x, atom.y, atom.z);
+        gluSphere(quadric, 0.5 * style.radius, ghostSlices, ghostStacks);
+        glPopMatrix();
+    }
+    if (quadric != nullptr) gluDeleteQuadric(quadric);
+}
+
 // A molecule of few atoms, sphere by sphere and bond by bond in immediate mode.
 static void drawEachAtomAndBond() {
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& atom = molecule.atoms[i];
-        if (!hasFinitePosition(atom)) continue;
+        if (!hasFinitePosition(atom) || isGhost(atom.atomicNumber)) continue;
         const ElementStyle style = elementStyle(atom.atomicNumber);
         glPushMatrix();
         glTranslated(atom.x, atom.y, atom.z);
@@ -121,13 +152,11 @@ static void drawEachAtomAndBond() {
         glPopMatrix();
     }
 
+    drawGhosts();
+
     glMaterialfv(GL_FRONT, GL_DIFFUSE, bondColour);
     // One quadric serves every bond of this frame.
-    GLUquadric* quadric = gluNewQuadric();
-    if (quadric == nullptr) {
-        std::fputs("gluNewQuadric() failed!\n", stderr);
-        std::exit(1);
-    }
+    GLUquadric* quadric = newQuadric();
     for (int i = 0; i < molecule.bondCount; ++i) {
         const Bond& bond = molecule.bonds[i];
         // Only numbers of valid atoms lead into the atom table.
@@ -156,10 +185,12 @@ void displayFrame() {
     glTranslated(0.0, 0.0, -2.0 * viewExtent);
     glMultMatrixd(orientation);
 
-    if (molecule.atomCount > detailedAtoms)
+    if (molecule.atomCount > detailedAtoms) {
         drawBigMolecule(2.0 * viewExtent, pixelsPerUnit(), cornerTangentSquared());
-    else
+        drawGhosts();
+    } else {
         drawEachAtomAndBond();
+    }
     drawOverlays();
     frameDrawn();
     glFlush();

@@ -12,7 +12,7 @@ TEST(ElementStyle, EntriesOfTheTable) {
         float red, green, blue, alpha, radius;
     };
     const Case cases[] = {
-        {"no element", 0, 0.96f, 0.0f, 0.88f, 1.0f, 0.3f},
+        {"ghost", 0, 0.6f, 0.6f, 0.6f, 1.0f, 0.3f},
         {"H", 1, 0.6f, 0.7f, 0.8f, 1.0f, 0.46f},
         {"B keeps its alpha", 5, 0.2f, 0.7f, 0.3f, 0.2f, 0.97f},
         {"C", 6, 0.1f, 0.1f, 0.1f, 1.0f, 0.77f},
@@ -24,8 +24,8 @@ TEST(ElementStyle, EntriesOfTheTable) {
         {"last entry", 104, 0.96f, 0.0f, 0.88f, 1.0f, 2.0f},
         {"past the table", 105, 0.96f, 0.0f, 0.88f, 1.0f, 2.0f},
         {"far past the table", INT_MAX, 0.96f, 0.0f, 0.88f, 1.0f, 2.0f},
-        {"negative", -1, 0.96f, 0.0f, 0.88f, 1.0f, 0.3f},
-        {"most negative", INT_MIN, 0.96f, 0.0f, 0.88f, 1.0f, 0.3f},
+        {"negative: a ghost", -1, 0.6f, 0.6f, 0.6f, 1.0f, 0.3f},
+        {"most negative", INT_MIN, 0.6f, 0.6f, 0.6f, 1.0f, 0.3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,7 +39,7 @@ TEST(ElementStyle, EntriesOfTheTable) {
         EXPECT_TRUE(i >= 0 && i < elementStyleCount);
     }
     // held as the single-precision number nearest to the decimal
-    EXPECT_EQ(0.9599999785423279, double(elementStyle(0).colour[0]));
+    EXPECT_EQ(0.9599999785423279, double(elementStyle(19).colour[0]));
 }
 
 TEST(ElementStyle, EntriesPastArgonAllShareTheDefaultStyle) {
@@ -50,7 +50,11 @@ TEST(ElementStyle, EntriesPastArgonAllShareTheDefaultStyle) {
         for (int c = 0; c < 4; ++c) EXPECT_EQ(standard.colour[c], elementColours[z][c]);
         EXPECT_EQ(2.0f, elementRadii[z]);
     }
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(standard.colour[c], elementColours[0][c]);
+}
+
+TEST(ElementStyle, GhostsAreZeroAndBelow) {
+    for (int z : {0, -1, -2, INT_MIN}) EXPECT_TRUE(isGhost(z)) << z;
+    for (int z : {1, 6, 104, 105}) EXPECT_FALSE(isGhost(z)) << z;
 }
 
 TEST(ElementStyle, BondColour) {

@@ -78,6 +78,10 @@ GLUquadric* gluNewQuadric() {
     return failNewQuadric ? nullptr : reinterpret_cast<GLUquadric*>(&quadricObject);
 }
 void gluDeleteQuadric(GLUquadric*) { recordCall("gluDeleteQuadric", {}); }
+void gluQuadricDrawStyle(GLUquadric*, GLenum style) { recordCall("gluQuadricDrawStyle", {double(style)}); }
+void gluSphere(GLUquadric*, GLdouble radius, GLint slices, GLint stacks) {
+    recordCall("gluSphere", {radius, double(slices), double(stacks)});
+}
 void gluCylinder(GLUquadric*, GLdouble base, GLdouble top, GLdouble height, GLint slices,
                  GLint stacks) {
     recordCall("gluCylinder", {base, top, height, double(slices), double(stacks)});
