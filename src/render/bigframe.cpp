@@ -117,9 +117,10 @@ std::uint64_t bitsOf(double value) {
     return bits;
 }
 
-// Atoms and bonds field by field, padding aside.
+// The styles, then atoms and bonds field by field, padding aside.
 std::uint64_t moleculeFingerprint() {
     std::uint64_t hash = 14695981039346656037ULL;
+    mix(&hash, wholeTableStyles ? 1 : 0);  // the styles size and colour the spheres
     mix(&hash, static_cast<std::uint64_t>(molecule.atomCount));
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& a = molecule.atoms[i];

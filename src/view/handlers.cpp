@@ -7,6 +7,8 @@
 //   r                   the start-up view: no turn, the computed extent (only plain r,
 //                       without Ctrl or Alt)
 //   l                   atom labels: none, symbols, symbols with numbers, none
+//   k                   element styles: the classic ones, elements 19 and up alike,
+//                       or every element told apart; the classic ones at start
 //   p                   save the window's picture as a PNG file
 //   f                   follow the file as it grows: on, off
 //   e                   show or hide the energy plot across the bottom of the window
@@ -24,6 +26,7 @@
 
 #include <cstdlib>
 
+#include "model/elements.h"
 #include "model/molecule.h"
 #include "view/clicks.h"
 #include "view/keys.h"
@@ -62,6 +65,11 @@ void zoomFarther() { zoomAndRedraw(true); }
 void resetView() {
     resetOrientation();
     viewExtent = computedViewExtent;
+    glutPostRedisplay();
+}
+
+void switchElementStyles() {
+    wholeTableStyles = !wholeTableStyles;
     glutPostRedisplay();
 }
 

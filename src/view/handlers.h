@@ -26,6 +26,7 @@ void turnMinusZ();   // about the z axis by -keyTurnStep
 void zoomNearer();   // the view extent divided by zoomFactor, within zoomLimit
 void zoomFarther();  // multiplied by zoomFactor, within zoomLimit
 void resetView();    // no turn, the computed extent
+void switchElementStyles();  // the classic element styles, or every element told apart
 void quitAtOnce();   // ends the process, status 0
 
 void onSpecialKey(int key, int x, int y);

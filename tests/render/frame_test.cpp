@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -561,6 +562,56 @@ TEST(DisplayFrame, GhostsOfRealOutputsAreDrawnAsWireFramesWithoutBonds) {
         EXPECT_EQ(c.realBonds, countCalls("gluCylinder"));
         expectCylindersJoinTheirAtoms();
     }
+}
+
+// The whole table's styles change values only: every call of the frame, in
+// kind and order, is the classic styles' call; the big molecule's list is
+// built again for them.
+TEST(DisplayFrame, WholeTableStylesCostTheSameCalls) {
+    auto names = [] {
+        std::vector<std::string> all;
+        for (const RecordedCall& c : recordedCalls) all.push_back(c.name);
+        return all;
+    };
+    // Cr, Mo, Br and Ca look alike in the classic styles; a ghost among them.
+    placeMolecule({{24, 0, 0, 0}, {42, 2.2, 0, 0}, {35, 0, 2.2, 0}, {20, 0, 0, 2.4}, {0, 1, 1, 1}, {8, -1.5, 0, 0}},
+                  {}, 4.0);
+    findBonds();
+    drawOneFrame();
+    const std::vector<std::string> classic = names();
+    const std::vector<RecordedCall> classicMaterials = callsNamed("glMaterialfv");
+    wholeTableStyles = true;
+    drawOneFrame();
+    const std::vector<std::string> whole = names();
+    const std::vector<RecordedCall> wholeMaterials = callsNamed("glMaterialfv");
+    wholeTableStyles = false;
+    EXPECT_EQ(classic, whole);
+    ASSERT_EQ(classicMaterials.size(), wholeMaterials.size());
+    EXPECT_EQ(classicMaterials[0].args, classicMaterials[1].args) << "Cr and Mo alike";
+    EXPECT_NE(wholeMaterials[0].args, wholeMaterials[1].args) << "Cr and Mo told apart";
+    EXPECT_EQ(classicMaterials[5].args, wholeMaterials[5].args) << "the ghosts' grey";
+
+    std::vector<Atom> many;
+    for (int i = 0; i < 600; ++i) many.push_back({i % 2 ? 6 : 35, 1.5 * (i % 20), 1.5 * (i / 20), 0});
+    molecule.atomCount = 0;
+    for (const Atom& a : many) molecule.atoms[molecule.atomCount++] = a;
+    findBonds();
+    viewExtent = 60.0;
+    // A big molecule's list: built again for the other styles, its spheres
+    // no finer, then replayed by the same calls.
+    drawOneFrame();
+    const long classicVertices = countCalls("glVertex3f");
+    drawOneFrame();
+    const std::vector<std::string> bigClassic = names();
+    wholeTableStyles = true;
+    drawOneFrame();
+    EXPECT_EQ(1, countCalls("glNewList")) << "the list built again";
+    EXPECT_LE(countCalls("glVertex3f"), classicVertices);
+    drawOneFrame();
+    const std::vector<std::string> bigWhole = names();
+    wholeTableStyles = false;
+    EXPECT_EQ(bigClassic, bigWhole);
+    EXPECT_EQ(1, std::count(bigWhole.begin(), bigWhole.end(), "glCallList"));
 }
 
 TEST(DisplayFrame, BondsOfAtomsBeyondTheCountAreNotDrawn) {
