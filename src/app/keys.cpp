@@ -40,7 +40,7 @@ const KeyBinding keyBindings[] = {
     {false, 'q',                 any,   zoomNearer,       0,          noMenu,   nullptr,               nullptr,     "q, w",               "move the camera nearer, farther (by 1.2)"},
     {false, 'w',                 any,   zoomFarther,      0,          noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "wheel",              "away from you as q, towards you as w"},
-    {false, 'r',                 plain, resetView,        0,          menuView, "~Reset view",         "r",         "r",                  "reset the view: no turn, no zoom"},
+    {false, 'r',                 plain, resetView,        0,          menuView, "~Reset view",         "r",         "r",                  "reset the view: no turn, no zoom, no pan, turning about the centroid"},
     {false, 0,                   any,   nullptr,          0,          menuView, nullptr,               nullptr,     nullptr,              nullptr},
     {true,  GLUT_KEY_PAGE_DOWN,  any,   nextGeometry,     0,          menuView, "~Next geometry",      "Page Down", "Page Down, Page Up", "the next, the previous geometry of the file"},
     {true,  GLUT_KEY_PAGE_UP,    any,   previousGeometry, 0,          menuView, "~Previous geometry",  "Page Up",   nullptr,              nullptr},
@@ -53,6 +53,9 @@ const KeyBinding keyBindings[] = {
     {false, 'p',                 plain, savePicture,      0,          menuView, "~Save picture",       "p",         "p",                  "save the window's picture as a PNG file"},
     {false, 'e',                 plain, toggleEnergyPlot, 0,          menuView, "~Energy plot",        "e",         "e",                  "the energy plot of every geometry; a click on it shows one"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left or right drag", "turn by 1 degree per pixel"},
+    {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "middle drag",        "move the molecule across the screen with the pointer;\n"
+                                                                                                                                          "so does a left drag begun with Shift"},
+    {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "double click",       "on an atom: turn and zoom about it, in the middle of the window"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left click",         "on an atom: select it, to measure distances and angles;\n"
                                                                                                                                           "on empty space: clear the selection; on the menu bar: open a menu"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "F10, Alt+F, Alt+V",  "open the File menu, the View menu"},

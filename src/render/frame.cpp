@@ -15,7 +15,7 @@
 #include "render/bigframe.h"
 #include "render/overlay.h"
 #include "render/sphere.h"
-#include "view/orientation.h"
+#include "view/pan.h"
 
 // Written only by reshapeWindow, read only by displayFrame.
 int windowWidth = 0;   // pixels
@@ -80,14 +80,14 @@ static void drawBond(GLUquadric* quadric, const Atom& a, const Atom& b, double r
 // The far clipping plane: 50 for every molecule that lies nearer, else 1 Å
 // behind the farthest point of any sphere in this turn and at this zoom, so
 // no molecule is ever cut off at the back.
-static double farPlaneFor(const double* orientation) {
+static double farPlaneFor(const double* model) {
     double farthest = 0.0;  // Å from the eye, along the view
     const double eye = 2.0 * viewExtent;
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& atom = molecule.atoms[i];
         if (!hasFinitePosition(atom)) continue;
-        const double towardsEye = orientation[2] * atom.x + orientation[6] * atom.y +
-                                  orientation[10] * atom.z + orientation[14];
+        const double towardsEye = model[2] * atom.x + model[6] * atom.y +
+                                  model[10] * atom.z + model[14];
         const double depth = eye - towardsEye + 0.5 * elementStyle(atom.atomicNumber).radius;
         if (depth > farthest) farthest = depth;
     }
@@ -173,20 +173,22 @@ static void drawEachAtomAndBond() {
 void displayFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    double orientation[16];
-    for (int i = 0; i < 16; ++i) orientation[i] = orientationMatrix[i];
+    double model[16], offset[3];
+    modelMatrix(model);
+    eyeOffset(offset);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(fieldOfView, aspectRatio(), nearPlane, farPlaneFor(orientation));
+    gluPerspective(fieldOfView, aspectRatio(), nearPlane, farPlaneFor(model));
 
-    // The eye looks at the centroid, the origin, from twice the view extent.
+    // The eye looks at the centre of turning, the centroid unless an atom was
+    // made it, from twice the view extent, the pan moving it across.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslated(0.0, 0.0, -2.0 * viewExtent);
-    glMultMatrixd(orientation);
+    glTranslated(offset[0], offset[1], offset[2]);
+    glMultMatrixd(model);
 
     if (molecule.atomCount > detailedAtoms) {
-        drawBigMolecule(2.0 * viewExtent, pixelsPerUnit(), cornerTangentSquared());
+        drawBigMolecule(eyeToCentroid(), pixelsPerUnit(), cornerTangentSquared());
         drawGhosts();
     } else {
         drawEachAtomAndBond();
