@@ -24,6 +24,8 @@
 #include "support/realdata.h"
 #include "support/support.h"
 #include "view/orientation.h"
+#include "view/pan.h"
+#include "render/camera.h"
 
 namespace {
 
@@ -612,6 +614,48 @@ TEST(DisplayFrame, WholeTableStylesCostTheSameCalls) {
     wholeTableStyles = false;
     EXPECT_EQ(bigClassic, bigWhole);
     EXPECT_EQ(1, std::count(bigWhole.begin(), bigWhole.end(), "glCallList"));
+}
+
+// The pan and the centre of turning reach the frame as the camera, which
+// picking and the marks use, places the atoms: each sphere's centre lies
+// where toEyeFrame puts its atom, the centre atom straight ahead of the eye
+// before the pan moves it.
+TEST(DisplayFrame, PanAndCentreMoveTheAtomsAsTheCameraSays) {
+    placeMolecule({{8, 0, 0, 0}, {1, 0.96, 0, 0}, {6, -0.7, 1.1, 0.4}}, {}, 3.0);
+    rotateOrientation(1, 0, 0, 30.0, orientationMatrix);
+    rotateOrientation(0, 1, 0, -50.0, orientationMatrix);
+    struct Case {
+        const char* name;
+        double panX, panY;  // view extents
+        int centreAtom;
+    };
+    const Case cases[] = {
+        {"none", 0, 0, 0},
+        {"pan only", 0.25, -0.1, 0},
+        {"centre only", 0, 0, 3},
+        {"both", -0.3, 0.2, 2},
+        {"a centre beyond the atoms: the centroid", 0, 0, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panX = c.panX;
+        panY = c.panY;
+        centreAtom = c.centreAtom;
+        drawOneFrame();
+        const Replay replay = replayModelview();
+        int atom = 0;
+        for (const PlacedCall& p : replay.calls) {
+            if (p.call->name != "glMaterialfv" || atom == molecule.atomCount) continue;
+            const Atom& a = molecule.atoms[atom++];
+            const EyePoint e = toEyeFrame(a.x, a.y, a.z);
+            expectNear({e.x, e.y, e.z}, apply(p.modelview, {0, 0, 0}), 1e-12, "sphere centre");
+        }
+        EXPECT_EQ(molecule.atomCount, atom);
+        const Atom centre = c.centreAtom >= 1 && c.centreAtom <= 3 ? molecule.atoms[c.centreAtom - 1] : Atom{0, 0, 0, 0};
+        const EyePoint e = toEyeFrame(centre.x, centre.y, centre.z);
+        expectNear({c.panX * 3.0, c.panY * 3.0, -6.0}, {e.x, e.y, e.z}, 1e-12, "the centre of turning");
+    }
+    resetPan();
 }
 
 TEST(DisplayFrame, BondsOfAtomsBeyondTheCountAreNotDrawn) {
