@@ -60,10 +60,10 @@ const KeyBinding keyBindings[] = {
                                                                                                                                           "on empty space: clear the selection; on the menu bar: open a menu"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "F10, Alt+F, Alt+V",  "open the File menu, the View menu"},
     {true,  GLUT_KEY_F1,         0,     nullptr,          IDM_F1KEY,  noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
-    {true,  GLUT_KEY_F5,         0,     nullptr,          IDM_RELOAD, menuFile, "~Reload",             "F5",        "F5, Ctrl+R",         "reload the file"},
+    {true,  GLUT_KEY_F5,         0,     nullptr,          IDM_RELOAD, menuFile, "~Reload",             "F5, Ctrl+R", "F5, Ctrl+R",         "reload the file"},
     {false, 'r' & 0x1F,          ctrl,  nullptr,          IDM_RELOAD, noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
     {false, 0,                   any,   nullptr,          0,          menuFile, nullptr,               nullptr,     nullptr,              nullptr},
-    {true,  GLUT_KEY_F3,         0,     nullptr,          IDM_EXIT,   menuFile, "~Exit",               "F3",        "F3, Ctrl+Q",         "exit"},
+    {true,  GLUT_KEY_F3,         0,     nullptr,          IDM_EXIT,   menuFile, "~Exit",               "F3, Ctrl+Q", "F3, Ctrl+Q",         "exit"},
     {false, 'q' & 0x1F,          ctrl,  nullptr,          IDM_EXIT,   noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
     {false, 27,                  any,   quitAtOnce,       0,          noMenu,   nullptr,               nullptr,     "Esc",                "close an open menu; else quit at once"},
 };

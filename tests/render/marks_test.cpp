@@ -165,7 +165,7 @@ TEST(OverlayLayers, LabelsMarksAndTheMeasurementLineUnderTheMenuBar) {
     EXPECT_LT(ortho, firstMark);
     EXPECT_LT(firstMark, line);
     EXPECT_LT(line, menuBar);
-    EXPECT_EQ("O1-H2 1.0000 A", caption);
+    EXPECT_EQ("O1-H2 1.0000 \xC5", caption);
 }
 
 }  // namespace

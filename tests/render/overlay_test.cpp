@@ -209,19 +209,19 @@ TEST(MenuBarDrawing, OpenFileMenuShowsItemsAcceleratorsSeparatorAndHighlight) {
     EXPECT_TRUE(hasText(texts, 8, 14, "File", menuHighlightTextColour));
     EXPECT_TRUE(hasText(texts, 52, 14, "View", menuTextColour));
     // the list: its frame, its ground, the rows
-    EXPECT_TRUE(hasBox(boxes, 0, 20, 106, 74, menuEdgeColour));
-    EXPECT_TRUE(hasBox(boxes, 1, 21, 105, 73, menuGroundColour));
+    EXPECT_TRUE(hasBox(boxes, 0, 20, 162, 74, menuEdgeColour));
+    EXPECT_TRUE(hasBox(boxes, 1, 21, 161, 73, menuGroundColour));
     EXPECT_TRUE(hasText(texts, 13, 37, "Reload", menuTextColour));
-    EXPECT_TRUE(hasText(texts, 105 - 12 - 14, 37, "F5", menuTextColour));
+    EXPECT_TRUE(hasText(texts, 161 - 12 - 70, 37, "F5, Ctrl+R", menuTextColour));
     EXPECT_TRUE(hasBox(boxes, 13, 39, 20, 40, menuTextColour)) << "R underlined";
-    EXPECT_TRUE(hasBox(boxes, 7, 47, 99, 48, menuEdgeColour)) << "the separator";
-    EXPECT_TRUE(hasBox(boxes, 1, 51, 105, 71, menuHighlightColour)) << "Exit highlighted";
+    EXPECT_TRUE(hasBox(boxes, 7, 47, 155, 48, menuEdgeColour)) << "the separator";
+    EXPECT_TRUE(hasBox(boxes, 1, 51, 161, 71, menuHighlightColour)) << "Exit highlighted";
     EXPECT_TRUE(hasText(texts, 13, 65, "Exit", menuHighlightTextColour));
-    EXPECT_TRUE(hasText(texts, 105 - 12 - 14, 65, "F3", menuHighlightTextColour));
+    EXPECT_TRUE(hasText(texts, 161 - 12 - 70, 65, "F3, Ctrl+Q", menuHighlightTextColour));
     EXPECT_TRUE(hasBox(boxes, 13, 67, 20, 68, menuHighlightTextColour)) << "E underlined";
-    EXPECT_FALSE(hasBox(boxes, 1, 23, 105, 43, menuHighlightColour)) << "Reload not lit";
+    EXPECT_FALSE(hasBox(boxes, 1, 23, 161, 43, menuHighlightColour)) << "Reload not lit";
     // the list is drawn last, over the bar's file name
-    EXPECT_EQ("F3", texts.back().chars);
+    EXPECT_EQ("F3, Ctrl+Q", texts.back().chars);
     closeMenu();
 }
 

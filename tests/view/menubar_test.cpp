@@ -32,12 +32,12 @@ TEST(MenuBar, LaysOutTitlesAndListsFromTheirTexts) {
     const MenuBox list = menuListBox(menuFile);
     EXPECT_EQ(0, list.x);
     EXPECT_EQ(20, list.y);
-    EXPECT_EQ(106, list.width);
+    EXPECT_EQ(162, list.width);  // "F5, Ctrl+R": 56 pixels wider than "F5"
     EXPECT_EQ(2 * 3 + 20 + 8 + 20, list.height);
     const MenuBox exit = menuRowBox(menuFile, 2);
     EXPECT_EQ(1, exit.x);
     EXPECT_EQ(51, exit.y);
-    EXPECT_EQ(104, exit.width);
+    EXPECT_EQ(160, exit.width);
     EXPECT_EQ(20, exit.height);
     EXPECT_EQ(218, menuListBox(menuView).width);
     // a row of 20 pixels per item of the table, 8 per separator
@@ -66,8 +66,8 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"left of the window", 600, menuFile, -1, 5, noMenu, -1, false},
         {"right of the window", 600, menuFile, 600, 5, noMenu, -1, false},
         {"Reload's corner", 600, menuFile, 1, 23, noMenu, 0, false},
-        {"Reload's far corner", 600, menuFile, 104, 42, noMenu, 0, false},
-        {"the frame beside Reload", 600, menuFile, 105, 30, noMenu, -1, false},
+        {"Reload's far corner", 600, menuFile, 160, 42, noMenu, 0, false},
+        {"the frame beside Reload", 600, menuFile, 161, 30, noMenu, -1, false},
         {"the frame's left", 600, menuFile, 0, 30, noMenu, -1, false},
         {"the padding above Reload", 600, menuFile, 50, 22, noMenu, -1, false},
         {"the separator", 600, menuFile, 50, 47, noMenu, -1, false},
@@ -121,13 +121,13 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_STREQ("~View", menuTitle(menuView));
     ASSERT_EQ(3, menuRowCount(menuFile));
     EXPECT_STREQ("~Reload", menuRow(menuFile, 0).text);
-    EXPECT_STREQ("F5", menuRow(menuFile, 0).accelerator);
+    EXPECT_STREQ("F5, Ctrl+R", menuRow(menuFile, 0).accelerator);
     EXPECT_EQ(choiceCommand, menuRow(menuFile, 0).choice.kind);
     EXPECT_EQ(1001, menuRow(menuFile, 0).choice.value);
     EXPECT_EQ(nullptr, menuRow(menuFile, 1).text) << "the separator";
     EXPECT_EQ(choiceNone, menuRow(menuFile, 1).choice.kind);
     EXPECT_EQ(258, menuRow(menuFile, 2).choice.value);
-    EXPECT_STREQ("F3", menuRow(menuFile, 2).accelerator);
+    EXPECT_STREQ("F3, Ctrl+Q", menuRow(menuFile, 2).accelerator);
     ASSERT_EQ(menuBindingCount(menuView), menuRowCount(menuView));
     EXPECT_STREQ("~Energy plot", menuRow(menuView, menuBindingCount(menuView) - 1).text);
     EXPECT_STREQ("e", menuRow(menuView, menuBindingCount(menuView) - 1).accelerator);
