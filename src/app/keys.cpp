@@ -48,7 +48,8 @@ const KeyBinding keyBindings[] = {
     {true,  GLUT_KEY_END,        any,   lastGeometry,     0,          menuView, "~Last geometry",      "End",       nullptr,              nullptr},
     {false, 'f',                 plain, toggleFollowing,  0,          menuView, "F~ollow",             "f",         "f",                  "follow the file or pipe as it grows: on, off"},
     {false, 0,                   any,   nullptr,          0,          menuView, nullptr,               nullptr,     nullptr,              nullptr},
-    {false, 'l',                 plain, cycleLabels,      0,          menuView, "La~bels",             "l",         "l",                  "atom labels: symbols, numbered symbols, none"},
+    {false, 'l',                 plain, cycleLabels,      0,          menuView, "La~bels",             "l",         "l",                  "atom labels: symbols, numbered symbols, numbered symbols\n"
+                                                                                                                                          "of the selected atoms, none"},
     {false, 'k',                 plain, switchElementStyles, 0,       menuView, "Element st~yles",     "k",         "k",                  "element styles: every element told apart, or the classic few"},
     {false, 'p',                 plain, savePicture,      0,          menuView, "~Save picture",       "p",         "p",                  "save the window's picture as a PNG file"},
     {false, 'e',                 plain, toggleEnergyPlot, 0,          menuView, "~Energy plot",        "e",         "e",                  "the energy plot of every geometry; a click on it shows one"},

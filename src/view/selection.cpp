@@ -103,8 +103,8 @@ const char* measurementCaption() {
         return captionText;
     }
     if (labelsWithheld()) {
-        std::snprintf(captionText, sizeof captionText, "Labels are drawn for molecules of up to %d atoms.",
-                      maxLabelledAtoms);
+        std::snprintf(captionText, sizeof captionText,
+                      "Labels of all atoms only up to %d atoms: l again labels the selected ones.", maxLabelledAtoms);
         return captionText;
     }
     return "";

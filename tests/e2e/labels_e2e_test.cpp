@@ -117,7 +117,7 @@ bool readPng(const std::string& path, Picture* p) {
     return true;
 }
 
-TEST(Labels, LShowsSymbolsThenNumberedNamesBesideTheAtomsThenNone) {
+TEST(Labels, LShowsSymbolsNumberedNamesAndTheSelectedBesideTheSpheresThenNone) {
     Session s;
     REQUIRE_XVFB(s);
     ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
@@ -125,20 +125,38 @@ TEST(Labels, LShowsSymbolsThenNumberedNamesBesideTheAtomsThenNone) {
 
     ASSERT_TRUE(s.pressKeys({"l"}));
     const Picture symbols = s.changedPicture(plain);
-    // white text starting just right of each centre, its baseline just below it
-    for (int x : {centre - 130, centre, hydrogenX}) {
-        SCOPED_TRACE(x);
-        EXPECT_GT(newWhite(plain, symbols, x + 2, centre - 8, x + 12, centre + 5), 8);
+    // white text starting just right of each sphere's outline (the spheres
+    // 30 and 43 pixels in radius), its baseline just below the centre
+    struct Place {
+        int x, sphere;  // pixels
+    };
+    for (const Place& p : {Place{centre - 130, 30}, Place{centre, 43}, Place{hydrogenX, 30}}) {
+        SCOPED_TRACE(p.x);
+        const int start = p.x + p.sphere + 2;
+        EXPECT_GT(newWhite(plain, symbols, start, centre - 9, start + 10, centre + 4), 8);
+        EXPECT_EQ(0, newWhite(plain, symbols, p.x - 8, centre - 8, p.x + 8, centre + 5)) << "not on the centre";
     }
     EXPECT_LT(differingShare(plain, symbols), 0.01) << "only the labels are new";
 
     ASSERT_TRUE(s.pressKeys({"l"}));
     const Picture numbered = s.changedPicture(symbols);
     // "H2" and "H3" reach further right than "H"
-    EXPECT_GT(newWhite(symbols, numbered, hydrogenX + 12, centre - 8, hydrogenX + 22, centre + 5), 4);
+    EXPECT_GT(newWhite(symbols, numbered, hydrogenX + 32 + 10, centre - 9, hydrogenX + 32 + 20, centre + 4), 4);
+
+    // the selected atoms only: none yet, then the oxygen picked
+    ASSERT_TRUE(s.pressKeys({"l"}));
+    const Picture selectedOnly = s.changedPicture(numbered);
+    EXPECT_EQ(0.0, differingShare(plain, selectedOnly, 0));
+    ASSERT_TRUE(s.moveTo(centre, centre) && s.xdotool({"click", "1"}));
+    const Picture picked = s.changedPicture(selectedOnly);
+    // right of the selection ring, 46 pixels out
+    EXPECT_GT(newWhite(selectedOnly, picked, centre + 49, centre - 9, centre + 62, centre + 4), 6) << "O1";
+    EXPECT_EQ(0, newWhite(selectedOnly, picked, hydrogenX + 32, centre - 9, hydrogenX + 52, centre + 4)) << "no H3";
+    ASSERT_TRUE(s.moveTo(20, 500) && s.xdotool({"click", "1"}));
+    EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(picked), 0)) << "the selection cleared";
 
     ASSERT_TRUE(s.pressKeys({"l"}));
-    EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(numbered), 0));
+    EXPECT_EQ(0.0, differingShare(plain, s.settledPicture(), 0));
 }
 
 TEST(Picking, TwoClicksShowTheDistanceAndEmptySpaceClearsIt) {

@@ -164,7 +164,7 @@ TEST(MeasurementCaption, ANoticeCoversItWhileShownAndTheLabelLimitIsSaid) {
     select({});
     labelMode = labelsSymbols;
     setAtomCount(maxLabelledAtoms + 1);
-    EXPECT_STREQ("Labels are drawn for molecules of up to 2000 atoms.", measurementCaption());
+    EXPECT_STREQ("Labels of all atoms only up to 2000 atoms: l again labels the selected ones.", measurementCaption());
     labelMode = labelsNone;
     EXPECT_STREQ("", measurementCaption());
 }
