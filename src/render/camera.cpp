@@ -27,8 +27,11 @@ EyePoint toEyeFrame(double x, double y, double z) {
 }
 
 bool projectToWindow(double x, double y, double z, WindowPoint* point) {
+    return eyeToWindow(toEyeFrame(x, y, z), point);
+}
+
+bool eyeToWindow(const EyePoint& eye, WindowPoint* point) {
     if (!windowHasArea()) return false;
-    const EyePoint eye = toEyeFrame(x, y, z);
     const double depth = -eye.z;
     if (!(depth >= cameraNearPlane)) return false;
     const double aspect = double(windowWidth) / double(windowHeight);

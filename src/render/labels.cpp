@@ -14,6 +14,7 @@
 #include "model/symbols.h"
 #include "render/camera.h"
 #include "render/frame.h"
+#include "view/pan.h"
 #include "view/selection.h"
 
 // What the labels show; none at start.
@@ -30,15 +31,17 @@ bool labelsWithheld() {
 
 namespace {
 
-// A sphere as the eye sees it.
+// An atom as the eye sees it, and its sphere.
 struct SeenSphere {
-    EyePoint centre;  // Å in the eye's frame
-    double radius;    // Å
-    bool seen;        // drawn and at least partly beyond the near plane
+    EyePoint centre;     // Å in the eye's frame
+    double radius;       // Å
+    bool seen;           // a sphere is drawn, at least partly beyond the near plane: it may cover
+    bool onWindow;       // its centre lies beyond the near plane
+    WindowPoint window;  // where its centre lands, when onWindow
 };
 
-// The spheres of this frame, sorted into squares of the window: a sphere
-// belongs to every square its image may reach.
+// The atoms of this frame, their spheres sorted into squares of the window: a
+// sphere belongs to every square its image may reach.
 struct CoverGrid {
     std::vector<SeenSphere> spheres;
     int columns = 0, rows = 0;
@@ -46,12 +49,15 @@ struct CoverGrid {
     std::vector<int> members;   // table indices
 };
 
-SeenSphere seeSphere(int index) {
-    const Atom& atom = molecule.atoms[index];
-    SeenSphere s = {{0, 0, 0}, 0.5 * elementStyle(atom.atomicNumber).radius, false};
-    if (!hasFinitePosition(atom) || isGhost(atom.atomicNumber)) return s;
-    s.centre = toEyeFrame(atom.x, atom.y, atom.z);
-    s.seen = -s.centre.z + s.radius >= cameraNearPlane && std::isfinite(s.centre.z);
+// The frame's model matrix and eye move, taken once for all atoms.
+SeenSphere seeSphere(const Atom& atom, const double* m, const double* offset) {
+    SeenSphere s = {{0, 0, 0}, 0.5 * elementStyle(atom.atomicNumber).radius, false, false, {0, 0, 0}};
+    if (!hasFinitePosition(atom)) return s;
+    s.centre = {m[0] * atom.x + m[4] * atom.y + m[8] * atom.z + m[12] + offset[0],
+                m[1] * atom.x + m[5] * atom.y + m[9] * atom.z + m[13] + offset[1],
+                m[2] * atom.x + m[6] * atom.y + m[10] * atom.z + m[14] + offset[2]};
+    s.onWindow = eyeToWindow(s.centre, &s.window);
+    s.seen = !isGhost(atom.atomicNumber) && -s.centre.z + s.radius >= cameraNearPlane && std::isfinite(s.centre.z);
     return s;
 }
 
@@ -62,10 +68,9 @@ SeenSphere seeSphere(int index) {
 bool binSpan(const SeenSphere& s, const CoverGrid& grid, int span[4]) {
     const double depth = -s.centre.z;
     span[0] = 0, span[1] = grid.columns - 1, span[2] = 0, span[3] = grid.rows - 1;
-    if (depth - s.radius <= cameraNearPlane) return true;
-    WindowPoint p;
-    if (!projectToWindow(s.centre.x, s.centre.y, s.centre.z, &p)) return true;
+    if (depth - s.radius <= cameraNearPlane || !s.onWindow) return true;
     const double reach = 2.0 * s.radius * pixelsPerAngstrom(depth - s.radius) + 1.0;  // pixels
+    const WindowPoint& p = s.window;
     const double bounds[4] = {(p.x - reach) / labelCoverBin, (p.x + reach) / labelCoverBin,
                               (p.y - reach) / labelCoverBin, (p.y + reach) / labelCoverBin};
     if (!(bounds[1] >= 0.0) || !(bounds[3] >= 0.0) || !(bounds[0] < grid.columns) || !(bounds[2] < grid.rows))
@@ -77,10 +82,13 @@ bool binSpan(const SeenSphere& s, const CoverGrid& grid, int span[4]) {
     return true;
 }
 
-// toEyeFrame is not a GL matrix but gives the same points; the grid is built
-// once a frame, when labels are drawn or a test asks.
+// The atoms placed as the frame's matrices place them; built once a frame,
+// when labels are drawn or a test asks.
 void buildCoverGrid(CoverGrid* grid) {
     const int n = molecule.atomCount;
+    double m[16], offset[3];
+    modelMatrix(m);
+    eyeOffset(offset);
     grid->spheres.resize(static_cast<size_t>(n));
     grid->columns = std::max(1, (windowWidth + labelCoverBin - 1) / labelCoverBin);
     grid->rows = std::max(1, (windowHeight + labelCoverBin - 1) / labelCoverBin);
@@ -88,7 +96,7 @@ void buildCoverGrid(CoverGrid* grid) {
     grid->binStart.assign(static_cast<size_t>(bins) + 1, 0);
     std::vector<int> spans(4 * static_cast<size_t>(n), -1);
     for (int i = 0; i < n; ++i) {
-        grid->spheres[i] = seeSphere(i);
+        grid->spheres[i] = seeSphere(molecule.atoms[i], m, offset);
         int* span = &spans[4 * static_cast<size_t>(i)];
         if (!grid->spheres[i].seen || !binSpan(grid->spheres[i], *grid, span)) {
             span[0] = -1;
@@ -124,16 +132,12 @@ double sightHit(const EyePoint& direction, const SeenSphere& s) {
 
 bool coveredIn(const CoverGrid& grid, int index) {
     const SeenSphere& own = grid.spheres[index];
-    const Atom& atom = molecule.atoms[index];
-    if (!hasFinitePosition(atom)) return false;
-    const EyePoint centre = toEyeFrame(atom.x, atom.y, atom.z);
-    const double depth = -centre.z;
-    if (!(depth >= cameraNearPlane)) return false;
-    WindowPoint p;
-    if (!projectToWindow(atom.x, atom.y, atom.z, &p)) return false;
-    const int column = static_cast<int>(p.x / labelCoverBin), row = static_cast<int>(p.y / labelCoverBin);
-    if (column < 0 || column >= grid.columns || row < 0 || row >= grid.rows) return false;
-    const EyePoint direction = {centre.x / depth, centre.y / depth, -1.0};
+    if (!own.onWindow) return false;
+    const double depth = -own.centre.z;
+    const int column = static_cast<int>(own.window.x / labelCoverBin);
+    const int row = static_cast<int>(own.window.y / labelCoverBin);
+    if (own.window.x < 0 || own.window.y < 0 || column >= grid.columns || row >= grid.rows) return false;
+    const EyePoint direction = {own.centre.x / depth, own.centre.y / depth, -1.0};
     // where the line of sight to the centre enters the atom's own sphere; a
     // ghost, which has none to hide behind, counts from its centre
     double ownHit = depth;
@@ -194,7 +198,156 @@ const int outlinePlaces[8][2] = {
     {-1, +0},  // left
 };
 
+// Many labels are drawn from the glyphs' own pixels, read once from the
+// frame: all texts set into one bitmap of the window, its outline into
+// another, each drawn by one glBitmap, where thousands of glyphs drawn one by
+// one, nine times each, would cost more than the molecule.
+constexpr int glyphFirst = 32;  // the printable ASCII bytes: symbols and numbers
+constexpr int glyphLast = 126;
+constexpr int glyphCell = 16;     // pixels: the square each glyph is drawn and read in
+constexpr int glyphColumns = 16;  // cells across the strip read
+constexpr int glyphRows = (glyphLast - glyphFirst + glyphColumns) / glyphColumns;
+constexpr int glyphOriginX = 2;   // pixels from a cell's left to its glyph's origin
+constexpr int glyphOriginY = 4;   // pixels from a cell's bottom to its glyph's baseline
+
+struct GlyphMask {
+    unsigned short rows[glyphCell];  // bottom row first; bit 15 the cell's leftmost pixel
+    int advance;                     // pixels to the next glyph's origin
+};
+GlyphMask glyphMasks[glyphLast - glyphFirst + 1];
+int glyphsRead = 0;  // 0 not yet, 1 read, -1 the window was too small to read them
+
+// Draws the glyphs white on black in the window's bottom-left corner, reads
+// them back and puts the pixels that were there back again. Needs a pixel
+// projection with y up, depth test and lighting off.
+bool readGlyphs() {
+    const int width = glyphColumns * glyphCell, height = glyphRows * glyphCell;  // pixels
+    if (windowWidth < width || windowHeight < height) return false;
+    std::vector<unsigned char> kept(size_t(width) * height * 3), drawn(size_t(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, kept.data());
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glRecti(0, 0, width, height);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    for (int c = glyphFirst; c <= glyphLast; ++c) {
+        const int cell = c - glyphFirst;
+        glRasterPos2i(cell % glyphColumns * glyphCell + glyphOriginX, cell / glyphColumns * glyphCell + glyphOriginY);
+        glutBitmapCharacter(GLUT_BITMAP_HELVETICA_12, c);
+    }
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, drawn.data());
+    for (int c = glyphFirst; c <= glyphLast; ++c) {
+        const int cell = c - glyphFirst;
+        GlyphMask& glyph = glyphMasks[cell];
+        glyph.advance = glutBitmapWidth(GLUT_BITMAP_HELVETICA_12, c);
+        for (int y = 0; y < glyphCell; ++y) {
+            glyph.rows[y] = 0;
+            for (int x = 0; x < glyphCell; ++x) {
+                const size_t at = (size_t(cell / glyphColumns * glyphCell + y) * width + cell % glyphColumns * glyphCell + x) * 3;
+                if (drawn[at] > 127) glyph.rows[y] |= static_cast<unsigned short>(0x8000u >> x);
+            }
+        }
+    }
+    glRasterPos2i(0, 0);
+    glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, kept.data());
+    return true;
+}
+
+std::vector<unsigned char> textMask, outlineMask;  // the window's bitmaps, their room kept
+
+void setPixel(std::vector<unsigned char>& mask, int stride, int x, int y) {
+    if (x < 0 || y < 0 || x >= windowWidth || y >= windowHeight) return;
+    mask[size_t(y) * stride + size_t(x) / 8] |= static_cast<unsigned char>(0x80u >> (x % 8));
+}
+
+// One row of a glyph's cell, its leftmost pixel at x: three bytes at once
+// where they lie inside the row, else pixel by pixel.
+void setRow(std::vector<unsigned char>& mask, int stride, int x, int y, unsigned row) {
+    if (row == 0 || y < 0 || y >= windowHeight) return;
+    if (x >= 0 && x / 8 + 2 < stride) {
+        const unsigned placed = (row << 8) >> (x % 8);  // bit 23 the byte's leftmost pixel
+        unsigned char* at = &mask[size_t(y) * stride + size_t(x) / 8];
+        at[0] |= static_cast<unsigned char>(placed >> 16);
+        at[1] |= static_cast<unsigned char>(placed >> 8);
+        at[2] |= static_cast<unsigned char>(placed);
+        return;
+    }
+    for (int column = 0; column < glyphCell; ++column)
+        if (row & (0x8000u >> column)) setPixel(mask, stride, x + column, y);
+}
+
+// Every label's text set into the window's bitmap at its place, the same
+// place the raster position and its moves give one label.
+void setTexts() {
+    const int stride = (windowWidth + 7) / 8;
+    textMask.assign(size_t(stride) * windowHeight, 0);
+    for (const PlacedLabel& label : placed) {
+        const WindowPoint& p = coverGrid.spheres[label.atom].window;
+        int x = static_cast<int>(std::floor(p.x + label.moveX));                                // the origin, from the left
+        const int baseline = static_cast<int>(std::floor(windowHeight - p.y - labelOffsetY));  // from the bottom
+        for (const unsigned char* c = reinterpret_cast<const unsigned char*>(label.text); *c; ++c) {
+            if (*c < glyphFirst || *c > glyphLast) continue;
+            const GlyphMask& glyph = glyphMasks[*c - glyphFirst];
+            for (int row = 0; row < glyphCell; ++row)
+                setRow(textMask, stride, x - glyphOriginX, baseline + row - glyphOriginY, glyph.rows[row]);
+            x += glyph.advance;
+        }
+    }
+}
+
+// Both bitmaps over the whole window, the outline first, in a pixel projection.
+void drawMaskedLabels(const float dark[3], const float light[3]) {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, windowWidth, 0.0, windowHeight, -1.0, 1.0);  // y up, as the bitmaps' rows run
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    if (glyphsRead == 0) glyphsRead = readGlyphs() ? 1 : -1;
+    if (glyphsRead == 1) {
+        setTexts();
+        outlineMask.resize(textMask.size());
+        dilateMask(textMask.data(), outlineMask.data(), windowWidth, windowHeight);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const float* colours[2] = {dark, light};
+        const std::vector<unsigned char>* masks[2] = {&outlineMask, &textMask};
+        for (int pass = 0; pass < 2; ++pass) {
+            glColor3fv(colours[pass]);
+            glRasterPos2i(0, 0);
+            glBitmap(windowWidth, windowHeight, 0.0f, 0.0f, 0.0f, 0.0f, masks[pass]->data());
+        }
+    }
+    glPopClientAttrib();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
 }  // namespace
+
+// A row above and below, then a pixel to either side, the neighbour bytes' bits carried over.
+void dilateMask(const unsigned char* mask, unsigned char* out, int width, int height) {
+    const int stride = (width + 7) / 8;
+    std::vector<unsigned char> rows(static_cast<size_t>(stride));
+    for (int y = 0; y < height; ++y) {
+        for (int b = 0; b < stride; ++b) {
+            unsigned char v = mask[size_t(y) * stride + b];
+            if (y > 0) v |= mask[size_t(y - 1) * stride + b];
+            if (y + 1 < height) v |= mask[size_t(y + 1) * stride + b];
+            rows[size_t(b)] = v;
+        }
+        for (int b = 0; b < stride; ++b) {
+            const unsigned v = rows[size_t(b)];
+            unsigned wide = v | v >> 1 | v << 1;
+            if (b > 0) wide |= unsigned(rows[size_t(b) - 1]) << 7;
+            if (b + 1 < stride) wide |= unsigned(rows[size_t(b) + 1]) >> 7;
+            out[size_t(y) * stride + b] = static_cast<unsigned char>(wide);
+        }
+    }
+}
 
 bool atomCovered(int index) {
     if (index < 0 || index >= molecule.atomCount) return false;
@@ -212,9 +365,8 @@ void drawAtomLabels() {
     buildCoverGrid(&coverGrid);
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& atom = molecule.atoms[i];
-        if (!hasFinitePosition(atom) || !wanted(i)) continue;
-        WindowPoint p;
-        if (!projectToWindow(atom.x, atom.y, atom.z, &p) || coveredIn(coverGrid, i)) continue;
+        if (!coverGrid.spheres[i].onWindow || !wanted(i) || coveredIn(coverGrid, i)) continue;
+        const WindowPoint& p = coverGrid.spheres[i].window;
         PlacedLabel label;
         label.atom = i;
         if (labelMode == labelsSymbols)
@@ -232,8 +384,16 @@ void drawAtomLabels() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_COLOR_MATERIAL);  // the colours of the text must not become the material
     glDisable(GL_TEXTURE_2D);      // nor a texture colour the text
+    glDisable(GL_CULL_FACE);       // the glyphs' ground is a rectangle
     const float dark[3] = {0.0f, 0.0f, 0.0f};
     const float light[3] = {1.0f, 1.0f, 1.0f};
+    if (placed.size() >= size_t(maskedLabels) && glyphsRead >= 0) {
+        drawMaskedLabels(dark, light);
+        if (glyphsRead == 1) {
+            glPopAttrib();
+            return;
+        }
+    }
     glColor3fv(dark);
     for (const PlacedLabel& label : placed) {
         const Atom& atom = molecule.atoms[label.atom];

@@ -7,6 +7,7 @@ constexpr int labelGap = 2;             // pixels between a sphere's outline and
 constexpr int labelOffsetY = -4;        // pixels up from the atom's centre to the baseline: the text centred on it
 constexpr int labelOutline = 1;         // pixels of dark outline around the text
 constexpr int labelCoverBin = 32;       // pixels: the side of the squares the covering test sorts spheres into
+constexpr int maskedLabels = 200;       // from this many labels on, all are drawn as two bitmaps over the window
 
 enum LabelMode { labelsNone = 0, labelsSymbols = 1, labelsNumbered = 2, labelsSelected = 3, labelModeCount = 4 };
 
@@ -27,3 +28,6 @@ bool atomCovered(int index);
 // before it. Called after the molecule, while the frame's projection and
 // model-view matrices are still set; leaves the GL state as it was.
 void drawAtomLabels();
+// The outline of a window-sized bitmap, rows of (width + 7) / 8 bytes, the
+// leftmost pixel in the high bit: every pixel within one of a set one.
+void dilateMask(const unsigned char* mask, unsigned char* out, int width, int height);

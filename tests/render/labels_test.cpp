@@ -158,6 +158,7 @@ TEST(DrawAtomLabels, HiddenWhereANearerSphereCoversTheAtom) {
         {"a hydrogen straight in front", {{8, 0, 0, 0}, {1, 0, 0, 1}}, labelsSymbols, {}, {"H"}},
         {"behind, but beside the oxygen's outline", {{8, 0, 0, 0}, {1, 0.5, 0, -1}}, labelsSymbols, {}, {"O", "H"}},
         {"behind, just inside its outline", {{8, 0, 0, 0}, {1, 0.35, 0, -1}}, labelsSymbols, {}, {"O"}},
+        {"off the axis, behind", {{8, 1, 0.8, 0}, {1, 1, 0.8, -1}, {6, -1, -0.8, 0}}, labelsSymbols, {}, {"O", "C"}},
         {"a ghost in front covers nothing", {{8, 0, 0, 0}, {0, 0, 0, 1}}, labelsNumbered, {}, {"O1", "X2"}},
         {"a carbon inside the oxygen is covered", {{8, 0, 0, 0}, {6, 0, 0, -0.1}}, labelsSymbols, {}, {"O"}},
         {"selected only", {{8, 0, 0, 0}, {1, 1, 0, 0}, {1, -1, 0, 0}}, labelsSelected, {3, 1}, {"O1", "H3"}},
@@ -239,6 +240,87 @@ TEST(DrawAtomLabels, NoneWhenOffAndNoneBeyond2000Atoms) {
     drawAtomLabels();
     EXPECT_LT(0, countCalls("glRasterPos3d"));
     EXPECT_GE(2 * maxLabelledAtoms, countCalls("glRasterPos3d"));
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of a mask of `width` columns, rows bottom first, as strings of '#' and '.'.
+std::vector<unsigned char> maskOf(const std::vector<std::string>& rows, int width) {
+    const int stride = (width + 7) / 8;
+    std::vector<unsigned char> mask(size_t(stride) * rows.size(), 0);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < width; ++x)
+            if (rows[y][size_t(x)] == '#') mask[y * size_t(stride) + size_t(x) / 8] |= (0x80 >> (x % 8));
+    return mask;
+}
+
+// The outline reaches one pixel every way, across the bytes' edges, and no farther.
+TEST(DilateMask, EveryPixelWithinOneOfASetOne) {
+    struct Case {
+        const char* name;
+        int width;
+        std::vector<std::string> in, out;
+    };
+    const Case cases[] = {
+        {"one pixel", 10, {"..........", "....#.....", ".........."}, {"...###....", "...###....", "...###...."}},
+        {"across a byte's edge", 18,
+         {"..................", ".......#..........", ".................."},
+         {"......###.........", "......###.........", "......###........."}},
+        {"the next byte's first", 18,
+         {"..................", "........#.........", ".................."},
+         {".......###........", ".......###........", ".......###........"}},
+        {"at the edges, cut", 9, {"#........", "........#"}, {"##.....##", "##.....##"}},
+        {"nothing", 12, {"............"}, {"............"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> in = maskOf(c.in, c.width);
+        std::vector<unsigned char> out(in.size(), 0xAA);
+        dilateMask(in.data(), out.data(), c.width, int(c.in.size()));
+        const std::vector<unsigned char> want = maskOf(c.out, c.width);
+        // bits past the width are no pixels
+        const int stride = (c.width + 7) / 8;
+        for (size_t y = 0; y < c.in.size(); ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const size_t at = y * size_t(stride) + size_t(x) / 8;
+                EXPECT_EQ(bool(want[at] & (0x80 >> (x % 8))), bool(out[at] & (0x80 >> (x % 8)))) << x << ", " << y;
+            }
+    }
+}
+
+// Many labels: two bitmaps over the whole window, outline then text, the
+// glyphs read from the frame once and the pixels read over given back.
+TEST(DrawAtomLabels, ManyLabelsAsTwoBitmapsOverTheWindow) {
+    placeScene({}, 12.0);
+    setAtomCount(maskedLabels);
+    for (int i = 0; i < maskedLabels; ++i) molecule.atoms[i] = {6, 1.2 * (i % 20) - 12, 1.2 * (i / 20) - 6, 0};
+    labelMode = labelsNumbered;
+    clearRecordedCalls();
+    drawAtomLabels();
+    const bool readNow = countCalls("glReadPixels") > 0;
+    EXPECT_EQ(readNow ? 1 : 0, countCalls("glDrawPixels")) << "what the glyphs covered, put back";
+    clearRecordedCalls();
+    drawAtomLabels();
+    EXPECT_EQ(0, countCalls("glReadPixels")) << "read once";
+    EXPECT_EQ(0, countCalls("glutBitmapCharacter"));
+    EXPECT_EQ(0, countCalls("glRasterPos3d"));
+    const std::vector<RecordedCall> bitmaps = callsNamed("glBitmap");
+    ASSERT_EQ(2u, bitmaps.size());
+    for (const RecordedCall& b : bitmaps) EXPECT_EQ((std::vector<double>{600, 600, 0, 0, 0, 0}), b.args);
+    const std::vector<RecordedCall> colours = callsNamed("glColor3fv");
+    ASSERT_EQ(2u, colours.size());
+    EXPECT_EQ((std::vector<double>{0, 0, 0}), colours[0].args);
+    EXPECT_EQ((std::vector<double>{1, 1, 1}), colours[1].args);
+    EXPECT_EQ(countCalls("glPushMatrix"), countCalls("glPopMatrix"));
+    EXPECT_EQ(countCalls("glPushClientAttrib"), countCalls("glPopClientAttrib"));
+
+    // one label fewer: each its own, as for a small molecule
+    setAtomCount(maskedLabels - 1);
+    clearRecordedCalls();
+    drawAtomLabels();
+    EXPECT_EQ(2 * (maskedLabels - 1), countCalls("glRasterPos3d"));
 }
 
 }  // namespace

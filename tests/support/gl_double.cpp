@@ -146,6 +146,11 @@ void glReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum 
 void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) {
     recordCall("gluOrtho2D", {left, right, bottom, top});
 }
+void glDrawPixels(GLsizei w, GLsizei h, GLenum format, GLenum type, const GLvoid*) {
+    recordCall("glDrawPixels", {double(w), double(h), double(format), double(type)});
+}
+void glPushClientAttrib(GLbitfield mask) { recordCall("glPushClientAttrib", {double(mask)}); }
+void glPopClientAttrib() { recordCall("glPopClientAttrib", {}); }
 void glBlendFunc(GLenum source, GLenum destination) { recordCall("glBlendFunc", {double(source), double(destination)}); }
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { recordCall("glColor4f", {r, g, b, a}); }
 void glPointSize(GLfloat size) { recordCall("glPointSize", {size}); }
