@@ -226,6 +226,8 @@ bool readGlyphs() {
     std::vector<unsigned char> kept(size_t(width) * height * 3), drawn(size_t(width) * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPushAttrib(GL_PIXEL_MODE_BIT);  // the pixels go back one for one, whatever zoom a picture set
+    glPixelZoom(1.0f, 1.0f);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, kept.data());
     glColor3f(0.0f, 0.0f, 0.0f);
     glRecti(0, 0, width, height);
@@ -250,6 +252,7 @@ bool readGlyphs() {
     }
     glRasterPos2i(0, 0);
     glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, kept.data());
+    glPopAttrib();
     return true;
 }
 

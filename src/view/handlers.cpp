@@ -109,8 +109,8 @@ void onMouseButton(int button, int state, int x, int y) {
     if (state == GLUT_DOWN) {
         dragState = 1;
         dragButton = button;
-        dragPans = button == GLUT_MIDDLE_BUTTON ||
-                   (button == GLUT_LEFT_BUTTON && (glutGetModifiers() & GLUT_ACTIVE_SHIFT));
+        const int held = glutGetModifiers();  // -1 outside an input callback
+        dragPans = button == GLUT_MIDDLE_BUTTON || (button == GLUT_LEFT_BUTTON && held > 0 && (held & GLUT_ACTIVE_SHIFT));
         return;
     }
     const bool click = dragState == 1 && button == GLUT_LEFT_BUTTON;

@@ -149,6 +149,7 @@ void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) {
 void glDrawPixels(GLsizei w, GLsizei h, GLenum format, GLenum type, const GLvoid*) {
     recordCall("glDrawPixels", {double(w), double(h), double(format), double(type)});
 }
+void glPixelZoom(GLfloat x, GLfloat y) { recordCall("glPixelZoom", {x, y}); }
 void glPushClientAttrib(GLbitfield mask) { recordCall("glPushClientAttrib", {double(mask)}); }
 void glPopClientAttrib() { recordCall("glPopClientAttrib", {}); }
 void glBlendFunc(GLenum source, GLenum destination) { recordCall("glBlendFunc", {double(source), double(destination)}); }
