@@ -57,7 +57,7 @@ std::vector<DrawnText> drawnTexts() {
             }
             if (moved) texts.push_back({colour, x, y, "", depth});
             moved = false;
-            texts.back().text += char(c.args.back());  // the character comes last
+            texts.back().text += char(static_cast<unsigned char>(c.args.back()));  // the character comes last
             x += 7;
         }
     }

@@ -158,7 +158,7 @@ TEST(OverlayLayers, LabelsMarksAndTheMeasurementLineUnderTheMenuBar) {
             c.args == std::vector<double>{measurementLineX, measurementLineY})
             line = at;
         if (c.name == "glRecti" && menuBar < 0) menuBar = at;
-        if (line >= 0 && menuBar < 0 && c.name == "glutBitmapCharacter") caption += char(c.args.back());
+        if (line >= 0 && menuBar < 0 && c.name == "glutBitmapCharacter") caption += char(static_cast<unsigned char>(c.args.back()));
     }
     EXPECT_LT(lastLabel, ortho) << "labels under the molecule's own matrices";
     EXPECT_GE(firstLabel, 0);
