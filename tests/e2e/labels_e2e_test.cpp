@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -183,6 +184,45 @@ TEST(Picking, TwoClicksShowTheDistanceAndEmptySpaceClearsIt) {
 
     ASSERT_TRUE(s.clickAt(100, 500));
     EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(two), 0));
+}
+
+// The leftmost and rightmost lit pixels of the window's middle row.
+std::pair<int, int> litRow(const Picture& p) {
+    int left = -1, right = -1;
+    for (int x = 0; x < p.width; ++x)
+        if (p.at(x, centre) != 0) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    return {left, right};
+}
+
+// A double click on the right hydrogen brings it to the middle, the centre
+// of turning and zooming: a zoom keeps it there; the selection stays empty;
+// r gives back the start.
+TEST(Picking, ADoubleClickCentresAnAtomThatTheZoomKeepsInPlace) {
+    Session s;
+    REQUIRE_XVFB(s);
+    ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
+    const Picture plain = s.settledPicture();
+    const std::pair<int, int> start = litRow(plain);  // the hydrogens' outer edges, 30 pixels out
+    ASSERT_TRUE(s.moveTo(hydrogenX, centre) && s.xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    const Picture centred = s.changedPicture(plain);
+    const std::pair<int, int> moved = litRow(centred);
+    // all three at one depth move alike; the far hydrogen, seen more
+    // obliquely now, spreads a few pixels wider
+    EXPECT_NEAR(start.first - 130, moved.first, 6);
+    EXPECT_NEAR(start.second - 130, moved.second, 2);
+    EXPECT_EQ(-1, captionEnd(centred)) << "no atom selected, as before the clicks";
+
+    ASSERT_TRUE(s.pressKeys({"q"}));
+    const Picture nearer = s.changedPicture(centred);
+    // the hydrogen, 30 pixels in radius, now 1.2 times as large around the same middle
+    EXPECT_NEAR(centre + 36, litRow(nearer).second, 2);
+    EXPECT_NE(0u, nearer.at(centre, centre));
+
+    ASSERT_TRUE(s.pressKeys({"r"}));
+    EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(nearer), 0));
 }
 
 // The white pixels of the measurement line's band.
