@@ -7,10 +7,6 @@
 #include "render/moleculepass.h"
 #include "render/overlay.h"
 
-// Written only by reshapeWindow, read only by displayFrame.
-int windowWidth = 0;   // pixels
-int windowHeight = 0;  // pixels
-
 void reshapeWindow(int width, int height) {
     windowWidth = width;
     windowHeight = height;

@@ -212,16 +212,16 @@ TEST(MenuBarDrawing, OpenFileMenuShowsItemsAcceleratorsSeparatorAndHighlight) {
     EXPECT_TRUE(hasBox(boxes, 0, 20, 183, 114, menuEdgeColour));
     EXPECT_TRUE(hasBox(boxes, 1, 21, 182, 113, menuGroundColour));
     EXPECT_TRUE(hasText(texts, 13, 37, "Reload", menuTextColour));
-    EXPECT_TRUE(hasText(texts, 182 - 12 - 14, 37, "F5", menuTextColour));
+    EXPECT_TRUE(hasText(texts, 182 - 12 - 70, 37, "F5, Ctrl+R", menuTextColour));
     EXPECT_TRUE(hasBox(boxes, 13, 39, 20, 40, menuTextColour)) << "R underlined";
     EXPECT_TRUE(hasBox(boxes, 7, 87, 176, 88, menuEdgeColour)) << "the separator";
     EXPECT_TRUE(hasBox(boxes, 1, 91, 182, 111, menuHighlightColour)) << "Exit highlighted";
     EXPECT_TRUE(hasText(texts, 13, 105, "Exit", menuHighlightTextColour));
-    EXPECT_TRUE(hasText(texts, 182 - 12 - 14, 105, "F3", menuHighlightTextColour));
+    EXPECT_TRUE(hasText(texts, 182 - 12 - 70, 105, "F3, Ctrl+Q", menuHighlightTextColour));
     EXPECT_TRUE(hasBox(boxes, 13, 107, 20, 108, menuHighlightTextColour)) << "E underlined";
     EXPECT_FALSE(hasBox(boxes, 1, 23, 182, 43, menuHighlightColour)) << "Reload not lit";
     // the list is drawn last, over the bar's file name
-    EXPECT_EQ("F3", texts.back().chars);
+    EXPECT_EQ("F3, Ctrl+Q", texts.back().chars);
     closeMenu();
 }
 
@@ -254,7 +254,7 @@ TEST(MenuBarDrawing, OpenViewMenuListsTheViewerKeys) {
         EXPECT_TRUE(hasText(texts, 45 + 216 - 12 - acceleratorWidth, baseline, item.accelerator, menuTextColour));
         baseline += 20;
     }
-    EXPECT_EQ(37 + 20 * 9 + 8 * 2, baseline) << "Energy plot the last";
+    EXPECT_EQ(37 + 20 * 10 + 8 * 2, baseline) << "Energy plot the last";
     closeMenu();
 }
 

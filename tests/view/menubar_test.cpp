@@ -83,10 +83,11 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"View's separator", 600, menuView, 100, 47, noMenu, -1, false},
         {"Next geometry", 600, menuView, 100, 51, noMenu, 2, false},
         {"Follow", 600, menuView, 100, 140, noMenu, 6, false},
-        {"Save picture", 600, menuView, 100, 190, noMenu, 9, false},
-        {"Energy plot", 600, menuView, 100, 199, noMenu, 10, false},
-        {"Energy plot's bottom", 600, menuView, 100, 218, noMenu, 10, false},
-        {"below Energy plot", 600, menuView, 100, 219, noMenu, -1, false},
+        {"Element styles", 600, menuView, 100, 190, noMenu, 9, false},
+        {"Save picture", 600, menuView, 100, 210, noMenu, 10, false},
+        {"Energy plot", 600, menuView, 100, 219, noMenu, 11, false},
+        {"Energy plot's bottom", 600, menuView, 100, 238, noMenu, 11, false},
+        {"below Energy plot", 600, menuView, 100, 239, noMenu, -1, false},
         // a window narrower than the list's reach moves it left to end at the window's edge
         {"narrow: View's list moved left", 250, menuView, 33, 30, noMenu, 0, false},
         {"narrow: left of the moved list", 250, menuView, 31, 30, noMenu, -1, false},
@@ -122,7 +123,7 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_STREQ("~View", menuTitle(menuView));
     ASSERT_EQ(5, menuRowCount(menuFile));
     EXPECT_STREQ("~Reload", menuRow(menuFile, 0).text);
-    EXPECT_STREQ("F5", menuRow(menuFile, 0).accelerator);
+    EXPECT_STREQ("F5, Ctrl+R", menuRow(menuFile, 0).accelerator);
     EXPECT_EQ(choiceCommand, menuRow(menuFile, 0).choice.kind);
     EXPECT_EQ(1001, menuRow(menuFile, 0).choice.value);
     EXPECT_STREQ("~Save geometry", menuRow(menuFile, 1).text);
@@ -132,7 +133,7 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_EQ(nullptr, menuRow(menuFile, 3).text) << "the separator";
     EXPECT_EQ(choiceNone, menuRow(menuFile, 3).choice.kind);
     EXPECT_EQ(258, menuRow(menuFile, 4).choice.value);
-    EXPECT_STREQ("F3", menuRow(menuFile, 4).accelerator);
+    EXPECT_STREQ("F3, Ctrl+Q", menuRow(menuFile, 4).accelerator);
     ASSERT_EQ(menuBindingCount(menuView), menuRowCount(menuView));
     EXPECT_STREQ("~Energy plot", menuRow(menuView, menuBindingCount(menuView) - 1).text);
     EXPECT_STREQ("e", menuRow(menuView, menuBindingCount(menuView) - 1).accelerator);
@@ -157,7 +158,8 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_EQ(GLUT_KEY_END, menuRow(menuView, 5).choice.value);
     EXPECT_EQ('f', menuRow(menuView, 6).choice.value);
     EXPECT_EQ('l', menuRow(menuView, 8).choice.value);
-    EXPECT_EQ('p', menuRow(menuView, 9).choice.value);
+    EXPECT_EQ('k', menuRow(menuView, 9).choice.value);
+    EXPECT_EQ('p', menuRow(menuView, 10).choice.value);
     // each item of a menu answers to a letter of its own
     auto letter = [](const char* text) { return std::tolower(static_cast<unsigned char>(std::strchr(text, '~')[1])); };
     for (int m = 0; m < menuCount; ++m)
