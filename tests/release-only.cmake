@@ -11,8 +11,7 @@ set(releaseOnlyTests
     MimeTypes.RealOutputsByContent                              # xdg-mime and GIO; its detection of every real
                                                                 # file: TodaysPrograms.EveryRealFileIsDetectedAsItsOwnProgram
     StartUp.AMillionAtomsShowWholeAndMoreAreCutWithTheWarning   # BigMolecule.TwentyThousandAtomsShowWholeWithoutAWarning,
-                                                                # ReadCoordinates.BlockBeyondTheTableKeepsItsFirstRowsAndCountsTheRest,
-                                                                # HostileInput.ABlockOfMoreRowsThanThirtyTwoBitsCountIsTheTableAndItsWarning
+                                                                # ReadCoordinates.BlockBeyondTheTableKeepsItsFirstRowsAndCountsTheRest
 )
 foreach(test IN LISTS releaseOnlyTests)
     set_tests_properties(${test} PROPERTIES LABELS "unit;release-only")

@@ -161,32 +161,47 @@ TEST(ReadCoordinates, LastBlockWinsAndEveryHeaderEmptiesTheTable) {
          " ATOM      ATOMIC                      COORDINATES (BOHR) COORDINATES OF ALL ATOMS ARE (ANGS)\n"
          " skipped\n skipped\n C  6.0  2.0  0.0  0.0\n\n",
          {{6, 2.0, 0.0, 0.0}}},
-        {"header inside a block is a row", 2,
+        // A header inside a block is no row: it ends the block, and as its end is no header.
+        {"header inside a block ends it", 2,
          gaussianHeader + gaussianColumns + gaussianRule + g2 + gaussianHeader + gaussianRule,
-         {{1, 7.0, 8.0, 9.0}, {-1, 0.0, 0.0, 0.0}}},
+         {{1, 7.0, 8.0, 9.0}}},
     };
     runCases(cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST(ReadCoordinates, RowsThatDoNotScanKeepTheirPresets) {
+// A block ends at its end line or at the first line that is no complete row
+// of its kind, whichever comes first; the rest of a line longer than its
+// piece is a row with the presets, as the end line's test lets it.
+TEST(ReadCoordinates, ALineThatIsNoCompleteRowEndsTheBlock) {
     const std::string row = "      1          6           0        1.000000      2.000000      3.000000";
     const std::string row79 = row + std::string(79 - row.size(), ' ');
     const std::string priroda79 = "  6    1.000    2.000    3.000" + std::string(49, ' ');
+    // xtb closes its Gaussian-layout table with 68 dashes; the normal modes follow.
+    const std::string xtbTail = " " + std::string(68, '-') + "\n\n"
+                                "                      1                      2                      3\n"
+                                "                     a                      a                      a\n"
+                                " Atom AN      X      Y      Z        X      Y      Z        X      Y      Z\n"
+                                "   1   6     0.00   0.00   0.00     0.00   0.00   0.00     0.00   0.00   0.00\n";
     const Case cases[] = {
-        {"blank YRMA row", 1, yrmaBlock(yrmaHeader, "    1  C  6  0.5  1.0  2.0  3.0\n\n"),
-         {{6, 1.0, 2.0, 3.0}, {-1, 0.0, 0.0, 0.0}}},
-        {"YRMA third field not an integer", 1, yrmaBlock(yrmaHeader, "    1  C  x  0.5  1.0  2.0  3.0\n"),
-         {{-1, 0.0, 0.0, 0.0}}},
-        {"blank Gaussian row", 2, gaussianBlock("\n"), {{-1, 0.0, 0.0, 0.0}}},
+        {"blank YRMA row", 1, yrmaBlock(yrmaHeader, "    1  C  6  0.5  1.0  2.0  3.0\n\n    2  C  6  0.5  1.0  2.0  3.0\n"),
+         {{6, 1.0, 2.0, 3.0}}},
+        {"YRMA third field not an integer", 1, yrmaBlock(yrmaHeader, "    1  C  x  0.5  1.0  2.0  3.0\n"), {}},
+        {"YRMA row without z", 1, yrmaBlock(yrmaHeader, "    1  C  6  0.5  1.0  2.0  3.0\n    2  H  1  0.5  1.0  2.0\n"),
+         {{6, 1.0, 2.0, 3.0}}},
+        {"blank Gaussian row", 2, gaussianBlock("\n"), {}},
         {"Gaussian row stops at its first bad field", 2,
-         gaussianBlock("      1          6           0        1.000       y       3.000\n"), {{6, 1.0, 0.0, 0.0}}},
+         gaussianBlock("      1          6           0        1.000       y       3.000\n"), {}},
+        {"Gaussian table closed by 68 dashes", 2, gaussianHeader + gaussianColumns + gaussianRule + row + "\n" + xtbTail,
+         {{6, 1.0, 2.0, 3.0}}},
         {"Gaussian row of 79 characters", 2, gaussianBlock(row79 + "\n"),
          {{6, 1.0, 2.0, 3.0}, {-1, 0.0, 0.0, 0.0}}},
-        {"blank Priroda row", 4, " Atomic Coordinates:\n\n #\n", {{0, 0.0, 0.0, 0.0}}},
+        {"blank Priroda row", 4, " Atomic Coordinates:\n\n  1 1.0 1.0 1.0\n #\n", {}},
         {"Priroda row of 79 characters", 4, " Atomic Coordinates:\n" + priroda79 + "\n #\n",
          {{6, 1.0, 2.0, 3.0}, {0, 0.0, 0.0, 0.0}}},
-        {"Priroda '# ' line is a row", 4, " Atomic Coordinates:\n# \n  1 1.0 1.0 1.0\n #\n",
-         {{0, 0.0, 0.0, 0.0}, {1, 1.0, 1.0, 1.0}}},
+        {"Priroda '# ' line ends the block", 4, " Atomic Coordinates:\n  6 1.0 1.0 1.0\n# \n  1 1.0 1.0 1.0\n #\n",
+         {{6, 1.0, 1.0, 1.0}}},
+        {"GAMESS row without z ends the block", 3, angsHeader + " C  6.0  1.0  1.0  1.0\n O  8.0  2.0  2.0\n\n",
+         {{6, 1.0, 1.0, 1.0}}},
         {"GAMESS blank row ends the block", 3, angsHeader + " C  6.0  1.0  1.0  1.0\n\n O  8.0  2.0 2.0 2.0\n",
          {{6, 1.0, 1.0, 1.0}}},
         // A charge that converts to 0.0 is a ghost or dummy atom, no end of the block.
@@ -231,12 +246,14 @@ TEST(ReadCoordinates, GaussianRowsConvertAsTheScannerReadsThem) {
         SCOPED_TRACE(row);
         long centre, number = -1, type;
         Expected expected = {-1, 0.0, 0.0, 0.0};
-        std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &expected.x, &expected.y,
-                    &expected.z);
+        const int fields = std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &expected.x,
+                                       &expected.y, &expected.z);
         expected.atomicNumber = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
         clearTable();
         read(2, writeFixture(gaussianBlock(std::string(row) + "\n")));
-        ASSERT_EQ(1, molecule.atomCount);
+        // A row whose every field converts is read; any other ends the block before it.
+        ASSERT_EQ(fields == 6 ? 1 : 0, molecule.atomCount);
+        if (fields != 6) continue;
         EXPECT_EQ(expected.atomicNumber, molecule.atoms[0].atomicNumber);
         EXPECT_EQ(0, std::memcmp(&expected.x, &molecule.atoms[0].x, sizeof expected.x));
         EXPECT_EQ(0, std::memcmp(&expected.y, &molecule.atoms[0].y, sizeof expected.y));
@@ -319,7 +336,10 @@ TEST(ReadCoordinates, EndOfFileInsideABlockShowsTheCompleteBlockBeforeElseTheRow
         {"right after the header", gaussianBlock(row + "\n") + gaussianHeader, 1},
         {"among the rows of a second block", gaussianBlock(row + "\n") + gaussianHeader + gaussianColumns +
              gaussianRule + row + "\n" + row + "\n" + row, 1},
-        {"inside the first row", gaussianHeader + gaussianColumns + gaussianRule + row.substr(0, 30), 1},
+        // A first row cut short is no row yet: the block has none, the table stays.
+        {"inside the first row", gaussianHeader + gaussianColumns + gaussianRule + row.substr(0, 30), 5},
+        {"inside a later row", gaussianBlock(row + "\n") + gaussianHeader + gaussianColumns + gaussianRule + row +
+             "\n" + row.substr(0, 30), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
