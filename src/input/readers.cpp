@@ -35,9 +35,6 @@ constexpr int yrmaDashes = 35;       // a run this long ends a YRMA block
 constexpr int gaussianDashes = 69;   // a run this long ends a Gaussian block
 constexpr int oldGaussianDashes = 58;  // and one of Gaussian 92 and 94
 static_assert(oldGaussianDashes <= gaussianDashes, "a later table's rule ends an old one too");
-const char yrmaRule[] = "-----------------------------------";
-const char gaussianRule[] = "---------------------------------------------------------------------";
-static_assert(sizeof yrmaRule == yrmaDashes + 1 && sizeof gaussianRule == gaussianDashes + 1, "dashed rules");
 
 static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -79,8 +76,105 @@ static bool endsGaussianBlock(const char* text, int length) { return holdsDashes
 static bool endsOldGaussianBlock(const char* text, int length) { return holdsDashes(text, length, oldGaussianDashes); }
 static bool endsPrirodaBlock(const char* text, int length) { return length >= 2 && text[1] == '#'; }
 
-static bool plainWhole(const char** at, long* value);
-static bool plainDecimal(const char** at, double* value);
+// Whether the text holds the fields the pattern names, each plain and
+// followed by a blank or the text's end: I a whole number (a sign, digits),
+// N a plain decimal (a sign, digits with at most one point), W any word.
+// Text after the last field is not looked at. True settles that every field
+// of the kind's row format converts; false leaves it to the scanner.
+static bool plainFieldsOneByOne(const char* text, int length, const char* pattern) {
+    int at = 0;
+    for (const char* field = pattern; *field; ++field) {
+        at = skipBlanks(text, at, length);
+        const int start = at;
+        if (*field == 'W') {
+            while (at < length && !isBlank(text[at])) ++at;
+            if (at == start) return false;
+            continue;
+        }
+        if (at < length && (text[at] == '-' || text[at] == '+')) ++at;
+        int digits = 0;
+        while (at < length && static_cast<unsigned>(text[at] - '0') < 10u) {
+            ++at;
+            ++digits;
+        }
+        if (*field == 'N' && at < length && text[at] == '.') {
+            ++at;
+            while (at < length && static_cast<unsigned>(text[at] - '0') < 10u) {
+                ++at;
+                ++digits;
+            }
+        }
+        if (digits == 0 || (at < length && !isBlank(text[at]))) return false;
+    }
+    return true;
+}
+
+#ifdef __SSE2__
+// plainFields from masks of the 64 bytes from the first field on: 1 the
+// fields are there, 0 they are not, -1 not settled (a field runs past them).
+static int plainFieldsAtOnce(const char* text, int length, const char* pattern) {
+    const int lead = skipBlanks(text, 0, length);
+    const char* p = text + lead;
+    const int n = length - lead;
+    alignas(16) char copy[64];
+    if (n < 64) {
+        std::memset(copy, ' ', sizeof copy);
+        std::memcpy(copy, p, static_cast<size_t>(n));
+        p = copy;
+    }
+    unsigned long long blanks = 0, digits = 0, points = 0, signs = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        const __m128i controls = _mm_sub_epi8(b, _mm_set1_epi8('\t'));  // \t to \r below 5
+        const __m128i shifted = _mm_sub_epi8(b, _mm_set1_epi8('0'));
+        const int shift = 16 * part;
+        blanks |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(
+                      _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')),
+                                   _mm_cmpeq_epi8(_mm_min_epu8(controls, _mm_set1_epi8(4)), controls)))))
+                  << shift;
+        digits |= static_cast<unsigned long long>(static_cast<unsigned>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(9)), shifted))))
+                  << shift;
+        points |= static_cast<unsigned long long>(
+                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('.')))))
+                  << shift;
+        signs |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(
+                     _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('-')), _mm_cmpeq_epi8(b, _mm_set1_epi8('+'))))))
+                 << shift;
+    }
+    // Past the text's end (the copy's blanks) every place stops a field.
+    const unsigned long long words = ~blanks;
+    unsigned long long starts = words & ~(words << 1);
+    for (const char* field = pattern; *field; ++field) {
+        if (!starts) return n > 64 ? -1 : 0;
+        const int start = __builtin_ctzll(starts);
+        starts &= starts - 1;
+        const unsigned long long after = blanks >> start;
+        int end = 64;
+        if (after) {
+            end = start + __builtin_ctzll(after);
+        } else if (n > 64 && !isBlank(p[64])) {
+            return -1;  // the field may run on
+        }
+        const unsigned long long span = (end >= 64 ? ~0ULL : (1ULL << end) - 1ULL) & ~((1ULL << start) - 1ULL);
+        if (*field == 'W') continue;
+        const unsigned long long allowed = *field == 'N' ? digits | signs | points : digits | signs;
+        const unsigned long long fieldPoints = span & points;
+        if ((span & ~allowed) != 0 || (span & signs & ~(1ULL << start)) != 0 ||
+            (fieldPoints & (fieldPoints - 1ULL)) != 0 || (span & digits) == 0)
+            return 0;
+    }
+    return 1;
+}
+#endif
+
+static bool plainFields(const char* text, int length, const char* pattern) {
+#ifdef __SSE2__
+    const int atOnce = plainFieldsAtOnce(text, length, pattern);
+    if (atOnce >= 0) return atOnce == 1;
+#endif
+    return plainFieldsOneByOne(text, length, pattern);
+}
 
 // A row's text as a C string, for the row format.
 static void rowString(const char* text, int length, char* row) {
@@ -90,9 +184,10 @@ static void rowString(const char* text, int length, char* row) {
 }
 
 // Whether every field of the kind's row format converts: a piece that
-// starts a line and is no such row ends the block. Plain whole numbers and
-// decimals settle it without the scanner; anything else goes through it.
+// starts a line and is no such row ends the block. Plain fields settle it
+// without the scanner; anything else goes through it.
 static bool isYrmaRow(const char* text, int length) {
+    if (plainFields(text, length, "IWINNNN")) return true;
     char row[longestPieceBuffer];
     char name[longestPieceBuffer];
     rowString(text, length, row);
@@ -102,51 +197,38 @@ static bool isYrmaRow(const char* text, int length) {
 }
 
 static bool isGaussianRow(const char* text, int length) {
+    if (plainFields(text, length, "IIINNN")) return true;
     char row[longestPieceBuffer];
     rowString(text, length, row);
-    const char* p = row;
     long centre, number, type;
     double x, y, z;
-    if (plainWhole(&p, &centre) && plainWhole(&p, &number) && plainWhole(&p, &type) && plainDecimal(&p, &x) &&
-        plainDecimal(&p, &y) && plainDecimal(&p, &z))
-        return true;
     return std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &x, &y, &z) == 6;
 }
 
 static bool isOldGaussianRow(const char* text, int length) {
+    if (plainFields(text, length, "IINNN")) return true;
     char row[longestPieceBuffer];
     rowString(text, length, row);
-    const char* p = row;
     long centre, number;
     double x, y, z;
-    if (plainWhole(&p, &centre) && plainWhole(&p, &number) && plainDecimal(&p, &x) && plainDecimal(&p, &y) &&
-        plainDecimal(&p, &z))
-        return true;
     return std::sscanf(row, "  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &x, &y, &z) == 5;
 }
 
 static bool isGamessRow(const char* text, int length) {
+    if (plainFields(text, length, "WNNNN")) return true;
     char row[longestPieceBuffer];
-    rowString(text, length, row);
-    const char* p = row;
-    while (isBlank(*p)) ++p;
-    const bool named = *p != '\0';
-    while (*p != '\0' && !isBlank(*p)) ++p;
-    double values[4];
-    int read = 0;
-    while (named && read < 4 && plainDecimal(&p, &values[read])) ++read;
-    if (read == 4) return true;
     char name[longestPieceBuffer];
-    return std::sscanf(row, "  %s  %lf  %lf  %lf  %lf \n", name, &values[0], &values[1], &values[2], &values[3]) == 5;
+    rowString(text, length, row);
+    double charge, x, y, z;
+    return std::sscanf(row, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z) == 5;
 }
 
 static bool isPrirodaRow(const char* text, int length) {
+    if (plainFields(text, length, "INNN")) return true;
     char row[longestPieceBuffer];
     rowString(text, length, row);
-    const char* p = row;
     long number;
     double x, y, z;
-    if (plainWhole(&p, &number) && plainDecimal(&p, &x) && plainDecimal(&p, &y) && plainDecimal(&p, &z)) return true;
     return std::sscanf(row, "  %ld  %lf  %lf  %lf \n", &number, &x, &y, &z) == 4;
 }
 
@@ -159,11 +241,20 @@ static long findEndOrNoRow(const PieceSource* source, long from) {
     const long count = source->count;
     const long most = source->pieceLength;
     bool lineStart = pieceStartsLine(source, from);
+    long nul = -1;            // the first NUL byte at or after nulSearched's start, -1 none
+    long nulSearched = from;  // no NUL byte in [from, nulSearched) but at nul
     for (long at = from; at < count;) {
         const long piece = pieceBytes(bytes + at, count - at, most, source->ended);
         if (piece == 0) return -1;
-        const void* nul = std::memchr(bytes + at, '\0', static_cast<size_t>(piece));
-        const int text = static_cast<int>(nul ? static_cast<const char*>(nul) - (bytes + at) : piece);
+        // A piece's text ends at its first NUL byte; spans of 4 KiB are looked through at once.
+        if (at + piece > nulSearched && nul < at) {
+            const long span = count - at < 4096 ? count - at : 4096;
+            const long look = span < piece ? piece : span;
+            const void* found = std::memchr(bytes + at, '\0', static_cast<size_t>(look));
+            nul = found ? static_cast<const char*>(found) - bytes : -1;
+            nulSearched = found ? nul + 1 : at + look;
+        }
+        const int text = static_cast<int>(nul >= at && nul < at + piece ? nul - at : piece);
         if (endsRow(bytes + at, text) || (lineStart && !isRow(bytes + at, text))) return at;
         lineStart = bytes[at + piece - 1] == '\n';
         at += piece;
@@ -233,6 +324,9 @@ static void convertYrmaRow(const char* row, double, Atom* atom) {
                 &atom->z);
     atom->atomicNumber = atomicNumberOf(number);
 }
+
+static bool plainWhole(const char** at, long* value);
+static bool plainDecimal(const char** at, double* value);
 
 static void convertGaussianRow(const char* row, double, Atom* atom) {
     long centre, number = -1, type;
