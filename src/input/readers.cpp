@@ -112,12 +112,13 @@ static bool plainFieldsOneByOne(const char* text, int length, const char* patter
 #ifdef __SSE2__
 // plainFields from masks of the 64 bytes from the first field on: 1 the
 // fields are there, 0 they are not, -1 not settled (a field runs past them).
-static int plainFieldsAtOnce(const char* text, int length, const char* pattern) {
+// `readable`: bytes from `text` on that may be loaded, the text's or more.
+static int plainFieldsAtOnce(const char* text, int length, const char* pattern, long readable) {
     const int lead = skipBlanks(text, 0, length);
     const char* p = text + lead;
     const int n = length - lead;
     alignas(16) char copy[64];
-    if (n < 64) {
+    if (readable - lead < 64) {
         std::memset(copy, ' ', sizeof copy);
         std::memcpy(copy, p, static_cast<size_t>(n));
         p = copy;
@@ -142,7 +143,8 @@ static int plainFieldsAtOnce(const char* text, int length, const char* pattern) 
                      _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('-')), _mm_cmpeq_epi8(b, _mm_set1_epi8('+'))))))
                  << shift;
     }
-    // Past the text's end (the copy's blanks) every place stops a field.
+    // Past the text's end every place stops a field.
+    if (n < 64) blanks |= ~0ULL << n;
     const unsigned long long words = ~blanks;
     unsigned long long starts = words & ~(words << 1);
     for (const char* field = pattern; *field; ++field) {
@@ -170,7 +172,7 @@ static int plainFieldsAtOnce(const char* text, int length, const char* pattern) 
 
 static bool plainFields(const char* text, int length, const char* pattern) {
 #ifdef __SSE2__
-    const int atOnce = plainFieldsAtOnce(text, length, pattern);
+    const int atOnce = plainFieldsAtOnce(text, length, pattern, length);
     if (atOnce >= 0) return atOnce == 1;
 #endif
     return plainFieldsOneByOne(text, length, pattern);
@@ -183,11 +185,18 @@ static void rowString(const char* text, int length, char* row) {
     row[length] = '\0';
 }
 
+// The fields of each kind's row format, as plainFields names them.
+constexpr char yrmaFields[] = "IWINNNN";
+constexpr char gaussianFields[] = "IIINNN";
+constexpr char oldGaussianFields[] = "IINNN";
+constexpr char gamessFields[] = "WNNNN";
+constexpr char prirodaFields[] = "INNN";
+
 // Whether every field of the kind's row format converts: a piece that
 // starts a line and is no such row ends the block. Plain fields settle it
 // without the scanner; anything else goes through it.
 static bool isYrmaRow(const char* text, int length) {
-    if (plainFields(text, length, "IWINNNN")) return true;
+    if (plainFields(text, length, yrmaFields)) return true;
     char row[longestPieceBuffer];
     char name[longestPieceBuffer];
     rowString(text, length, row);
@@ -197,7 +206,7 @@ static bool isYrmaRow(const char* text, int length) {
 }
 
 static bool isGaussianRow(const char* text, int length) {
-    if (plainFields(text, length, "IIINNN")) return true;
+    if (plainFields(text, length, gaussianFields)) return true;
     char row[longestPieceBuffer];
     rowString(text, length, row);
     long centre, number, type;
@@ -206,7 +215,7 @@ static bool isGaussianRow(const char* text, int length) {
 }
 
 static bool isOldGaussianRow(const char* text, int length) {
-    if (plainFields(text, length, "IINNN")) return true;
+    if (plainFields(text, length, oldGaussianFields)) return true;
     char row[longestPieceBuffer];
     rowString(text, length, row);
     long centre, number;
@@ -215,7 +224,7 @@ static bool isOldGaussianRow(const char* text, int length) {
 }
 
 static bool isGamessRow(const char* text, int length) {
-    if (plainFields(text, length, "WNNNN")) return true;
+    if (plainFields(text, length, gamessFields)) return true;
     char row[longestPieceBuffer];
     char name[longestPieceBuffer];
     rowString(text, length, row);
@@ -224,7 +233,7 @@ static bool isGamessRow(const char* text, int length) {
 }
 
 static bool isPrirodaRow(const char* text, int length) {
-    if (plainFields(text, length, "INNN")) return true;
+    if (plainFields(text, length, prirodaFields)) return true;
     char row[longestPieceBuffer];
     rowString(text, length, row);
     long number;
@@ -235,7 +244,11 @@ static bool isPrirodaRow(const char* text, int length) {
 // The start of the first piece from `from` on that ends the block, as the
 // row-by-row reading meets it: one the kind's end test ends, or one that
 // starts a line and is no complete row; -1 when the window does not show it.
-template <bool (*endsRow)(const char*, int), bool (*isRow)(const char*, int)>
+// Rows whose fields are plain are told by masks read in place in the window.
+// `rowsPass`: the kind's end test never ends a complete row (GAMESS, whose
+// end is a charge that does not convert; Priroda, whose rows never have a
+// '#' second), so a row that starts a line is not given to it.
+template <bool (*endsRow)(const char*, int), bool (*isRow)(const char*, int), const char* pattern, bool rowsPass>
 static long findEndOrNoRow(const PieceSource* source, long from) {
     const char* bytes = source->bytes;
     const long count = source->count;
@@ -243,8 +256,12 @@ static long findEndOrNoRow(const PieceSource* source, long from) {
     bool lineStart = pieceStartsLine(source, from);
     long nul = -1;            // the first NUL byte at or after nulSearched's start, -1 none
     long nulSearched = from;  // no NUL byte in [from, nulSearched) but at nul
+    NewlineWalk walk = newlineWalk(bytes, count, from);
     for (long at = from; at < count;) {
-        const long piece = pieceBytes(bytes + at, count - at, most, source->ended);
+        // A newline within reach ends the piece; else the bounded read cuts it.
+        const long newline = nextNewline(&walk, at);
+        const long piece = newline >= 0 && newline - at < most ? newline - at + 1
+                                                               : pieceBytes(bytes + at, count - at, most, source->ended);
         if (piece == 0) return -1;
         // A piece's text ends at its first NUL byte; spans of 4 KiB are looked through at once.
         if (at + piece > nulSearched && nul < at) {
@@ -255,7 +272,16 @@ static long findEndOrNoRow(const PieceSource* source, long from) {
             nulSearched = found ? nul + 1 : at + look;
         }
         const int text = static_cast<int>(nul >= at && nul < at + piece ? nul - at : piece);
-        if (endsRow(bytes + at, text) || (lineStart && !isRow(bytes + at, text))) return at;
+        if (lineStart) {
+            bool row = false;
+#ifdef __SSE2__
+            row = plainFieldsAtOnce(bytes + at, text, pattern, count - at) == 1;
+#endif
+            if (!row && !isRow(bytes + at, text)) return at;
+            if (!rowsPass && endsRow(bytes + at, text)) return at;
+        } else if (endsRow(bytes + at, text)) {
+            return at;
+        }
         lineStart = bytes[at + piece - 1] == '\n';
         at += piece;
     }
@@ -452,16 +478,16 @@ static const ReaderKind readerKinds[] = {
 //   kind              buffer          whole  anchor                header texts: text, skipped pieces, scale
     {fileTypeYrma,     yrmaBuffer,     false, yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr},
                                                               {yrmaHeaders[1] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr}}, 2,
-     endsYrmaBlock,     findEndOrNoRow<endsYrmaBlock, isYrmaRow>,         convertYrmaRow,     false, false, nullptr, nullptr, false, isYrmaRow},
+     endsYrmaBlock,     findEndOrNoRow<endsYrmaBlock, isYrmaRow, yrmaFields, false>,         convertYrmaRow,     false, false, nullptr, nullptr, false, isYrmaRow},
     {fileTypeGaussian, gaussianBuffer, false, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0, nullptr, nullptr},
                                                               {gaussianLayouts[1].header, gaussianSkipped, 1.0, nullptr, nullptr},
                                                               {gaussianLayouts[2].header, gaussianSkipped, 1.0, convertOldGaussianRow, endsOldGaussianBlock, isOldGaussianRow}}, 3,
-     endsGaussianBlock, findEndOrNoRow<endsGaussianBlock, isGaussianRow>, convertGaussianRow, true,  false, nullptr, nullptr, false, isGaussianRow},
+     endsGaussianBlock, findEndOrNoRow<endsGaussianBlock, isGaussianRow, gaussianFields, false>, convertGaussianRow, true,  false, nullptr, nullptr, false, isGaussianRow},
     {fileTypeGamess,   gamessBuffer,   false, gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale, nullptr, nullptr},
                                                               {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale, nullptr, nullptr}}, 2,
-     endsGamessBlock,   findEndOrNoRow<endsGamessBlock, isGamessRow>,     convertGamessRow,   false, true,  nullptr, nullptr, true,  isGamessRow},
+     endsGamessBlock,   findEndOrNoRow<endsGamessBlock, isGamessRow, gamessFields, true>,     convertGamessRow,   false, true,  nullptr, nullptr, true,  isGamessRow},
     {fileTypePriroda,  prirodaBuffer,  false, prirodaHeader,        {{prirodaHeader, 0, 1.0, nullptr, nullptr}}, 1,
-     endsPrirodaBlock,  findEndOrNoRow<endsPrirodaBlock, isPrirodaRow>,   convertPrirodaRow,  false, false, nullptr, nullptr, false, isPrirodaRow},
+     endsPrirodaBlock,  findEndOrNoRow<endsPrirodaBlock, isPrirodaRow, prirodaFields, true>,   convertPrirodaRow,  false, false, nullptr, nullptr, false, isPrirodaRow},
     // Today's programs: a row that cannot be read ends the block.
     {fileTypeOrca,     orcaBuffer,     true,  orcaHeader,           {{orcaHeader, 1, 1.0, nullptr, nullptr}}, 1,
      endsOrcaBlock,     findOrcaEnd,         convertSymbolRow,   false, false, nullptr, nullptr, true,  nullptr},
