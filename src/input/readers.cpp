@@ -257,9 +257,10 @@ static long findEndOrNoRow(const PieceSource* source, long from) {
     long nul = -1;            // the first NUL byte at or after nulSearched's start, -1 none
     long nulSearched = from;  // no NUL byte in [from, nulSearched) but at nul
     NewlineWalk walk = newlineWalk(bytes, count, from);
+    long newline = -2;  // the first newline from `at` on; -1: none in the rest of the window
     for (long at = from; at < count;) {
         // A newline within reach ends the piece; else the bounded read cuts it.
-        const long newline = nextNewline(&walk, at);
+        if (newline != -1 && newline < at) newline = nextNewline(&walk, at);
         const long piece = newline >= 0 && newline - at < most ? newline - at + 1
                                                                : pieceBytes(bytes + at, count - at, most, source->ended);
         if (piece == 0) return -1;
