@@ -190,6 +190,16 @@ inline bool nextRow(PieceSource* source, const char** piece, int* length, int* t
     return true;
 }
 
+// Whether the piece at window index `at` starts a line: the file's start,
+// or a newline before it. The first piece of a source opened at an offset,
+// with nothing before it held, counts as one: a block's rows never start
+// there, its header piece comes first.
+inline bool pieceStartsLine(const PieceSource* source, long at) {
+    if (source->offset + at == 0) return true;
+    if (at == 0 && source->history == 0) return true;
+    return source->bytes[at - 1] == '\n';
+}
+
 // The newlines of a window found sixty-four bytes at a time, for a search
 // that walks it line by line: one call per line, no library call per line.
 struct NewlineWalk {
