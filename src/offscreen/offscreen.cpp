@@ -32,6 +32,13 @@ bool openOffscreenContext(int width, int height, std::string* reason) {
     return true;
 }
 
+void closeOffscreenContext() {
+    if (context != nullptr) OSMesaDestroyContext(context);
+    context = nullptr;
+    colourBuffer.clear();
+    colourBuffer.shrink_to_fit();
+}
+
 // The window's order: the scene once, the viewport from the reshape, then the frame.
 void drawOffscreenPicture(int width, int height, bool labels, std::vector<unsigned char>* rows) {
     initScene();
