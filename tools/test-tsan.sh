@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 dir=build-tsan
 jobs=$(nproc 2>/dev/null || echo 2)
 # The tests that exercise the threads, by name.
-threaded='Pipe|ParallelIndex|Follow'
+threaded='Pipe|ParallelIndex|Follow|MeasureRun'
 
 # Warnings are the main build's to judge; this build looks for races at run time.
 # Nothing is inlined: a load inlined into a loop may be hoisted out of it, and
