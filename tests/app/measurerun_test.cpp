@@ -300,9 +300,11 @@ TEST(MeasureRunPlot, AnotherSelectionStartsAnotherRunAndTheTimerRedisplaysUntilI
     EXPECT_EQ(1, countCalls("glutTimerFunc")) << "a run starts its timer";
     run = finishedRun();
     EXPECT_EQ(1, countCalls("glutTimerFunc")) << "the same selection, the same run";
+    stopMeasuring();
     clearRecordedCalls();
-    onMeasureTimer(0);  // a stale generation: stopped
-    EXPECT_EQ(0, countCalls("glutPostRedisplay"));
+    for (int generation = -1; generation < 100; ++generation) onMeasureTimer(generation);
+    EXPECT_EQ(0, countCalls("glutPostRedisplay")) << "a stopped run's timer stops";
+    EXPECT_EQ(0, countCalls("glutTimerFunc"));
     selectAtoms({2, 1});
     ASSERT_TRUE(currentMeasurement(&run));
     EXPECT_EQ(1, countCalls("glutTimerFunc"));
