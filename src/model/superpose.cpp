@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-// The symmetric 4x4 matrix's eigenvector of its largest eigenvalue, by
-// cyclic Jacobi turns: a handful of sweeps bring it to double precision.
-static void largestEigenvector(double m[4][4], double vector[4]) {
+// The symmetric 4x4 matrix's largest eigenvalue and its eigenvector, by
+// cyclic Jacobi turns: a handful of sweeps bring them to double precision.
+static double largestEigenvector(double m[4][4], double vector[4]) {
     double v[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     constexpr int maxSweeps = 50;
     for (int sweep = 0; sweep < maxSweeps; ++sweep) {
@@ -44,28 +44,34 @@ static void largestEigenvector(double m[4][4], double vector[4]) {
     for (int i = 1; i < 4; ++i)
         if (m[i][i] > m[best][best]) best = i;
     for (int k = 0; k < 4; ++k) vector[k] = v[k][best];
+    return m[best][best];
 }
 
 Superposition superpose(const Atom* from, const Atom* to, int count) {
     Superposition s;
     if (count <= 0) return s;
-    // One pass for the centroids and the correlation, taken about the first
-    // atoms so that a far translation does not cancel away the digits.
+    // One pass for the centroids, the correlation and the spreads, taken
+    // about the first atoms so that a far translation does not cancel away the digits.
     const double fx0 = from[0].x, fy0 = from[0].y, fz0 = from[0].z;
     const double tx0 = to[0].x, ty0 = to[0].y, tz0 = to[0].z;
-    double sf[3] = {}, st[3] = {}, c[3][3] = {};
+    double sfx = 0, sfy = 0, sfz = 0, stx = 0, sty = 0, stz = 0, spread = 0;
+    double cxx = 0, cxy = 0, cxz = 0, cyx = 0, cyy = 0, cyz = 0, czx = 0, czy = 0, czz = 0;
     for (int i = 0; i < count; ++i) {
-        const double f[3] = {from[i].x - fx0, from[i].y - fy0, from[i].z - fz0};
-        const double t[3] = {to[i].x - tx0, to[i].y - ty0, to[i].z - tz0};
-        for (int a = 0; a < 3; ++a) {
-            sf[a] += f[a];
-            st[a] += t[a];
-            for (int b = 0; b < 3; ++b) c[a][b] += f[a] * t[b];
-        }
+        const double fx = from[i].x - fx0, fy = from[i].y - fy0, fz = from[i].z - fz0;
+        const double tx = to[i].x - tx0, ty = to[i].y - ty0, tz = to[i].z - tz0;
+        sfx += fx, sfy += fy, sfz += fz;
+        stx += tx, sty += ty, stz += tz;
+        cxx += fx * tx, cxy += fx * ty, cxz += fx * tz;
+        cyx += fy * tx, cyy += fy * ty, cyz += fy * tz;
+        czx += fz * tx, czy += fz * ty, czz += fz * tz;
+        spread += (fx * fx + fy * fy + fz * fz) + (tx * tx + ty * ty + tz * tz);
     }
+    double sf[3] = {sfx, sfy, sfz}, st[3] = {stx, sty, stz};
+    double c[3][3] = {{cxx, cxy, cxz}, {cyx, cyy, cyz}, {czx, czy, czz}};
     const double n = count;
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b) c[a][b] -= sf[a] * st[b] / n;
+    for (int a = 0; a < 3; ++a) spread -= (sf[a] * sf[a] + st[a] * st[a]) / n;
     for (int a = 0; a < 3; ++a) {
         if (!std::isfinite(sf[a]) || !std::isfinite(st[a])) return s;
         sf[a] /= n;
@@ -89,7 +95,7 @@ Superposition superpose(const Atom* from, const Atom* to, int count) {
         {xy - yx, zx + xz, yz + zy, -xx - yy + zz},
     };
     double q[4];
-    largestEigenvector(k, q);
+    const double largest = largestEigenvector(k, q);
     const double norm = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
     const double w = q[0] / norm, x = q[1] / norm, y = q[2] / norm, z = q[3] / norm;
     double (*r)[3] = s.rotation;
@@ -103,8 +109,16 @@ Superposition superpose(const Atom* from, const Atom* to, int count) {
     r[2][1] = 2 * (y * z + w * x);
     r[2][2] = w * w - x * x - y * y + z * z;
 
-    // The deviation summed over the turned atoms themselves: from the
-    // eigenvalue it would lose half its digits to cancellation near zero.
+    // The squared deviation is the spreads less twice the eigenvalue, with
+    // an error of a few roundings of the spreads: kept where it is well above
+    // them; near zero it is summed over the turned atoms themselves instead.
+    constexpr double trustedShare = 1e-6;  // of the spreads: below, a second pass
+    const double fromEigenvalue = spread - 2.0 * largest;
+    if (fromEigenvalue > trustedShare * spread) {
+        s.rmsd = std::sqrt(fromEigenvalue / n);
+        s.found = std::isfinite(s.rmsd);
+        return s;
+    }
     double sum = 0.0;
     const double mf[3] = {sf[0] + fx0, sf[1] + fy0, sf[2] + fz0};
     const double mt[3] = {st[0] + tx0, st[1] + ty0, st[2] + tz0};

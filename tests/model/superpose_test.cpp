@@ -100,6 +100,32 @@ TEST(Superpose, KnownPairsGiveTheirValue) {
     }
 }
 
+TEST(Superpose, TheRmsdIsThatOfTheAtomsAsItMovesThem) {
+    // from the eigenvalue where the deviation is large, summed where it is near 0: the same either way
+    struct Case {
+        const char* name;
+        double noise;  // Å
+    };
+    const Case cases[] = {{"far apart", 0.5}, {"near", 1e-3}, {"just above the sum's share", 2e-5}, {"below it", 1e-7}};
+    const std::vector<Atom> from = cloud(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Atom> to = moved(from, 0.9, 0.1, -0.3, 0.2, 3, 4, 5);
+        unsigned state = 99u;
+        for (Atom& a : to) {
+            state = state * 1103515245u + 12345u;
+            a.x += c.noise * (static_cast<double>(state >> 16) / 32768.0 - 1.0);
+        }
+        const Superposition s = superpose(from.data(), to.data(), static_cast<int>(from.size()));
+        double sum = 0;
+        for (size_t i = 0; i < from.size(); ++i) {
+            const Atom m = superposedAtom(s, from[i]);
+            sum += (m.x - to[i].x) * (m.x - to[i].x) + (m.y - to[i].y) * (m.y - to[i].y) + (m.z - to[i].z) * (m.z - to[i].z);
+        }
+        EXPECT_NEAR(std::sqrt(sum / from.size()), s.rmsd, 1e-9 + 1e-8 * s.rmsd);
+    }
+}
+
 TEST(Superpose, MirrorImageKeepsADeviation) {
     // A tetrahedron of four distinct arms is chiral: no proper turn takes it onto its mirror image.
     const std::vector<Atom> from = {at(0, 0, 0), at(1.5, 0, 0), at(0, 1.1, 0), at(0, 0, 0.9), at(-0.7, -0.8, -0.6)};
