@@ -156,7 +156,7 @@ static bool jobMatches(const GeometryIndex& list) {
 
 static void startMeasuring(const GeometryIndex& list) {
     stopMeasuring();
-    job.reset(new MeasureJob);
+    job = std::make_unique<MeasureJob>();
     job->list = list;
     job->path = inputPath;
     job->atomCount = selectedAtomCount;
