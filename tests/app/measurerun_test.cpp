@@ -27,6 +27,7 @@
 #include "render/plot.h"
 #include "support/realdata.h"
 #include "support/recorder.h"
+#include "support/support.h"
 #include "view/keys.h"
 #include "view/selection.h"
 
@@ -121,6 +122,79 @@ TEST(MeasureAlongList, TheTableHoldsTheModelsValueForEveryGeometry) {
         EXPECT_FALSE(std::fgets(line, sizeof line, out)) << "one row per geometry";
         std::fclose(out);
     }
+}
+
+std::vector<RecordedCall> plottedPoints();
+
+// Three frames, the second without the third atom.
+const char* const frames =
+    "3\nfirst\nO 0.0 0.0 0.0\nH 0.96 0.0 0.0\nH -0.24 0.93 0.0\n"
+    "2\nsecond\nO 0.0 0.0 0.0\nH 0.97 0.0 0.0\n"
+    "3\nthird\nO 0.0 0.0 0.0\nH 0.95 0.0 0.0\nH -0.25 0.92 0.0\n";
+
+TEST(MeasureRunPlot, AGeometryWithoutAnAtomHasAnEmptyFieldAndAGapInThePlot) {
+    const std::string path = writeFixture(frames, "three.xyz");
+    GeometryIndex index;
+    ASSERT_TRUE(buildGeometryIndex(path.c_str(), detectFileType(path.c_str()), &index));
+    ASSERT_EQ(3u, index.geometries.size());
+    struct Case {
+        const char* name;
+        std::vector<int> atoms;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"distance in all three", {1, 2}, "geometry\tvalue\n1\t0.9600\n2\t0.9700\n3\t0.9500\n"},
+        {"angle without the second", {2, 1, 3}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* out = std::tmpfile();
+        ASSERT_TRUE(measureAlongList(index, path.c_str(), c.atoms.data(), static_cast<int>(c.atoms.size()), out));
+        std::rewind(out);
+        std::string table;
+        for (int ch; (ch = std::fgetc(out)) != EOF;) table += static_cast<char>(ch);
+        std::fclose(out);
+        if (c.table) {
+            EXPECT_EQ(c.table, table);
+            continue;
+        }
+        const Atom o = {8, 0, 0, 0};
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "geometry\tvalue\n1\t%.4f\n2\t\n3\t%.4f\n",
+                      bondAngle({1, 0.96, 0, 0}, o, {1, -0.24, 0.93, 0}), bondAngle({1, 0.95, 0, 0}, o, {1, -0.25, 0.92, 0}));
+        EXPECT_EQ(expected, table);
+    }
+
+    // The plot: two points, and no line through the gap.
+    startOn(path);
+    reshapeWindow(600, 600);
+    ASSERT_TRUE(listGeometries());
+    selectAtoms({2, 1, 3});
+    toggleMeasurePlot();
+    const MeasuredRun run = finishedRun();
+    ASSERT_EQ(3, run.done);
+    EXPECT_TRUE(std::isnan(run.values[1])) << "absent, not zero";
+    clearRecordedCalls();
+    drawMeasurePlot();
+    EXPECT_EQ(2u, plottedPoints().size());
+    int strips = 0, stripVertices = 0;
+    bool inStrip = false;
+    for (const RecordedCall& c : recordedCalls) {
+        if (c.name == "glBegin") {
+            inStrip = c.args[0] == GL_LINE_STRIP;
+            strips += inStrip;
+        } else if (c.name == "glEnd") {
+            inStrip = false;
+        } else if (inStrip && c.name == "glVertex2d") {
+            ++stripVertices;
+        }
+    }
+    EXPECT_EQ(2, strips) << "the line breaks at the geometry without the value";
+    EXPECT_EQ(2, stripVertices);
+    toggleMeasurePlot();
+    stopMeasuring();
+    stopSteppingGeometries();
+    selectedAtomCount = 0;
 }
 
 TEST(MeasureAlongList, RefusesOtherThanTwoToFourAtomNumbersFromOne) {

@@ -20,6 +20,7 @@
 #include "render/frame.h"
 #include "support/realdata.h"
 #include "support/recorder.h"
+#include "support/support.h"
 #include "view/keys.h"
 
 namespace {
@@ -91,6 +92,26 @@ TEST(Reference, BMarksLetsGoAndMovesTheReferenceAndTheCaptionSaysTheRmsd) {
     EXPECT_FALSE(haveReference());
     ASSERT_TRUE(showListedGeometry(0));
     EXPECT_STREQ("", comparisonCaption());
+    stopSteppingGeometries();
+}
+
+TEST(Reference, AGeometryOfAnotherAtomCountIsSaidNotCompared) {
+    const std::string path = writeFixture("3\nfirst\nO 0 0 0\nH 0.96 0 0\nH -0.24 0.93 0\n"
+                                          "2\nsecond\nO 0 0 0\nH 0.97 0 0\n"
+                                          "3\nthird\nO 0 0 0\nH 0.95 0 0\nH -0.25 0.92 0\n",
+                                          "three.xyz");
+    startOn(path);
+    ASSERT_TRUE(listGeometries());
+    ASSERT_TRUE(showListedGeometry(0));
+    pressB();
+    ASSERT_TRUE(showListedGeometry(1));
+    EXPECT_STREQ("RMSD: other atoms than geometry 1", comparisonCaption());
+    ReferenceShape shape;
+    EXPECT_FALSE(referenceShape(&shape)) << "nothing to draw";
+    ASSERT_TRUE(showListedGeometry(2));
+    EXPECT_EQ(0u, std::string(comparisonCaption()).find("RMSD 0.0")) << comparisonCaption();
+    EXPECT_TRUE(referenceShape(&shape));
+    dropReference();
     stopSteppingGeometries();
 }
 
