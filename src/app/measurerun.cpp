@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/geometries.h"
@@ -33,6 +35,7 @@ struct MeasureJob {
     int atoms[maxMeasuredAtoms] = {};
     int atomCount = 0;
     std::vector<double> values;
+    long first = 0;  // values before it were kept from the run before
     std::atomic<long> done{0};
     std::atomic<bool> stop{false};
     std::thread worker;
@@ -127,7 +130,7 @@ bool measureAlongList(const GeometryIndex& index, const char* path, const int* a
 static void measureEach(MeasureJob* j) {
     const int descriptor = openForRereading(j->list, j->path.c_str());
     const long n = static_cast<long>(j->values.size());
-    for (long i = 0; i < n && !j->stop.load(std::memory_order_relaxed); ++i) {
+    for (long i = j->first; i < n && !j->stop.load(std::memory_order_relaxed); ++i) {
         j->values[static_cast<size_t>(i)] =
             measureListedGeometry(j->list, j->path.c_str(), descriptor, i, j->atoms, j->atomCount);
         j->done.store(i + 1, std::memory_order_release);
@@ -154,14 +157,34 @@ static bool jobMatches(const GeometryIndex& list) {
     return mine.rowsOffset == theirs.rowsOffset && mine.rowCount == theirs.rowCount;
 }
 
+// How many of the run's values hold for this list: those measured of the
+// same atoms on geometries at the same places, as when a followed file grew.
+static long keptValues(const GeometryIndex& list) {
+    if (!job || job->atomCount != selectedAtomCount || job->list.droppedGeometries != list.droppedGeometries) return 0;
+    for (int i = 0; i < selectedAtomCount; ++i)
+        if (job->atoms[i] != selectedAtoms[i]) return 0;
+    long kept = job->done.load(std::memory_order_acquire);
+    if (kept > static_cast<long>(list.geometries.size())) kept = static_cast<long>(list.geometries.size());
+    if (kept == 0) return 0;
+    // the last value kept is of a geometry at the same place, else the list is another
+    const GeometryEntry& mine = job->list.geometries[static_cast<size_t>(kept - 1)];
+    const GeometryEntry& theirs = list.geometries[static_cast<size_t>(kept - 1)];
+    return mine.rowsOffset == theirs.rowsOffset && mine.rowCount == theirs.rowCount ? kept : 0;
+}
+
 static void startMeasuring(const GeometryIndex& list) {
+    const long kept = keptValues(list);
+    std::vector<double> values(list.geometries.size(), absent);
+    if (kept > 0) std::copy(job->values.begin(), job->values.begin() + kept, values.begin());
     stopMeasuring();
     job = std::make_unique<MeasureJob>();
     job->list = list;
     job->path = inputPath;
     job->atomCount = selectedAtomCount;
     for (int i = 0; i < selectedAtomCount; ++i) job->atoms[i] = selectedAtoms[i];
-    job->values.assign(list.geometries.size(), absent);
+    job->values = std::move(values);
+    job->first = kept;
+    job->done.store(kept);
     job->worker = std::thread(measureEach, job.get());
     glutTimerFunc(measureTimerPeriod, onMeasureTimer, timerGeneration);
 }

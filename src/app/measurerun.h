@@ -26,7 +26,8 @@ bool measureAlongList(const GeometryIndex& index, const char* path, const int* a
 
 // The selected atoms measured through the listed geometries: the run that
 // matches them, started anew on its thread when the selection or the list
-// changed, with a timer that redisplays until it ends. False, with no run,
+// changed (a list grown at its end keeps the values measured), with a timer
+// that redisplays until it ends. False, with no run,
 // when fewer than two atoms are selected or nothing is listed.
 bool currentMeasurement(MeasuredRun* run);
 // The timer of a running measurement: a redisplay, again until it ends.

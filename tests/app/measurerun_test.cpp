@@ -383,6 +383,18 @@ TEST(MeasureRunPlot, AnotherSelectionStartsAnotherRunAndTheTimerRedisplaysUntilI
     ASSERT_TRUE(currentMeasurement(&run));
     EXPECT_EQ(1, countCalls("glutTimerFunc"));
     EXPECT_EQ(2, run.atoms[0]);
+    run = finishedRun();
+    const long n = run.total;
+    const std::vector<double> before(run.values, run.values + n);
+    // the list grows at its end, as a followed file does: the values measured stay
+    std::vector<GeometryEntry> added = {listedGeometries().geometries.back()};
+    appendGeometries(std::move(added));
+    ASSERT_TRUE(currentMeasurement(&run));
+    EXPECT_EQ(n + 1, run.total);
+    EXPECT_GE(run.done, n) << "kept, not measured again";
+    for (long i = 0; i < n; ++i) EXPECT_EQ(before[static_cast<size_t>(i)], run.values[i]);
+    run = finishedRun();
+    EXPECT_EQ(before.back(), run.values[n]) << "the added one measured";
     selectAtoms({3});
     EXPECT_FALSE(currentMeasurement(&run)) << "one atom measures nothing";
     stopMeasuring();
