@@ -9,10 +9,13 @@
 #include "app/geometries.h"
 #include "app/geometrycopy.h"
 #include "app/picture.h"
+#include "app/reference.h"
 #include "render/labels.h"
+#include "render/measureplot.h"
 #include "render/plot.h"
 #include "resources/menu.h"
 #include "view/handlers.h"
+#include "view/selection.h"
 
 static void nextGeometry() { onGeometryKey(GLUT_KEY_PAGE_DOWN); }
 static void previousGeometry() { onGeometryKey(GLUT_KEY_PAGE_UP); }
@@ -21,7 +24,16 @@ static void lastGeometry() { onGeometryKey(GLUT_KEY_END); }
 // The plot shows every geometry's energy, so it lists them first, as a step key does.
 static void toggleEnergyPlot() {
     if (!plotShown()) listGeometries();
+    hideMeasurePlot();
     togglePlot();
+}
+// The band holds one plot: the measurement replaces the energies; it needs two atoms or more.
+static void toggleMeasurementPlot() {
+    if (!measurePlotShown()) {
+        if (selectedAtomCount < 2 || !listGeometries()) return;
+        if (plotShown()) togglePlot();
+    }
+    toggleMeasurePlot();
 }
 
 constexpr int ctrl = GLUT_ACTIVE_CTRL;
@@ -54,6 +66,10 @@ const KeyBinding keyBindings[] = {
     {false, 'k',                 plain, switchElementStyles, 0,       menuView, "Element st~yles",     "k",         "k",                  "element styles: every element told apart, or the classic few"},
     {false, 'p',                 plain, savePicture,      0,          menuView, "~Save picture",       "p",         "p",                  "save the window's picture as a PNG file"},
     {false, 'e',                 plain, toggleEnergyPlot, 0,          menuView, "~Energy plot",        "e",         "e",                  "the energy plot of every geometry; a click on it shows one"},
+    {false, 'm',                 plain, toggleMeasurementPlot, 0,     menuView, "~Measure along",      "m",         "m",                  "the selected distance, angle or dihedral through every geometry;\n"
+                                                                                                                                          "a click on it shows one"},
+    {false, 'b',                 plain, toggleReference,  0,          menuView, "Referen~ce",          "b",         "b",                  "the shown geometry as the reference: the others show their RMSD\n"
+                                                                                                                                          "to it and its bonds in grey; b on it lets it go"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left or right drag", "turn by 1 degree per pixel"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "middle drag",        "move the molecule across the screen with the pointer;\n"
                                                                                                                                           "so does a left drag begun with Shift"},

@@ -2,13 +2,19 @@
 // plotted list and the picture's capture. The render layer names no app
 // function; the app, which knows both sides, fills in its hooks.
 #include "app/geometries.h"
+#include "app/measurerun.h"
+#include "app/reference.h"
 #include "app/picture.h"
 #include "render/frame.h"
 #include "render/overlay.h"
 #include "render/plot.h"
+#include "render/referencebonds.h"
 
 const char* (*shownCaption)() = geometryCaption;
 const GeometryIndex& (*plottedList)() = listedGeometries;
 long (*plottedShownIndex)() = shownGeometryIndex;
 bool (*showPlottedGeometry)(long number) = showListedGeometry;
 void (*frameDrawn)() = capturePicture;
+bool (*measuredValues)(MeasuredRun* run) = currentMeasurement;
+bool (*shownReference)(ReferenceShape* shape) = referenceShape;
+const char* (*shownComparison)() = comparisonCaption;

@@ -6,6 +6,7 @@
 
 #include "render/moleculepass.h"
 #include "render/overlay.h"
+#include "render/referencebonds.h"
 
 void reshapeWindow(int width, int height) {
     windowWidth = width;
@@ -13,10 +14,11 @@ void reshapeWindow(int width, int height) {
     glViewport(0, 0, width, height);
 }
 
-// The molecule, what the window draws over it, then the swap; the picture
-// without a display draws the molecule pass alone.
+// The molecule, a reference compared with it, what the window draws over
+// them, then the swap; the picture without a display draws the molecule pass alone.
 void displayFrame() {
     drawMoleculePass(windowWidth, windowHeight);
+    drawReferenceBonds();
     drawOverlays();
     frameDrawn();
     glFlush();

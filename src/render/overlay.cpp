@@ -8,6 +8,7 @@
 #include "render/labels.h"
 #include "render/marks.h"
 #include "render/menus.h"
+#include "render/measureplot.h"
 #include "render/plot.h"
 #include "view/selection.h"
 
@@ -54,8 +55,11 @@ void drawOverlays() {
     // the layers, bottom to top
     drawSelectionMarks();
     drawEnergyPlot();
+    drawMeasurePlot();
     drawOverlayText(captionX, captionY, shownCaption());
-    drawOverlayText(measurementLineX, measurementLineY, measurementCaption());
+    const char* measurement = measurementCaption();
+    drawOverlayText(measurementLineX, measurementLineY, measurement);
+    drawOverlayText(captionX, *measurement ? measurementLineY + comparisonLineStep : measurementLineY, shownComparison());
     drawMenuBar();
 
     glMatrixMode(GL_PROJECTION);

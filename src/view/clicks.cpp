@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "render/measureplot.h"
 #include "render/plot.h"
 #include "view/pan.h"
 #include "view/picking.h"
@@ -26,14 +27,14 @@ static bool secondClickOn(int atom, int now, int x, int y) {
 }
 
 // In this order, each taking the click only where it shows something:
-//   the energy plot, when shown;
+//   the energy plot or the measurement plot, when shown;
 //   an atom under the pointer, which joins or leaves the selection, or, at a
 //   double click, becomes the centre of turning and zooming, the first click's
 //   change of the selection undone;
 //   empty space, which clears the selection.
 void onSceneClick(int x, int y) {
     const int now = glutGet(GLUT_ELAPSED_TIME);
-    if (clickEnergyPlot(x, y)) {
+    if (clickEnergyPlot(x, y) || clickMeasurePlot(x, y)) {
         lastClickAtom = -1;
         return;
     }
