@@ -16,6 +16,7 @@
 #include "input/markers.h"
 #include "input/pieces.h"
 #include "input/pipefeed.h"
+#include "input/scan.h"
 
 int currentFileType = 0;
 bool wideMarkerScan = true;
@@ -467,6 +468,8 @@ int detectFileType(const char* path) {
     startLaterKinds(&later);
     bool laterSeen = false;
     std::chrono::steady_clock::time_point laterSince;
+    // Scan detection looks at the file's first bytes when asked; they are the first window's, read here anyway.
+    keepFileTop(source.bytes, source.count);
     for (;;) {
         findMarkers(&source, &set, scan);
         noteLaterKinds(&source, &later);
