@@ -51,6 +51,7 @@ const KeyBinding keyBindings[] = {
     {false, 'l',                 plain, cycleLabels,      0,          menuView, "La~bels",             "l",         "l",                  "atom labels: symbols, numbered symbols, none"},
     {false, 'p',                 plain, savePicture,      0,          menuView, "~Save picture",       "p",         "p",                  "save the window's picture as a PNG file"},
     {false, 'e',                 plain, toggleEnergyPlot, 0,          menuView, "~Energy plot",        "e",         "e",                  "the energy plot of every geometry; a click on it shows one"},
+    {false, 'g',                 plain, switchScanPoints, 0,          menuView, "S~can points",        "g",         "g",                  "a scan: its points, every geometry, in turn"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left or right drag", "turn by 1 degree per pixel"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left click",         "on an atom: select it, to measure distances and angles;\n"
                                                                                                                                           "on empty space: clear the selection; on the menu bar: open a menu"},

@@ -8,7 +8,8 @@
 #include "render/plot.h"
 
 const char* (*shownCaption)() = geometryCaption;
-const GeometryIndex& (*plottedList)() = listedGeometries;
-long (*plottedShownIndex)() = shownGeometryIndex;
-bool (*showPlottedGeometry)(long number) = showListedGeometry;
+const GeometryIndex& (*plottedList)() = plottedGeometries;
+long (*plottedShownIndex)() = plottedShownNumber;
+bool (*showPlottedGeometry)(long number) = showPlottedNumber;
+bool (*plottedAxisEnds)(char* first, char* last, size_t size) = plottedEndLabels;
 void (*frameDrawn)() = capturePicture;

@@ -84,7 +84,9 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"Save picture", 600, menuView, 100, 190, noMenu, 9, false},
         {"Energy plot", 600, menuView, 100, 199, noMenu, 10, false},
         {"Energy plot's bottom", 600, menuView, 100, 218, noMenu, 10, false},
-        {"below Energy plot", 600, menuView, 100, 219, noMenu, -1, false},
+        {"Scan points", 600, menuView, 100, 219, noMenu, 11, false},
+        {"Scan points' bottom", 600, menuView, 100, 238, noMenu, 11, false},
+        {"below Scan points", 600, menuView, 100, 239, noMenu, -1, false},
         // a window narrower than the list's reach moves it left to end at the window's edge
         {"narrow: View's list moved left", 250, menuView, 33, 30, noMenu, 0, false},
         {"narrow: left of the moved list", 250, menuView, 31, 30, noMenu, -1, false},
@@ -128,10 +130,10 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_EQ(258, menuRow(menuFile, 2).choice.value);
     EXPECT_STREQ("F3", menuRow(menuFile, 2).accelerator);
     ASSERT_EQ(menuBindingCount(menuView), menuRowCount(menuView));
-    EXPECT_STREQ("~Energy plot", menuRow(menuView, menuBindingCount(menuView) - 1).text);
-    EXPECT_STREQ("e", menuRow(menuView, menuBindingCount(menuView) - 1).accelerator);
+    EXPECT_STREQ("S~can points", menuRow(menuView, menuBindingCount(menuView) - 1).text);
+    EXPECT_STREQ("g", menuRow(menuView, menuBindingCount(menuView) - 1).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, menuBindingCount(menuView) - 1).choice.kind);
-    EXPECT_EQ('e', menuRow(menuView, menuBindingCount(menuView) - 1).choice.value);
+    EXPECT_EQ('g', menuRow(menuView, menuBindingCount(menuView) - 1).choice.value);
     EXPECT_STREQ("~Reset view", menuRow(menuView, 0).text);
     EXPECT_STREQ("r", menuRow(menuView, 0).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, 0).choice.kind);
