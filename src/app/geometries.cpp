@@ -180,11 +180,12 @@ bool steppingGeometries() { return stepping; }
 
 void stopSteppingGeometries() {
     forgetPoints();
-    topScan = -1;
     geometries = GeometryIndex();
     stepping = false;
     shownGeometry = 0;
-    writeCaption();
+    // The next input's top is looked at when its caption is first asked for.
+    topScan = -1;
+    caption[0] = '\0';
 }
 
 bool reloadGeometries(const char* path) {

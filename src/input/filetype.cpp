@@ -468,10 +468,10 @@ int detectFileType(const char* path) {
     startLaterKinds(&later);
     bool laterSeen = false;
     std::chrono::steady_clock::time_point laterSince;
-    // Scan detection looks at the file's first bytes when asked; they are the first window's, read here anyway.
-    keepFileTop(source.bytes, source.count);
     for (;;) {
         findMarkers(&source, &set, scan);
+        // Scan detection looks at the file's first bytes when asked: they are kept as they are read here anyway.
+        keepFileTop(source.bytes, source.offset, source.count);
         noteLaterKinds(&source, &later);
         long stop;
         fileType = completedFileType(set, &stop);

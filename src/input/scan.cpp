@@ -17,9 +17,14 @@ constexpr double summaryEnergyTolerance = 1e-5;    // hartree: the Gaussian summ
 static char fileTop[scanTopBytes];
 static long fileTopCount = 0;
 
-void keepFileTop(const char* bytes, long count) {
-    fileTopCount = std::min(count, scanTopBytes);
-    std::memcpy(fileTop, bytes, static_cast<size_t>(fileTopCount));
+void keepFileTop(const char* bytes, long long offset, long count) {
+    if (offset == 0) fileTopCount = 0;
+    // Only a window that goes on from what is kept: the kept bytes stay the file's first.
+    if (offset > fileTopCount || offset >= scanTopBytes) return;
+    const long long end = std::min<long long>(offset + count, scanTopBytes);
+    if (end <= fileTopCount) return;
+    std::memcpy(fileTop + fileTopCount, bytes + (fileTopCount - offset), static_cast<size_t>(end - fileTopCount));
+    fileTopCount = static_cast<long>(end);
 }
 
 bool detectScan(int fileType, ScanTop* top) { return detectScanIn(fileTop, fileTopCount, fileType, top); }

@@ -41,9 +41,10 @@ struct ScanPoints {
     bool summaryAgrees = false;     // it lists the points found with their values and energies
 };
 
-// Called by detection with the first window it reads of the file: its first
-// scanTopBytes are kept, so that scan detection reads nothing more.
-void keepFileTop(const char* bytes, long count);
+// Called by detection with every window it reads (`count` bytes from file
+// offset `offset`): the file's first scanTopBytes are kept, so that scan
+// detection reads nothing more. A window from offset 0 starts a new file.
+void keepFileTop(const char* bytes, long long offset, long count);
 // The scan the kept top defines; false, kind scanNone, for a file that is no scan.
 bool detectScan(int fileType, ScanTop* top);
 // The same from a text: the file's first bytes.
