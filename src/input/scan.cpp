@@ -2,9 +2,11 @@
 #include "input/scan.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "input/filetype.h"
 #include "input/pieces.h"
@@ -166,7 +168,7 @@ static bool holds(const char* text, int length, const char* what) {
 // by position since a negative value runs into the one before it.
 static void summaryFields(const char* line, double offset, std::vector<double>* into) {
     const size_t length = std::strlen(line);
-    for (size_t at = 21; at + 10 <= length + 1 && at < length; at += 10) {
+    for (size_t at = 21; at < length; at += 10) {
         char field[11] = {0};
         std::memcpy(field, line + at, std::min<size_t>(10, length - at));
         char* end = nullptr;
@@ -343,6 +345,18 @@ bool listScanPoints(const char* path, const GeometryIndex& index, const ScanTop&
     points->summaryFound = marks.summaryFound;
     points->summaryAgrees = summaryMatches(marks, points->points);
     return !points->points.empty();
+}
+
+bool listFileScanPoints(const char* path, ScanPoints* points) {
+    const int fileType = detectFileType(path);
+    ScanTop top;
+    GeometryIndex index;
+    ScanPoints listed;
+    if (!detectScan(fileType, &top) || !buildGeometryIndex(path, fileType, &index) ||
+        !listScanPoints(path, index, top, &listed))
+        return false;
+    *points = std::move(listed);
+    return true;
 }
 
 void formatScanPoint(const ScanTop& top, long number, long count, bool hasValue, double value, char* text,

@@ -55,6 +55,11 @@ bool detectScanIn(const char* text, long length, int fileType, ScanTop* top);
 // again or holds no complete point.
 bool listScanPoints(const char* path, const GeometryIndex& index, const ScanTop& top, ScanPoints* points);
 
+// The file's points as the command line lists them: detection, the list of
+// every geometry, the points. False when the file is no scan or holds no
+// complete point; the table then stays as it was.
+bool listFileScanPoints(const char* path, ScanPoints* points);
+
 // "Scan point K of N, NAME = value[ unit]" with the value to 2 decimals.
 void formatScanPoint(const ScanTop& top, long number, long count, bool hasValue, double value, char* text,
                      size_t size);

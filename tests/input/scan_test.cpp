@@ -15,6 +15,7 @@
 #include "input/index.h"
 #include "input/readers.h"
 #include "input/scan.h"
+#include "support/gzip.h"
 #include "support/realdata.h"
 #include "support/support.h"
 
@@ -137,6 +138,31 @@ TEST(ScanPoints, RealScansGiveTheirPointsValuesGeometriesAndEnergies) {
             }
         }
     }
+}
+
+// The command line's one call, on the plain file and on its gzip copy: the same points.
+TEST(ScanPoints, TheCommandLinesListingGivesThePointsOfAPlainAndAGzipFile) {
+    const auto expected = expectedPoints();
+    for (const ScanFile& f : scanFiles) {
+        SCOPED_TRACE(f.name);
+        const std::string path = realDataFile(f.name);
+        const std::string gzipped = writeFixture(gzipMember(readWholeFile(path)), "scan.out.gz");
+        for (const std::string& file : {path, gzipped}) {
+            SCOPED_TRACE(file);
+            ScanPoints points;
+            ASSERT_TRUE(listFileScanPoints(file.c_str(), &points));
+            EXPECT_STREQ(f.coordinate, points.top.name);
+            const std::vector<ExpectedPoint>& want = expected.at(f.name);
+            ASSERT_EQ(want.size(), points.points.size());
+            for (size_t i = 0; i < want.size(); ++i) {
+                EXPECT_NEAR(want[i].value, points.points[i].value, valueTolerance);
+                EXPECT_NEAR(want[i].energy, points.points[i].energy, energyTolerance);
+            }
+        }
+    }
+    ScanPoints none;
+    EXPECT_FALSE(listFileScanPoints(realDataFile("gaussian/g16_dvb_gopt.out").c_str(), &none));
+    EXPECT_TRUE(none.points.empty());
 }
 
 // The file's text up to the start of its line `line` (1-based).
