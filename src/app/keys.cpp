@@ -70,6 +70,7 @@ const KeyBinding keyBindings[] = {
                                                                                                                                           "a click on it shows one"},
     {false, 'b',                 plain, toggleReference,  0,          menuView, "Referen~ce",          "b",         "b",                  "the shown geometry as the reference: the others show their RMSD\n"
                                                                                                                                           "to it and its bonds in grey; b on it lets it go"},
+    {false, 'g',                 plain, switchScanPoints, 0,          menuView, "Sc~an points",        "g",         "g",                  "a scan: its points, every geometry, in turn"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left or right drag", "turn by 1 degree per pixel"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "middle drag",        "move the molecule across the screen with the pointer;\n"
                                                                                                                                           "so does a left drag begun with Shift"},
