@@ -126,8 +126,8 @@ static bool detectOrcaScan(const char* text, const char* end, ScanTop* top) {
     if (top->pointCount <= 0) return false;
     const bool rigid = !findText(text, end, "Relaxed Surface Scan") && findText(text, end, "SCF surface will be mapped");
     top->kind = rigid ? scanOrcaRigid : scanOrcaRelaxed;
-    if (std::strncmp(top->name, "Dihedral", 8) == 0 || std::strncmp(top->name, "Angle", 5) == 0) top->unit = "deg";
-    if (std::strncmp(top->name, "Bond", 4) == 0) top->unit = "A";
+    if (std::strncmp(top->name, "Dihedral", 8) == 0 || std::strncmp(top->name, "Angle", 5) == 0) top->unit = "\xb0";  // Latin-1 degree sign, as the caption's font draws it
+    if (std::strncmp(top->name, "Bond", 4) == 0) top->unit = "\xc5";  // Latin-1 capital A with ring: angstrom
     return true;
 }
 

@@ -21,7 +21,7 @@ struct ScanTop {
     int kind = scanNone;
     int pointCount = 0;           // points the scan will have
     char name[scanNameSize] = ""; // the scanned coordinate as the file names it: "D25", "D7"
-    const char* unit = "";        // "deg" or "A" where the file says the coordinate's kind, else ""
+    const char* unit = "";        // "°" or "Å" (Latin-1, for the caption) where the file says the coordinate's kind, else ""
     bool hasLastValue = false;    // the last point's value as the top defines it
     double lastValue = 0.0;
 };

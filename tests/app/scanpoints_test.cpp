@@ -68,8 +68,8 @@ TEST(ScanPoints, AScanOpensOnItsLastPointAndPlotsItsPoints) {
          "Scan point 13 of 13, D25 = 180.00, E = -382.308266 Eh", "180.00", "180.00", 13},
         {"scan/orca/orca60_dvb_scan_unrelaxed.out", "Scan point 12 of 12, D7 = 360.00",
          "Scan point 12 of 12, D7 = 360.00, E = -378.123383 Eh", "0.00", "360.00", 12},
-        {"orca/orca29_dvb_relaxed_scan.out", "Scan point 13 of 13, Dihedral ( 11,  10,   3,   4) = 180.00 deg",
-         "Scan point 13 of 13, Dihedral ( 11,  10,   3,   4) = 180.00 deg, E = -382.050791 Eh", "-180.00", "180.00",
+        {"orca/orca29_dvb_relaxed_scan.out", "Scan point 13 of 13, Dihedral ( 11,  10,   3,   4) = 180.00 \xb0",
+         "Scan point 13 of 13, Dihedral ( 11,  10,   3,   4) = 180.00 \xb0, E = -382.050791 Eh", "-180.00", "180.00",
          13},
     };
     for (const Opening& c : cases) {

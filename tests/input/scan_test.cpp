@@ -87,7 +87,7 @@ struct ScanFile {
 const ScanFile scanFiles[] = {
     {"scan/gaussian/g16_dvb_scan_relaxed.log", fileTypeGaussian, scanGaussian, 13, "D25", "", 180.0},
     {"scan/orca/orca60_dvb_scan_unrelaxed.out", fileTypeOrca, scanOrcaRigid, 12, "D7", "", 360.0},
-    {"orca/orca29_dvb_relaxed_scan.out", fileTypeOrca, scanOrcaRelaxed, 13, "Dihedral ( 11,  10,   3,   4)", "deg",
+    {"orca/orca29_dvb_relaxed_scan.out", fileTypeOrca, scanOrcaRelaxed, 13, "Dihedral ( 11,  10,   3,   4)", "\xb0",
      180.0},
 };
 
@@ -295,14 +295,14 @@ TEST(FormatScanPoint, NameTwoDecimalsAndAUnitOnlyWhereKnown) {
     std::snprintf(gaussian.name, sizeof gaussian.name, "D25");
     ScanTop orca;
     std::snprintf(orca.name, sizeof orca.name, "Dihedral ( 11,  10,   3,   4)");
-    orca.unit = "deg";
+    orca.unit = "\xb0";
     char text[160];
     formatScanPoint(gaussian, 13, 13, true, 180.00002, text, sizeof text);
     EXPECT_STREQ("Scan point 13 of 13, D25 = 180.00", text);
     formatScanPoint(gaussian, 2, 13, true, -150.00008, text, sizeof text);
     EXPECT_STREQ("Scan point 2 of 13, D25 = -150.00", text);
     formatScanPoint(orca, 1, 13, true, -180.0, text, sizeof text);
-    EXPECT_STREQ("Scan point 1 of 13, Dihedral ( 11,  10,   3,   4) = -180.00 deg", text);
+    EXPECT_STREQ("Scan point 1 of 13, Dihedral ( 11,  10,   3,   4) = -180.00 \xb0", text);
     formatScanPoint(orca, 1, 13, false, 0.0, text, sizeof text);
     EXPECT_STREQ("Scan point 1 of 13", text);
 }
