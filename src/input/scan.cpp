@@ -76,7 +76,9 @@ static double foldDihedral(double degrees) {
 static bool detectGaussianScan(const char* text, const char* end, ScanTop* top) {
     const char* count = findText(text, end, "Number of optimizations in scan=");
     if (!count) return false;
-    top->pointCount = std::atoi(count + std::strlen("Number of optimizations in scan="));
+    char countLine[256];  // the kept top has no terminator: numbers are read from a copy of their line
+    copyLine(count + std::strlen("Number of optimizations in scan="), end, countLine, sizeof countLine);
+    top->pointCount = std::atoi(countLine);
     double start = 0.0;
     bool named = false;
     for (const char* at = findText(text, end, " Scan "); at && !named; at = findText(at + 1, end, " Scan ")) {
@@ -92,7 +94,9 @@ static bool detectGaussianScan(const char* text, const char* end, ScanTop* top) 
         if (start0 >= at || !std::isalpha(static_cast<unsigned char>(start0[1])) || start0[0] != ' ') continue;
         int steps = 0;
         double step = 0.0;
-        if (std::sscanf(at, " S %d %lf", &steps, &step) != 2) continue;
+        char stepLine[256];
+        copyLine(at, end, stepLine, sizeof stepLine);
+        if (std::sscanf(stepLine, " S %d %lf", &steps, &step) != 2) continue;
         const double last = start + steps * step;
         top->lastValue = top->name[0] == 'D' ? foldDihedral(last) : last;
         top->hasLastValue = true;
@@ -117,12 +121,17 @@ static bool detectOrcaScan(const char* text, const char* end, ScanTop* top) {
     const char* lineEnd = static_cast<const char*>(std::memchr(range, '\n', static_cast<size_t>(end - range)));
     if (!lineEnd) lineEnd = end;
     if (!dots || !steps || steps > lineEnd) return false;
+    // the kept top has no terminator: numbers are read from a copy of their line
+    char valueLine[256];
+    copyLine(dots + 2, lineEnd, valueLine, sizeof valueLine);
     char* after = nullptr;
-    top->lastValue = std::strtod(dots + 2, &after);
-    top->hasLastValue = after != dots + 2;
+    top->lastValue = std::strtod(valueLine, &after);
+    top->hasLastValue = after != valueLine;
     const char* number = steps + 5;
     while (number < lineEnd && (*number == ' ' || *number == '=')) ++number;
-    top->pointCount = std::atoi(number);
+    char countLine[64];
+    copyLine(number, lineEnd, countLine, sizeof countLine);
+    top->pointCount = std::atoi(countLine);
     if (top->pointCount <= 0) return false;
     const bool rigid = !findText(text, end, "Relaxed Surface Scan") && findText(text, end, "SCF surface will be mapped");
     top->kind = rigid ? scanOrcaRigid : scanOrcaRelaxed;

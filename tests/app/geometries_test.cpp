@@ -290,7 +290,7 @@ TEST(Geometries, CaptionIsDrawnFromTheFirstStepKeyOn) {
                 texts.push_back({int(c.args[0]), int(c.args[1]), colour, "", depthOff, lightingOff});
             if (c.name == "glutBitmapCharacter" && !texts.empty()) {
                 EXPECT_EQ(12.0, c.args[0]) << "HELVETICA_12";
-                texts.back().chars += static_cast<char>(c.args[1]);
+                texts.back().chars += static_cast<char>(static_cast<unsigned char>(c.args[1]));
             }
         }
         return texts;

@@ -262,7 +262,7 @@ std::vector<std::string> textsDrawn() {
     std::vector<std::string> texts;
     for (const RecordedCall& c : recordedCalls) {
         if (c.name == "glRasterPos2i") texts.emplace_back();
-        else if (c.name == "glutBitmapCharacter" && !texts.empty()) texts.back() += static_cast<char>(c.args[1]);
+        else if (c.name == "glutBitmapCharacter" && !texts.empty()) texts.back() += static_cast<char>(static_cast<unsigned char>(c.args[1]));
     }
     return texts;
 }

@@ -179,7 +179,7 @@ TEST(Reference, TheFrameDrawsTheReferencesBondsMovedOntoTheShownGeometry) {
             said = said || text == rmsdCaption(first, 1);
             text.clear();
         } else if (c.name == "glutBitmapCharacter") {
-            text += static_cast<char>(c.args[1]);
+            text += static_cast<char>(static_cast<unsigned char>(c.args[1]));
         }
     }
     EXPECT_TRUE(said || text == rmsdCaption(first, 1));
