@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -160,6 +161,188 @@ TEST(ReadVibrations, EveryRealFileGivesEveryModeAsPrinted) {
         expectSection(file, *c, text, all[0]);
         EXPECT_EQ(last.sectionOffset, all[0].sectionOffset);
         EXPECT_EQ(last.geometryOffset, all[0].geometryOffset);
+    }
+}
+
+// ORCA 6 with symmetry: blocks of 10 columns with a line of irreps under the
+// column numbers, an irrep after each frequency. The fixture holds the ORCA 6
+// file's own numbers in that layout.
+TEST(ReadVibrations, TenOrcaColumnsWithTheirIrrepsReadAsSix) {
+    const std::vector<ExpectedFile> files = expectedFiles();
+    const ExpectedFile* orca6 = nullptr;
+    for (const ExpectedFile& file : files) {
+        if (file.name == "orca/orca60_dvb_raman.out") orca6 = &file;
+    }
+    ASSERT_NE(nullptr, orca6);
+    const std::string path = ZARVEX_SOURCE_DIR "/tests/input/data/orca6-ten-columns-irreps.out";
+    const std::string text = readWholeFile(path);
+    ASSERT_FALSE(text.empty()) << path;
+    const FileCase c = {"orca6-ten-columns-irreps.out", fileTypeOrca, 43, 70, "2-Au"};
+    VibrationSection section;
+    ASSERT_TRUE(readLastVibrations(path.c_str(), fileTypeOrca, &section));
+    expectSection(*orca6, c, text, section);
+    const char* const irreps[] = {"Ag", "Au", "Bg", "Bu"};
+    for (const Vibration& mode : section.modes) {
+        const size_t dash = mode.irrep.find('-');
+        ASSERT_NE(std::string::npos, dash) << mode.irrep;
+        EXPECT_NE(std::end(irreps), std::find(std::begin(irreps), std::end(irreps), mode.irrep.substr(dash + 1))) << mode.irrep;
+    }
+}
+
+// The text of a real file and the offsets of its section's last block.
+struct CutFile {
+    const char* name;
+    int fileType;
+    const char* lastBlock;  // a text that starts the table's last block
+    int lastBlockModes;     // the vibrations it holds
+};
+const CutFile cutFiles[] = {
+//   file                                 kind              the last block starts at       its vibrations
+    {"gaussian/g09_dvb_ir.out",          fileTypeGaussian, "                          51        52        53        54", 4},
+    {"gamess/gamess2018_nh3_ts_ir.out",  fileTypeGamess,   "                           11          12", 2},
+    {"orca/orca50_dvb_raman.out",        fileTypeOrca,     "                 54         55         56         57         58         59", 6},
+    {"nwchem/nwchem70_dvb_ir.out",       fileTypeNwchem,   "                   55          56          57", 6},
+    {"qchem/qchem51_dvb_raman.out",      fileTypeQchem,    " Mode:                52                     53                     54", 3},
+    {"psi4/psi4_17_dvb_ir_rks.out",      fileTypePsi4,     "  Vibration                       58                  59                  60", 3},
+};
+
+// Cut at the start of every line from the last block's first line to the
+// end of the section, the file ends there as a running job's does: the modes
+// of whole blocks are there, and those of the cut block are not.
+TEST(ReadVibrations, ASectionCutInItsLastBlockListsTheWholeModesOnly) {
+    for (const CutFile& c : cutFiles) {
+        SCOPED_TRACE(c.name);
+        const std::string text = readWholeFile(realDataFile(std::string("vib/") + c.name));
+        ASSERT_FALSE(text.empty());
+        std::vector<VibrationSection> whole;
+        ASSERT_TRUE(readVibrationsInText(c.fileType, text.data(), static_cast<long>(text.size()), &whole));
+        const size_t all = whole[0].modes.size();
+        const size_t block = text.rfind(c.lastBlock);
+        ASSERT_NE(std::string::npos, block) << c.lastBlock;
+        size_t blockEnd = block;
+        // The block ends at its last row: the first line after it that is not part of the table.
+        VibrationSection section;
+        int lines = 0;
+        for (size_t cut = text.rfind('\n', block) + 1; cut < text.size(); cut = text.find('\n', cut) + 1) {
+            const std::string head = text.substr(0, cut);
+            int leftOut = 0;
+            const bool found = readLastVibrationsInText(c.fileType, head.data(), static_cast<long>(head.size()), &section, &leftOut);
+            EXPECT_EQ(0, leftOut) << "cut at " << cut;
+            ASSERT_TRUE(found) << "cut at " << cut;
+            // A line cut in the middle is no row either.
+            if (text.find('\n', cut) > cut + 7) {
+                const std::string halfLine = text.substr(0, cut + 7);
+                VibrationSection half;
+                ASSERT_TRUE(readLastVibrationsInText(c.fileType, halfLine.data(), static_cast<long>(halfLine.size()), &half));
+                EXPECT_EQ(section.modes.size(), half.modes.size()) << "cut at " << cut;
+            }
+            if (section.modes.size() == all) break;
+            EXPECT_EQ(all - c.lastBlockModes, section.modes.size()) << "cut at " << cut;
+            for (size_t m = 0; m < section.modes.size(); ++m) EXPECT_EQ(whole[0].modes[m].displacement, section.modes[m].displacement);
+            blockEnd = cut;
+            ++lines;
+        }
+        EXPECT_GT(lines, 3);
+        EXPECT_GT(blockEnd, block);
+    }
+}
+
+// One row fewer in the first block than the geometry has atoms (or
+// coordinates): the section is left out, counted, and the file's other text
+// still reads.
+TEST(ReadVibrations, ABlockWithOneRowTooFewLeavesTheSectionOut) {
+    struct Case {
+        const char* name;
+        int fileType;
+        const char* row;  // a row of the first block, taken out
+    };
+    const Case cases[] = {
+    //   file                                 kind              the row taken out
+        {"gaussian/g09_dvb_ir.out",          fileTypeGaussian, "   2     1     6          0.00000   0.00000   0.00000  -0.01701  -0.04576\n"},
+        {"gamess/gamess2018_nh3_ts_ir.out",  fileTypeGamess,   "                   Y  0.00000000  0.21776576 -0.00000709 -0.00000390 -0.30656569\n"},
+        {"gamess/firefly80_dvb_raman.out",   fileTypeGamess,   "                   Y  0.00000000 -0.04844439 -0.07884692  0.03835145 -0.00000001\r\n"},
+        {"orca/orca60_dvb_raman.out",        fileTypeOrca,     "      1       0.000000   0.000000   0.000000   0.000000   0.000000   0.000000\n"},
+        {"nwchem/nwchem70_dvb_ir.out",       fileTypeNwchem,   "           2    -0.00000     0.00000     0.00000    -0.00244     0.08802    -0.00025\n"},
+        {"qchem/qchem51_dvb_raman.out",      fileTypeQchem,    " C         -0.000 -0.000  0.045   -0.000  0.000 -0.074   -0.000 -0.000 -0.109\n"},
+        {"psi4/psi4_17_dvb_ir_rks.out",      fileTypePsi4,     "      2   C               -0.00 -0.00 -0.08   -0.00  0.00 -0.09    0.00 -0.00 -0.03   \n"},
+        {"molpro/molpro2018_dvb_ir.out",     fileTypeMolpro,   "           CY1             -0.00000    -0.00000     0.00000    -0.05679    -0.06723\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = readWholeFile(realDataFile(std::string("vib/") + c.name));
+        const size_t row = text.find(c.row);
+        ASSERT_NE(std::string::npos, row);
+        text.erase(row, std::strlen(c.row));
+        const std::string path = writeFixture(text);
+        VibrationSection section;
+        int leftOut = 0;
+        EXPECT_FALSE(readLastVibrations(path.c_str(), c.fileType, &section, &leftOut));
+        EXPECT_EQ(1, leftOut);
+        std::vector<VibrationSection> all;
+        leftOut = 0;
+        EXPECT_FALSE(readAllVibrations(path.c_str(), c.fileType, &all, &leftOut));
+        EXPECT_EQ(1, leftOut);
+        EXPECT_TRUE(all.empty());
+    }
+    EXPECT_EQ("zarvex: /tmp/a.out: the normal modes do not fit their geometry", vibrationsMisfitMessage("/tmp/a.out"));
+}
+
+// A value that is no number, infinite or absurd leaves its mode out, and only it.
+TEST(ReadVibrations, NoNumberInfiniteOrAbsurdValuesLeaveTheirModeOut) {
+    struct Case {
+        const char* name;
+        const char* printed;   // a value of the file's first mode
+        const char* replaced;  // the same width
+    };
+    const Case cases[] = {
+    //   what                          printed         replaced
+        {"not a number frequency",    "    52.7882", "        nan"},
+        {"infinite intensity",        "     0.0323", "        inf"},
+        {"absurd frequency",          "    52.7882", "   5.27e+99"},
+        {"Fortran overflow",          "    52.7882", " **********"},
+        {"absurd displacement",       "    0.08012", "    8.0e+12"},
+    };
+    const std::string real = readWholeFile(realDataFile("vib/gaussian/g09_dvb_ir.out"));
+    ASSERT_FALSE(real.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = real;
+        const size_t at = text.find(c.printed, text.find("Frequencies ---") - 1);
+        ASSERT_NE(std::string::npos, at);
+        text.replace(at, std::strlen(c.printed), c.replaced);
+        std::vector<VibrationSection> sections;
+        ASSERT_TRUE(readVibrationsInText(fileTypeGaussian, text.data(), static_cast<long>(text.size()), &sections));
+        ASSERT_EQ(53u, sections[0].modes.size());
+        EXPECT_EQ(83.9373, sections[0].modes[0].frequency);
+    }
+}
+
+// An opt+freq job run twice: each section with its own geometry, in file
+// order, and the last read from the end is the second.
+TEST(ReadVibrations, TwoJobsGiveTwoSectionsEachWithItsGeometry) {
+    const char* const names[] = {"gaussian/g09_dvb_ir.out", "orca/orca50_dvb_raman.out", "qchem/qchem51_dvb_raman.out",
+                                 "psi4/psi4_17_dvb_ir_rks.out", "molpro/molpro2018_dvb_ir.out", "gamess/gamess2018_nh3_ts_ir.out"};
+    const int kinds[] = {fileTypeGaussian, fileTypeOrca, fileTypeQchem, fileTypePsi4, fileTypeMolpro, fileTypeGamess};
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::string one = readWholeFile(realDataFile(std::string("vib/") + names[i]));
+        ASSERT_FALSE(one.empty());
+        const std::string path = writeFixture(one + one);
+        std::vector<VibrationSection> sections;
+        ASSERT_TRUE(readAllVibrations(path.c_str(), kinds[i], &sections));
+        ASSERT_EQ(2u, sections.size());
+        const long long size = static_cast<long long>(one.size());
+        EXPECT_LT(sections[0].sectionOffset, size);
+        EXPECT_LT(sections[0].geometryOffset, size);
+        EXPECT_EQ(sections[0].sectionOffset + size, sections[1].sectionOffset);
+        EXPECT_EQ(sections[0].geometryOffset + size, sections[1].geometryOffset);
+        EXPECT_EQ(sections[0].modes.size(), sections[1].modes.size());
+        VibrationSection last;
+        ASSERT_TRUE(readLastVibrations(path.c_str(), kinds[i], &last));
+        EXPECT_EQ(sections[1].sectionOffset, last.sectionOffset);
+        if (kinds[i] != fileTypePsi4) {
+            EXPECT_EQ(sections[1].geometryOffset, last.geometryOffset);
+        }
     }
 }
 
