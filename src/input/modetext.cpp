@@ -54,7 +54,37 @@ bool wordIs(Word word, const char* text) {
     return static_cast<int>(std::strlen(text)) == word.length && std::memcmp(word.begin, text, word.length) == 0;
 }
 
+// "-12.34567": at most 15 digits and no exponent, the common case. The
+// integer of its digits and the power of ten are both exact doubles, so the
+// one division rounds as strtod does.
+static bool plainDecimal(Word word, double* value) {
+    static const double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* at = word.begin;
+    const char* end = word.begin + word.length;
+    const bool negative = at < end && *at == '-';
+    if (at < end && (*at == '-' || *at == '+')) ++at;
+    long long mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; at < end; ++at) {
+        if (isDigit(*at)) {
+            mantissa = mantissa * 10 + (*at - '0');
+            ++digits;
+            decimals += point;
+        } else if (*at == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 15) return false;
+    const double magnitude = static_cast<double>(mantissa) / powersOfTen[decimals];
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 bool wordNumber(Word word, double* value) {
+    if (plainDecimal(word, value)) return true;
     char copy[64];
     if (word.length <= 0 || word.length >= static_cast<int>(sizeof copy)) return false;
     std::memcpy(copy, word.begin, word.length);
