@@ -47,7 +47,8 @@ const ModesKind modesKinds[] = {
     {fileTypeMolpro,   " FREQUENCIES * CALCULATION OF NORMAL MODES",                {{" ATOMIC COORDINATES", bohrInAngstrom}, {nullptr, 0.0}},                                                  {"Frequencies dumped", nullptr},                                            false, 6, 2, 3, byCharge, readMolproModes},
 };
 
-constexpr long scanSpan = 1L << 20;          // bytes searched at a time
+constexpr long scanSpan = 1L << 20;          // bytes searched at a time, at most
+constexpr long firstScanSpan = 1L << 16;     // the first search's stretch, doubled at each step
 constexpr long geometryFirstSpan = 1L << 18;  // bytes of a geometry block read first; grown while its rows go on
 constexpr int mostNeedles = 5;
 
@@ -63,6 +64,10 @@ struct Bytes {
     int descriptor = -1;
     const char* memory = nullptr;
     long long size = 0;
+    // The stretch a search read last: the next search or reading near it
+    // takes what it can from here, so no byte of the file is read twice.
+    std::string window;
+    long long windowStart = 0;
 };
 
 long bytesAt(const Bytes& bytes, long long offset, char* into, long count) {
@@ -75,36 +80,56 @@ long bytesAt(const Bytes& bytes, long long offset, char* into, long count) {
     return readFileAt(bytes.descriptor, offset, into, count);
 }
 
-std::string bytesBetween(const Bytes& bytes, long long from, long long to) {
+std::string bytesBetween(Bytes& bytes, long long from, long long to, bool keep = false) {
     std::string text;
+    to = std::min(to, bytes.size);
     if (to <= from) return text;
     text.resize(static_cast<size_t>(to - from));
-    text.resize(bytesAt(bytes, from, &text[0], static_cast<long>(to - from)));
+    const long long windowEnd = bytes.windowStart + static_cast<long long>(bytes.window.size());
+    const long long shareFrom = std::max(from, bytes.windowStart), shareTo = std::min(to, windowEnd);
+    if (bytes.memory || shareFrom >= shareTo) {
+        text.resize(bytesAt(bytes, from, &text[0], static_cast<long>(to - from)));
+    } else {
+        long got = shareFrom > from ? bytesAt(bytes, from, &text[0], static_cast<long>(shareFrom - from)) : 0;
+        if (got != shareFrom - from) {
+            text.resize(got);
+            return text;
+        }
+        std::memcpy(&text[shareFrom - from], bytes.window.data() + (shareFrom - bytes.windowStart), shareTo - shareFrom);
+        got = shareTo < to ? bytesAt(bytes, shareTo, &text[shareTo - from], static_cast<long>(to - shareTo)) : 0;
+        text.resize(static_cast<size_t>(shareTo - from + got));
+    }
+    if (keep && !bytes.memory) {
+        bytes.window = text;
+        bytes.windowStart = from;
+    }
     return text;
 }
 
 // The start of the line holding `offset`.
-long long lineStartOf(const Bytes& bytes, long long offset) {
+long long lineStartOf(Bytes& bytes, long long offset) {
     char buffer[4096];
     while (offset > 0) {
         const long long from = offset > static_cast<long long>(sizeof buffer) ? offset - sizeof buffer : 0;
-        const long got = bytesAt(bytes, from, buffer, static_cast<long>(offset - from));
+        const std::string piece = bytesBetween(bytes, from, offset);
+        const long got = static_cast<long>(piece.size());
         if (got <= 0) return offset;
         for (long i = got - 1; i >= 0; --i) {
-            if (buffer[i] == '\n') return from + i + 1;
+            if (piece[i] == '\n') return from + i + 1;
         }
         offset = from;
     }
     return 0;
 }
 
-long long lineEndOf(const Bytes& bytes, long long offset) {
+long long lineEndOf(Bytes& bytes, long long offset) {
     char buffer[4096];
     while (offset < bytes.size) {
-        const long got = bytesAt(bytes, offset, buffer, sizeof buffer);
+        const std::string piece = bytesBetween(bytes, offset, offset + static_cast<long long>(sizeof buffer));
+        const long got = static_cast<long>(piece.size());
         if (got <= 0) break;
-        const char* newline = static_cast<const char*>(std::memchr(buffer, '\n', got));
-        if (newline) return offset + (newline - buffer) + 1;
+        const char* newline = static_cast<const char*>(std::memchr(piece.data(), '\n', got));
+        if (newline) return offset + (newline - piece.data()) + 1;
         offset += got;
     }
     return bytes.size;
@@ -122,11 +147,13 @@ struct Needles {
 };
 
 // The first place in [from, to) where one of the needles starts; -1 when none. `which` names it.
-long long findForwards(const Bytes& bytes, long long from, long long to, const Needles& needles, int* which) {
+long long findForwards(Bytes& bytes, long long from, long long to, const Needles& needles, int* which) {
     std::string chunk;
+    long long span = firstScanSpan;
     while (from < to) {
-        const long long stop = std::min(to, from + scanSpan + needles.longest);
-        chunk = bytesBetween(bytes, from, stop);
+        const long long stop = std::min(to, from + span + needles.longest);
+        span = std::min<long long>(span * 2, scanSpan);
+        chunk = bytesBetween(bytes, from, stop, true);
         if (chunk.empty()) return -1;
         long best = -1;
         for (int n = 0; n < needles.count; ++n) {
@@ -146,11 +173,13 @@ long long findForwards(const Bytes& bytes, long long from, long long to, const N
 }
 
 // The last place in [from, to) where one of the needles starts; -1 when none.
-long long findBackwards(const Bytes& bytes, long long from, long long to, const Needles& needles, int* which) {
+long long findBackwards(Bytes& bytes, long long from, long long to, const Needles& needles, int* which) {
     std::string chunk;
+    long long span = firstScanSpan;
     while (to > from) {
-        const long long start = std::max(from, to - scanSpan);
-        chunk = bytesBetween(bytes, start, to);
+        const long long start = std::max(from, to - span);
+        span = std::min<long long>(span * 2, scanSpan);
+        chunk = bytesBetween(bytes, start, to, true);
         long best = -1;
         for (int n = 0; n < needles.count; ++n) {
             const size_t length = std::strlen(needles.texts[n]);
@@ -218,7 +247,7 @@ long readGeometryRows(const ModesKind& kind, double unit, const char* text, long
 // Reads one section: its geometry from the heading at `geometryAt`, its
 // modes from the heading line at `sectionStart` to `sectionEnd`. False with
 // `misfit` set where the rows do not fit; false alone where nothing is there.
-bool readSection(const Bytes& bytes, const ModesKind& kind, long long geometryAt, int geometryHeading,
+bool readSection(Bytes& bytes, const ModesKind& kind, long long geometryAt, int geometryHeading,
                  long long sectionStart, long long sectionEnd, VibrationSection* section, bool* misfit) {
     *misfit = false;
     section->modes.clear();
@@ -248,7 +277,7 @@ bool readSection(const Bytes& bytes, const ModesKind& kind, long long geometryAt
 }
 
 // Where the section whose heading is at `heading` ends: what follows it, a geometry, or the end.
-long long sectionEndAfter(const Bytes& bytes, const ModesKind& kind, long long heading) {
+long long sectionEndAfter(Bytes& bytes, const ModesKind& kind, long long heading) {
     Needles ends;
     for (const char* end : kind.sectionEnds) ends.add(end);
     for (const GeometryHeading& geometry : kind.geometries) ends.add(geometry.text);
@@ -266,7 +295,7 @@ Needles geometryNeedles(const ModesKind& kind) {
 
 // Every section in file order: a section's heading printed again before the
 // next geometry (Gaussian's second table) belongs to the section before it.
-void readEverySection(const Bytes& bytes, const ModesKind& kind, std::vector<VibrationSection>* sections, int* leftOut) {
+void readEverySection(Bytes& bytes, const ModesKind& kind, std::vector<VibrationSection>* sections, int* leftOut) {
     Needles needles = geometryNeedles(kind);
     const int sectionNeedle = needles.count;
     needles.add(kind.sectionHeading);
@@ -310,7 +339,7 @@ void readEverySection(const Bytes& bytes, const ModesKind& kind, std::vector<Vib
 // The last section, from the end: its heading backwards, the nearest geometry
 // before it (a run of headings with no geometry between is one section
 // printed again: the first of the run is read), then forwards to its end.
-bool readLastSection(const Bytes& bytes, const ModesKind& kind, VibrationSection* section, int* leftOut) {
+bool readLastSection(Bytes& bytes, const ModesKind& kind, VibrationSection* section, int* leftOut) {
     Needles headings;
     headings.add(kind.sectionHeading);
     Needles around = geometryNeedles(kind);

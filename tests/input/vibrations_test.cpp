@@ -346,4 +346,50 @@ TEST(ReadVibrations, TwoJobsGiveTwoSectionsEachWithItsGeometry) {
     }
 }
 
+// Bytes this process has read through read and pread so far.
+long long bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value;
+    while (io >> name >> value) {
+        if (name == "rchar:") return value;
+    }
+    return -1;
+}
+
+// A long job before the frequency job: the last section is found from the
+// end, reading no more than it, its geometry and 2 MiB.
+TEST(ReadVibrations, TheLastSectionReadsNoMoreThanItsSectionGeometryAndTwoMebibytes) {
+    struct Case {
+        const char* name;
+        int fileType;
+    };
+    const Case cases[] = {
+    //   file                                 kind
+        {"gaussian/g09_dvb_ir.out",          fileTypeGaussian},
+        {"orca/orca60_dvb_raman.out",        fileTypeOrca},
+        {"nwchem/nwchem70_dvb_ir.out",       fileTypeNwchem},
+        {"qchem/qchem51_dvb_raman.out",      fileTypeQchem},
+        {"molpro/molpro2018_dvb_ir.out",     fileTypeMolpro},
+    };
+    std::string filler;
+    while (filler.size() < (24u << 20)) filler += " an earlier step of the job, with no heading in it 0.123456 -0.654321\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string real = readWholeFile(realDataFile(std::string("vib/") + c.name));
+        ASSERT_FALSE(real.empty());
+        const std::string path = writeFixture(filler + real);
+        const long long before = bytesReadSoFar();
+        ASSERT_GE(before, 0) << "/proc/self/io";
+        VibrationSection section;
+        ASSERT_TRUE(readLastVibrations(path.c_str(), c.fileType, &section));
+        const long long read = bytesReadSoFar() - before;
+        // The section runs from the geometry to the file's end at most.
+        const long long sectionAndGeometry = static_cast<long long>(filler.size() + real.size()) - section.geometryOffset;
+        EXPECT_LE(read, sectionAndGeometry + (2LL << 20)) << read << " bytes read";
+        EXPECT_GT(section.geometryOffset, static_cast<long long>(filler.size()));
+        EXPECT_EQ(54u, section.modes.size());
+    }
+}
+
 }  // namespace
