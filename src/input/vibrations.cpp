@@ -31,20 +31,21 @@ struct ModesKind {
     GeometryHeading geometries[2];     // the nearest before the section is the modes' geometry
     const char* sectionEnds[2];        // what follows the section
     bool firstGeometry;                // the job's first block, not the nearest (finite differences)
+    const char* jobStart;              // where such a job starts; its first block follows
     int rowWords, elementColumn, xColumn;
     ElementWord element;
     SectionReader read;
 };
 
 const ModesKind modesKinds[] = {
-//   kind              section heading                                              geometry headings and units                                                                                  what follows the section                                                    first  words elem x  element   reader
-    {fileTypeGaussian, "Harmonic frequencies (cm**-1)",                             {{"Standard orientation:", 1.0}, {"Input orientation:", 1.0}},                                              {"- Thermochemistry -", nullptr},                                           false, 6, 1, 3, byNumber, readGaussianModes},
-    {fileTypeGamess,   "NORMAL COORDINATE ANALYSIS IN THE HARMONIC APPROXIMATION",  {{"COORDINATES (BOHR)", bohrInAngstrom}, {"COORDINATES OF ALL ATOMS ARE (ANGS)", 1.0}},                    {"END OF NORMAL COORDINATE ANALYSIS", "THERMOCHEMISTRY AT T="},             false, 5, 1, 2, byCharge, readGamessModes},
-    {fileTypeOrca,     "VIBRATIONAL FREQUENCIES",                                   {{"CARTESIAN COORDINATES (ANGSTROEM)", 1.0}, {nullptr, 0.0}},                                               {"THERMOCHEMISTRY AT", nullptr},                                            false, 4, 0, 1, bySymbol, readOrcaModes},
-    {fileTypeNwchem,   "(Projected Frequencies expressed in cm-1)",                 {{"Output coordinates in angstroms", 1.0}, {nullptr, 0.0}},                                                 {"Task  times", nullptr},                                                   false, 6, 2, 3, byCharge, readNwchemModes},
-    {fileTypeQchem,    "VIBRATIONAL ANALYSIS",                                      {{"Standard Nuclear Orientation (Angstroms)", 1.0}, {nullptr, 0.0}},                                        {"STANDARD THERMODYNAMIC QUANTITIES", nullptr},                             false, 5, 1, 2, bySymbol, readQchemModes},
-    {fileTypePsi4,     "==> Harmonic Vibrational Analysis <==",                     {{"Geometry (in Bohr)", bohrInAngstrom}, {"Geometry (in Angstrom)", 1.0}},                                  {"==> Thermochemistry Components", nullptr},                                true,  5, 0, 1, bySymbol, readPsi4Modes},
-    {fileTypeMolpro,   " FREQUENCIES * CALCULATION OF NORMAL MODES",                {{" ATOMIC COORDINATES", bohrInAngstrom}, {nullptr, 0.0}},                                                  {"Frequencies dumped", nullptr},                                            false, 6, 2, 3, byCharge, readMolproModes},
+//   kind              section heading                                              geometry headings and units                                                                                  what follows the section                                                    first  job start  words elem x  element   reader
+    {fileTypeGaussian, "Harmonic frequencies (cm**-1)",                             {{"Standard orientation:", 1.0}, {"Input orientation:", 1.0}},                                              {"- Thermochemistry -", nullptr},                                           false, nullptr,    6, 1, 3, byNumber, readGaussianModes},
+    {fileTypeGamess,   "NORMAL COORDINATE ANALYSIS IN THE HARMONIC APPROXIMATION",  {{"COORDINATES (BOHR)", bohrInAngstrom}, {"COORDINATES OF ALL ATOMS ARE (ANGS)", 1.0}},                    {"END OF NORMAL COORDINATE ANALYSIS", "THERMOCHEMISTRY AT T="},             false, nullptr,    5, 1, 2, byCharge, readGamessModes},
+    {fileTypeOrca,     "VIBRATIONAL FREQUENCIES",                                   {{"CARTESIAN COORDINATES (ANGSTROEM)", 1.0}, {nullptr, 0.0}},                                               {"THERMOCHEMISTRY AT", nullptr},                                            false, nullptr,    4, 0, 1, bySymbol, readOrcaModes},
+    {fileTypeNwchem,   "(Projected Frequencies expressed in cm-1)",                 {{"Output coordinates in angstroms", 1.0}, {nullptr, 0.0}},                                                 {"Task  times", nullptr},                                                   false, nullptr,    6, 2, 3, byCharge, readNwchemModes},
+    {fileTypeQchem,    "VIBRATIONAL ANALYSIS",                                      {{"Standard Nuclear Orientation (Angstroms)", 1.0}, {nullptr, 0.0}},                                        {"STANDARD THERMODYNAMIC QUANTITIES", nullptr},                             false, nullptr,    5, 1, 2, bySymbol, readQchemModes},
+    {fileTypePsi4,     "==> Harmonic Vibrational Analysis <==",                     {{"Geometry (in Bohr)", bohrInAngstrom}, {"Geometry (in Angstrom)", 1.0}},                                  {"==> Thermochemistry Components", nullptr},                                true,  "FINDIF",   5, 0, 1, bySymbol, readPsi4Modes},
+    {fileTypeMolpro,   " FREQUENCIES * CALCULATION OF NORMAL MODES",                {{" ATOMIC COORDINATES", bohrInAngstrom}, {nullptr, 0.0}},                                                  {"Frequencies dumped", nullptr},                                            false, nullptr,    6, 2, 3, byCharge, readMolproModes},
 };
 
 constexpr long scanSpan = 1L << 20;          // bytes searched at a time, at most
@@ -299,6 +300,8 @@ void readEverySection(Bytes& bytes, const ModesKind& kind, std::vector<Vibration
     Needles needles = geometryNeedles(kind);
     const int sectionNeedle = needles.count;
     needles.add(kind.sectionHeading);
+    const int jobNeedle = kind.jobStart ? needles.count : -1;
+    needles.add(kind.jobStart);
     long long geometryAt = -1, firstGeometryAt = -1;
     int geometryHeading = 0, firstGeometryHeading = 0;
     bool sectionSinceGeometry = false;
@@ -308,6 +311,10 @@ void readEverySection(Bytes& bytes, const ModesKind& kind, std::vector<Vibration
         const long long found = findForwards(bytes, at, bytes.size, needles, &which);
         if (found < 0) break;
         at = found + 1;
+        if (which == jobNeedle) {
+            firstGeometryAt = -1;
+            continue;
+        }
         if (which != sectionNeedle) {
             geometryAt = found;
             geometryHeading = which;
@@ -354,7 +361,14 @@ bool readLastSection(Bytes& bytes, const ModesKind& kind, VibrationSection* sect
         long long geometryAt = -1;
         int geometryHeading = 0;
         if (kind.firstGeometry) {
-            geometryAt = findForwards(bytes, 0, heading, geometryNeedles(kind), &geometryHeading);
+            // The first block after the job's start, or after the file's.
+            long long jobAt = -1;
+            if (kind.jobStart) {
+                Needles job;
+                job.add(kind.jobStart);
+                jobAt = findBackwards(bytes, 0, heading, job, &which);
+            }
+            geometryAt = findForwards(bytes, std::max(0LL, jobAt), heading, geometryNeedles(kind), &geometryHeading);
         } else {
             for (;;) {
                 const long long found = findBackwards(bytes, 0, heading, around, &which);

@@ -340,9 +340,7 @@ TEST(ReadVibrations, TwoJobsGiveTwoSectionsEachWithItsGeometry) {
         VibrationSection last;
         ASSERT_TRUE(readLastVibrations(path.c_str(), kinds[i], &last));
         EXPECT_EQ(sections[1].sectionOffset, last.sectionOffset);
-        if (kinds[i] != fileTypePsi4) {
-            EXPECT_EQ(sections[1].geometryOffset, last.geometryOffset);
-        }
+        EXPECT_EQ(sections[1].geometryOffset, last.geometryOffset);
     }
 }
 
