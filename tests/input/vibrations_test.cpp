@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "input/filetype.h"
+#include "support/gzip.h"
 #include "support/realdata.h"
 #include "support/support.h"
 
@@ -341,6 +342,41 @@ TEST(ReadVibrations, TwoJobsGiveTwoSectionsEachWithItsGeometry) {
         ASSERT_TRUE(readLastVibrations(path.c_str(), kinds[i], &last));
         EXPECT_EQ(sections[1].sectionOffset, last.sectionOffset);
         EXPECT_EQ(sections[1].geometryOffset, last.geometryOffset);
+    }
+}
+
+// A gzip file cannot be read from its end: it is inflated forwards, and
+// gives the sections its plain text gives.
+TEST(ReadVibrations, AGzipFileGivesTheSectionsOfItsText) {
+    struct Case {
+        const char* name;
+        int fileType;
+    };
+    const Case cases[] = {
+    //   file                                 kind
+        {"gaussian/g09_dvb_ir.out",          fileTypeGaussian},
+        {"psi4/psi4_17_dvb_ir_rks.out",      fileTypePsi4},
+        {"molpro/molpro2018_dvb_ir.out",     fileTypeMolpro},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string real = readWholeFile(realDataFile(std::string("vib/") + c.name));
+        ASSERT_FALSE(real.empty());
+        const std::string plain = writeFixture(real);
+        const std::string packed = writeFixture(gzipMember(real + real), "input.out.gz");
+        VibrationSection want, got;
+        ASSERT_TRUE(readLastVibrations(plain.c_str(), c.fileType, &want));
+        ASSERT_TRUE(readLastVibrations(packed.c_str(), c.fileType, &got));
+        EXPECT_EQ(want.sectionOffset + static_cast<long long>(real.size()), got.sectionOffset);
+        EXPECT_EQ(want.geometryOffset + static_cast<long long>(real.size()), got.geometryOffset);
+        ASSERT_EQ(want.modes.size(), got.modes.size());
+        for (size_t m = 0; m < want.modes.size(); ++m) {
+            EXPECT_EQ(want.modes[m].frequency, got.modes[m].frequency);
+            EXPECT_EQ(want.modes[m].displacement, got.modes[m].displacement);
+        }
+        std::vector<VibrationSection> all;
+        ASSERT_TRUE(readAllVibrations(packed.c_str(), c.fileType, &all));
+        EXPECT_EQ(2u, all.size());
     }
 }
 
