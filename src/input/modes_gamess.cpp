@@ -46,8 +46,6 @@ bool readGamessModes(const char* text, long size, VibrationSection* section) {
                 wordInteger(words[1], &rotationFirst);
                 wordInteger(words[3], &rotationLast);
             }
-        } else if (lineContains(line, "FREQUENCIES IN CM**-1")) {
-            // The units line comes just before the first block.
         }
         columns = modeNumbers(line, &firstMode);
     }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "input/filetype.h"
+#include "input/markers.h"
 #include "support/gzip.h"
 #include "support/realdata.h"
 #include "support/support.h"
@@ -69,25 +70,28 @@ std::vector<ExpectedFile> expectedFiles() {
 
 // Per file: the kind, the line of the heading of the geometry the modes
 // belong to (Molpro's: the input's block, the rows mapped back to it), the
-// molecule's atomic numbers summed, and the irrep of the first mode where printed.
+// molecule's atomic numbers summed, the second atom's x as printed and its
+// unit, and the irrep of the first mode where printed.
 struct FileCase {
     const char* name;
     int fileType;
     int geometryLine;
     int atomicNumbers;
+    double secondX, unit;
     const char* firstIrrep;
 };
+const double bohr = bohrInAngstrom;
 const FileCase fileCases[] = {
-//   file                                 kind              geometry  Z sum  first irrep
-    {"gaussian/g09_dvb_ir.out",          fileTypeGaussian, 349,      70,    "AU"},
-    {"gamess/gamess2018_nh3_ts_ir.out",  fileTypeGamess,   131,      10,    "A"},
-    {"gamess/firefly80_dvb_raman.out",   fileTypeGamess,   128,      70,    ""},
-    {"orca/orca50_dvb_raman.out",        fileTypeOrca,     212,      70,    ""},
-    {"orca/orca60_dvb_raman.out",        fileTypeOrca,     239,      70,    ""},
-    {"nwchem/nwchem70_dvb_ir.out",       fileTypeNwchem,   100,      70,    ""},
-    {"qchem/qchem51_dvb_raman.out",      fileTypeQchem,    141,      70,    ""},
-    {"psi4/psi4_17_dvb_ir_rks.out",      fileTypePsi4,     233,      70,    "Au"},
-    {"molpro/molpro2018_dvb_ir.out",     fileTypeMolpro,   88,       70,    "Au"},
+//   file                                 kind              geometry  Z sum  second x         unit  first irrep
+    {"gaussian/g09_dvb_ir.out",          fileTypeGaussian, 349,      70,    -1.064752,       1.0,  "AU"},
+    {"gamess/gamess2018_nh3_ts_ir.out",  fileTypeGamess,   131,      10,    -0.9227457891,   bohr, "A"},
+    {"gamess/firefly80_dvb_raman.out",   fileTypeGamess,   128,      70,    -2.6342558126,   bohr, ""},
+    {"orca/orca50_dvb_raman.out",        fileTypeOrca,     212,      70,    1.415253,        1.0,  ""},
+    {"orca/orca60_dvb_raman.out",        fileTypeOrca,     239,      70,    1.415253,        1.0,  ""},
+    {"nwchem/nwchem70_dvb_ir.out",       fileTypeNwchem,   100,      70,    -0.23680554,     1.0,  ""},
+    {"qchem/qchem51_dvb_raman.out",      fileTypeQchem,    141,      70,    0.4416487095,    1.0,  ""},
+    {"psi4/psi4_17_dvb_ir_rks.out",      fileTypePsi4,     233,      70,    2.674441177480,  bohr, "Au"},
+    {"molpro/molpro2018_dvb_ir.out",     fileTypeMolpro,   88,       70,    -2.676555196,    bohr, "Au"},
 };
 
 const FileCase* fileCase(const std::string& name) {
@@ -109,6 +113,7 @@ void expectSection(const ExpectedFile& file, const FileCase& c, const std::strin
     int atomicNumbers = 0;
     for (const Atom& atom : section.geometry) atomicNumbers += atom.atomicNumber;
     EXPECT_EQ(c.atomicNumbers, atomicNumbers);
+    EXPECT_EQ(c.secondX * c.unit, section.geometry[1].x);
     // The offset is the block's first row, a few lines under its heading.
     const int rowLine = lineOfOffset(text, section.geometryOffset);
     EXPECT_GT(rowLine, c.geometryLine);
@@ -178,7 +183,7 @@ TEST(ReadVibrations, TenOrcaColumnsWithTheirIrrepsReadAsSix) {
     const std::string path = ZARVEX_SOURCE_DIR "/tests/input/data/orca6-ten-columns-irreps.out";
     const std::string text = readWholeFile(path);
     ASSERT_FALSE(text.empty()) << path;
-    const FileCase c = {"orca6-ten-columns-irreps.out", fileTypeOrca, 43, 70, "2-Au"};
+    const FileCase c = {"orca6-ten-columns-irreps.out", fileTypeOrca, 43, 70, 1.415253, 1.0, "2-Au"};
     VibrationSection section;
     ASSERT_TRUE(readLastVibrations(path.c_str(), fileTypeOrca, &section));
     expectSection(*orca6, c, text, section);
@@ -187,6 +192,29 @@ TEST(ReadVibrations, TenOrcaColumnsWithTheirIrrepsReadAsSix) {
         const size_t dash = mode.irrep.find('-');
         ASSERT_NE(std::string::npos, dash) << mode.irrep;
         EXPECT_NE(std::end(irreps), std::find(std::begin(irreps), std::end(irreps), mode.irrep.substr(dash + 1))) << mode.irrep;
+    }
+}
+
+// Without freq=hpmodes Gaussian prints only the ordinary table, 3 modes a
+// block with 2 decimals: the same modes, each displacement the precise one
+// rounded (within the last digit).
+TEST(ReadVibrations, GaussiansOrdinaryTableAloneGivesTheSameModesToItsDigits) {
+    const std::string real = readWholeFile(realDataFile("vib/gaussian/g09_dvb_ir.out"));
+    const char* heading = " Harmonic frequencies (cm**-1)";
+    const size_t precise = real.find(heading);
+    const size_t ordinary = real.find(heading, precise + 1);
+    ASSERT_NE(std::string::npos, ordinary);
+    const std::string text = real.substr(0, precise) + real.substr(ordinary);
+    std::vector<VibrationSection> want, got;
+    ASSERT_TRUE(readVibrationsInText(fileTypeGaussian, real.data(), static_cast<long>(real.size()), &want));
+    ASSERT_TRUE(readVibrationsInText(fileTypeGaussian, text.data(), static_cast<long>(text.size()), &got));
+    ASSERT_EQ(54u, got[0].modes.size());
+    for (size_t m = 0; m < 54; ++m) {
+        SCOPED_TRACE("mode " + std::to_string(m + 1));
+        EXPECT_EQ(want[0].modes[m].frequency, got[0].modes[m].frequency);
+        EXPECT_EQ(want[0].modes[m].intensity, got[0].modes[m].intensity);
+        EXPECT_EQ(want[0].modes[m].irrep, got[0].modes[m].irrep);
+        for (size_t i = 0; i < 60; ++i) EXPECT_NEAR(want[0].modes[m].displacement[i], got[0].modes[m].displacement[i], 0.01 + 1e-9);
     }
 }
 
