@@ -233,6 +233,8 @@ const CutFile cutFiles[] = {
     {"nwchem/nwchem70_dvb_ir.out",       fileTypeNwchem,   "                   55          56          57", 6},
     {"qchem/qchem51_dvb_raman.out",      fileTypeQchem,    " Mode:                52                     53                     54", 3},
     {"psi4/psi4_17_dvb_ir_rks.out",      fileTypePsi4,     "  Vibration                       58                  59                  60", 3},
+    {"gamess/firefly80_dvb_raman.out",   fileTypeGamess,   "                         56          57          58          59          60", 5},
+    {"molpro/molpro2018_dvb_ir.out",     fileTypeMolpro,   "                             51 Bu       52 Ag       53 Bu       54 Ag", 4},
 };
 
 // Cut at the start of every line from the last block's first line to the
