@@ -37,15 +37,35 @@ struct ModesKind {
     SectionReader read;
 };
 
+// One row a program: the heading searched for, the geometry headings with
+// the unit of their rows, what follows the section, whether the modes belong
+// to the first block of their job (and what starts that job), the words of a
+// geometry row, and the section reader.
 const ModesKind modesKinds[] = {
-//   kind              section heading                                              geometry headings and units                                                                                  what follows the section                                                    first  job start  words elem x  element   reader
-    {fileTypeGaussian, "Harmonic frequencies (cm**-1)",                             {{"Standard orientation:", 1.0}, {"Input orientation:", 1.0}},                                              {"- Thermochemistry -", nullptr},                                           false, nullptr,    6, 1, 3, byNumber, readGaussianModes},
-    {fileTypeGamess,   "NORMAL COORDINATE ANALYSIS IN THE HARMONIC APPROXIMATION",  {{"COORDINATES (BOHR)", bohrInAngstrom}, {"COORDINATES OF ALL ATOMS ARE (ANGS)", 1.0}},                    {"END OF NORMAL COORDINATE ANALYSIS", "THERMOCHEMISTRY AT T="},             false, nullptr,    5, 1, 2, byCharge, readGamessModes},
-    {fileTypeOrca,     "VIBRATIONAL FREQUENCIES",                                   {{"CARTESIAN COORDINATES (ANGSTROEM)", 1.0}, {nullptr, 0.0}},                                               {"THERMOCHEMISTRY AT", nullptr},                                            false, nullptr,    4, 0, 1, bySymbol, readOrcaModes},
-    {fileTypeNwchem,   "(Projected Frequencies expressed in cm-1)",                 {{"Output coordinates in angstroms", 1.0}, {nullptr, 0.0}},                                                 {"Task  times", nullptr},                                                   false, nullptr,    6, 2, 3, byCharge, readNwchemModes},
-    {fileTypeQchem,    "VIBRATIONAL ANALYSIS",                                      {{"Standard Nuclear Orientation (Angstroms)", 1.0}, {nullptr, 0.0}},                                        {"STANDARD THERMODYNAMIC QUANTITIES", nullptr},                             false, nullptr,    5, 1, 2, bySymbol, readQchemModes},
-    {fileTypePsi4,     "==> Harmonic Vibrational Analysis <==",                     {{"Geometry (in Bohr)", bohrInAngstrom}, {"Geometry (in Angstrom)", 1.0}},                                  {"==> Thermochemistry Components", nullptr},                                true,  "FINDIF",   5, 0, 1, bySymbol, readPsi4Modes},
-    {fileTypeMolpro,   " FREQUENCIES * CALCULATION OF NORMAL MODES",                {{" ATOMIC COORDINATES", bohrInAngstrom}, {nullptr, 0.0}},                                                  {"Frequencies dumped", nullptr},                                            false, nullptr,    6, 2, 3, byCharge, readMolproModes},
+//   kind              section heading
+//                     geometry headings, unit
+//                     what follows the section                                       first  job start  words elem x  element   reader
+    {fileTypeGaussian, "Harmonic frequencies (cm**-1)",
+                       {{"Standard orientation:", 1.0}, {"Input orientation:", 1.0}},
+                       {"- Thermochemistry -", nullptr},                               false, nullptr,    6, 1, 3, byNumber, readGaussianModes},
+    {fileTypeGamess,   "NORMAL COORDINATE ANALYSIS IN THE HARMONIC APPROXIMATION",
+                       {{"COORDINATES (BOHR)", bohrInAngstrom}, {"COORDINATES OF ALL ATOMS ARE (ANGS)", 1.0}},
+                       {"END OF NORMAL COORDINATE ANALYSIS", "THERMOCHEMISTRY AT T="}, false, nullptr,    5, 1, 2, byCharge, readGamessModes},
+    {fileTypeOrca,     "VIBRATIONAL FREQUENCIES",
+                       {{"CARTESIAN COORDINATES (ANGSTROEM)", 1.0}, {nullptr, 0.0}},
+                       {"THERMOCHEMISTRY AT", nullptr},                                false, nullptr,    4, 0, 1, bySymbol, readOrcaModes},
+    {fileTypeNwchem,   "(Projected Frequencies expressed in cm-1)",
+                       {{"Output coordinates in angstroms", 1.0}, {nullptr, 0.0}},
+                       {"Task  times", nullptr},                                       false, nullptr,    6, 2, 3, byCharge, readNwchemModes},
+    {fileTypeQchem,    "VIBRATIONAL ANALYSIS",
+                       {{"Standard Nuclear Orientation (Angstroms)", 1.0}, {nullptr, 0.0}},
+                       {"STANDARD THERMODYNAMIC QUANTITIES", nullptr},                 false, nullptr,    5, 1, 2, bySymbol, readQchemModes},
+    {fileTypePsi4,     "==> Harmonic Vibrational Analysis <==",
+                       {{"Geometry (in Bohr)", bohrInAngstrom}, {"Geometry (in Angstrom)", 1.0}},
+                       {"==> Thermochemistry Components", nullptr},                    true,  "FINDIF",   5, 0, 1, bySymbol, readPsi4Modes},
+    {fileTypeMolpro,   " FREQUENCIES * CALCULATION OF NORMAL MODES",
+                       {{" ATOMIC COORDINATES", bohrInAngstrom}, {nullptr, 0.0}},
+                       {"Frequencies dumped", nullptr},                                false, nullptr,    6, 2, 3, byCharge, readMolproModes},
 };
 
 constexpr long scanSpan = 1L << 20;          // bytes searched at a time, at most
