@@ -68,8 +68,8 @@ static bool plainDecimal(Word word, double* value) {
     bool point = false;
     for (; at < end; ++at) {
         if (isDigit(*at)) {
+            if (++digits > 15) return false;
             mantissa = mantissa * 10 + (*at - '0');
-            ++digits;
             decimals += point;
         } else if (*at == '.' && !point) {
             point = true;
@@ -77,7 +77,7 @@ static bool plainDecimal(Word word, double* value) {
             return false;
         }
     }
-    if (digits == 0 || digits > 15) return false;
+    if (digits == 0) return false;
     const double magnitude = static_cast<double>(mantissa) / powersOfTen[decimals];
     *value = negative ? -magnitude : magnitude;
     return true;

@@ -10,6 +10,7 @@
 
 #include "input/filetype.h"
 #include "input/markers.h"
+#include "input/modetext.h"
 #include "support/gzip.h"
 #include "support/realdata.h"
 #include "support/support.h"
@@ -345,6 +346,44 @@ TEST(ReadVibrations, NoNumberInfiniteOrAbsurdValuesLeaveTheirModeOut) {
         ASSERT_TRUE(readVibrationsInText(fileTypeGaussian, text.data(), static_cast<long>(text.size()), &sections));
         ASSERT_EQ(53u, sections[0].modes.size());
         EXPECT_EQ(83.9373, sections[0].modes[0].frequency);
+    }
+}
+
+// Numbers as strtod reads them, the plain decimals taken without it
+// included; a word that is not wholly a finite number is none.
+TEST(WordNumber, ReadsAsStrtodAndRefusesWhatIsNoFiniteNumber) {
+    struct Case {
+        const char* word;
+        bool number;
+    };
+    const Case cases[] = {
+    //   word                          a number
+        {"-0.00000",                   true},
+        {"0.08012",                    true},
+        {"3549.7032",                  true},
+        {"123456789012345",            true},
+        {"1410089999999999999.5",      true},   // more digits than a double holds exactly
+        {"1.5D+02",                    true},   // Fortran's exponent
+        {"-1.23E-05",                  true},
+        {"825.18I",                    false},
+        {"nan",                        false},
+        {"inf",                        false},
+        {"1e999",                      false},
+        {"**********",                 false},
+        {"-",                          false},
+        {".",                          false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        double value = 0;
+        const Word word = {c.word, static_cast<int>(std::strlen(c.word))};
+        ASSERT_EQ(c.number, wordNumber(word, &value));
+        if (!c.number) continue;
+        std::string text = c.word;
+        for (char& ch : text) ch = ch == 'D' ? 'E' : ch;
+        const double want = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(want, value);
+        EXPECT_EQ(std::signbit(want), std::signbit(value));
     }
 }
 
