@@ -422,10 +422,11 @@ bool openBytes(const char* path, Bytes* bytes, std::string* inflated) {
         close(descriptor);
         return false;
     }
+    // Read, not pread: the inflater goes on from where the descriptor stands, after the bytes handed to it.
     char magic[2] = {0, 0};
-    const long got = readFileAt(descriptor, 0, magic, 2);
+    const long got = read(descriptor, magic, 2);
     if (got == 2 && static_cast<unsigned char>(magic[0]) == 0x1f && static_cast<unsigned char>(magic[1]) == 0x8b) {
-        GzipInflater* inflater = openInflate(descriptor, nullptr, 0);
+        GzipInflater* inflater = openInflate(descriptor, magic, 2);
         if (!inflater) {
             close(descriptor);
             return false;
