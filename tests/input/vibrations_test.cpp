@@ -349,6 +349,37 @@ TEST(ReadVibrations, NoNumberInfiniteOrAbsurdValuesLeaveTheirModeOut) {
     }
 }
 
+// An imaginary mode as each program marks it: negative, and kept, whatever
+// its size (GAMESS's "825.18 I" and Q-Chem's negative ones are in the real files).
+TEST(ReadVibrations, ImaginaryModesAsEachProgramMarksThemAreNegative) {
+    struct Case {
+        const char* name;
+        int fileType;
+        const char* printed;   // the first vibration's frequency as printed
+        const char* marked;    // as an imaginary one is printed
+        double frequency;      // cm-1
+    };
+    const Case cases[] = {
+    //   file                                 kind              printed                          marked                                              frequency
+        {"gaussian/g09_dvb_ir.out",          fileTypeGaussian, "Frequencies ---    52.7882",   "Frequencies ---   -52.7882",                         -52.7882},
+        {"orca/orca60_dvb_raman.out",        fileTypeOrca,     "     6:      36.86 cm**-1\n",  "     6:     -36.86 cm**-1 ***imaginary mode***\n",    -36.86},
+        {"nwchem/nwchem70_dvb_ir.out",       fileTypeNwchem,   " P.Frequency       49.01",    " P.Frequency      -49.01",                           -49.01},
+        {"psi4/psi4_17_dvb_ir_rks.out",      fileTypePsi4,     "Freq [cm^-1]                 46.6838 ", "Freq [cm^-1]                 46.6838i",  -46.6838},
+        {"molpro/molpro2018_dvb_ir.out",     fileTypeMolpro,   "Wavenumbers [cm-1]           55.87", "Wavenumbers [cm-1]          -55.87",       -55.87},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = readWholeFile(realDataFile(std::string("vib/") + c.name));
+        const size_t at = text.find(c.printed);
+        ASSERT_NE(std::string::npos, at);
+        text.replace(at, std::strlen(c.printed), c.marked);
+        std::vector<VibrationSection> sections;
+        ASSERT_TRUE(readVibrationsInText(c.fileType, text.data(), static_cast<long>(text.size()), &sections));
+        ASSERT_EQ(54u, sections[0].modes.size());
+        EXPECT_EQ(c.frequency, sections[0].modes[0].frequency);
+    }
+}
+
 // Numbers as strtod reads them, the plain decimals taken without it
 // included; a word that is not wholly a finite number is none.
 TEST(WordNumber, ReadsAsStrtodAndRefusesWhatIsNoFiniteNumber) {
