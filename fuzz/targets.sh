@@ -2,7 +2,8 @@
 # tools/test-fuzz.sh and tools/fuzz-long.sh from the top of the source tree.
 
 fuzzTargets="fuzz_startup fuzz_detect fuzz_yrma fuzz_gaussian fuzz_gamess fuzz_priroda fuzz_orca fuzz_nwchem
-fuzz_qchem fuzz_psi4 fuzz_molpro fuzz_xyz fuzz_draw"
+fuzz_qchem fuzz_psi4 fuzz_molpro fuzz_xyz fuzz_vib_gaussian fuzz_vib_gamess fuzz_vib_orca fuzz_vib_nwchem
+fuzz_vib_qchem fuzz_vib_psi4 fuzz_vib_molpro fuzz_draw"
 
 # Every example and fixture seeds detection, the readers and start-up.
 fixtureDirs=""

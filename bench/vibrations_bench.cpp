@@ -1,0 +1,141 @@
+// Reading a frequency section beside a memmem scan of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "input/filetype.h"
+#include "input/vibrations.h"
+
+// Large generated sections, held in memory: Gaussian's high-precision table
+// (3N rows a block of 5) and ORCA's (3N rows a block of 6, all 3N columns),
+// for a molecule of `atoms` atoms. Each reading is timed in the same run as a
+// memmem scan of the same text for a needle it does not hold; the counter
+// "ofMemmem" is the scan's time over the reading's.
+namespace {
+
+constexpr int atoms = 300;
+
+unsigned long long seed = 88172645463325252ULL;
+double randomValue() {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return static_cast<double>(seed % 2000001ULL) / 1000000.0 - 1.0;
+}
+
+void add(std::string* text, const char* format, double a = 0, double b = 0, double c = 0) {
+    char line[256];
+    std::snprintf(line, sizeof line, format, a, b, c);
+    *text += line;
+}
+
+std::string gaussianSection() {
+    std::string text = "                         Standard orientation:\n";
+    text += " ---------------------------------------------------------------------\n";
+    text += " Center     Atomic      Atomic             Coordinates (Angstroms)\n";
+    text += " Number     Number       Type             X           Y           Z\n";
+    text += " ---------------------------------------------------------------------\n";
+    for (int i = 0; i < atoms; ++i) {
+        char row[128];
+        std::snprintf(row, sizeof row, " %6d %10d %11d    %12.6f%12.6f%12.6f\n", i + 1, 6, 0, 3 * randomValue(), 3 * randomValue(), 3 * randomValue());
+        text += row;
+    }
+    text += " ---------------------------------------------------------------------\n";
+    text += " Harmonic frequencies (cm**-1), IR intensities (KM/Mole), Raman scattering\n";
+    text += " activities (A**4/AMU), depolarization ratios for plane and unpolarized\n";
+    text += " incident light, reduced masses (AMU), force constants (mDyne/A),\n";
+    text += " and normal coordinates:\n";
+    const int modes = 3 * atoms - 6;
+    for (int first = 0; first < modes; first += 5) {
+        const int columns = std::min(5, modes - first);
+        std::string numbers = "                  ", irreps = "                  ", freq = "       Frequencies ---", ir = "    IR Intensities ---";
+        for (int i = 0; i < columns; ++i) {
+            char cell[32];
+            std::snprintf(cell, sizeof cell, "%10d", first + i + 1);
+            numbers += cell;
+            irreps += "         A";
+            std::snprintf(cell, sizeof cell, "%11.4f", 20.0 + first + i);
+            freq += cell;
+            std::snprintf(cell, sizeof cell, "%11.4f", 10 * randomValue() + 10);
+            ir += cell;
+        }
+        text += numbers + "\n" + irreps + "\n" + freq + "\n" + ir + "\n Coord Atom Element:\n";
+        for (int row = 0; row < 3 * atoms; ++row) {
+            char line[160];
+            int n = std::snprintf(line, sizeof line, "%4d%6d%6d    ", row % 3 + 1, row / 3 + 1, 6);
+            for (int i = 0; i < columns; ++i) n += std::snprintf(line + n, sizeof line - n, "%10.5f", randomValue() * 0.3);
+            text += line;
+            text += "\n";
+        }
+    }
+    text += " - Thermochemistry -\n";
+    return text;
+}
+
+std::string orcaSection() {
+    std::string text = "CARTESIAN COORDINATES (ANGSTROEM)\n---------------------------------\n";
+    for (int i = 0; i < atoms; ++i) add(&text, "  C    %10.6f  %10.6f  %10.6f\n", 3 * randomValue(), 3 * randomValue(), 3 * randomValue());
+    text += "\n-----------------------\nVIBRATIONAL FREQUENCIES\n-----------------------\n\n";
+    const int coordinates = 3 * atoms;
+    for (int i = 0; i < coordinates; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%6d:   %10.2f cm**-1\n", i, i < 6 ? 0.0 : 20.0 + i);
+        text += line;
+    }
+    text += "\n------------\nNORMAL MODES\n------------\n\n";
+    for (int first = 0; first < coordinates; first += 6) {
+        const int columns = std::min(6, coordinates - first);
+        char line[160];
+        int n = std::snprintf(line, sizeof line, "       ");
+        for (int i = 0; i < columns; ++i) n += std::snprintf(line + n, sizeof line - n, "%11d", first + i);
+        text += line;
+        text += "\n";
+        for (int row = 0; row < coordinates; ++row) {
+            n = std::snprintf(line, sizeof line, "%7d   ", row);
+            for (int i = 0; i < columns; ++i) n += std::snprintf(line + n, sizeof line - n, "%11.6f", randomValue() * 0.3);
+            text += line;
+            text += "\n";
+        }
+    }
+    text += "\n-----------\nIR SPECTRUM\n-----------\n\nTHERMOCHEMISTRY AT 298.15K\n";
+    return text;
+}
+
+const std::string& sectionOf(int fileType) {
+    static const std::string gaussian = gaussianSection();
+    static const std::string orca = orcaSection();
+    return fileType == fileTypeGaussian ? gaussian : orca;
+}
+
+void readSection(benchmark::State& state, int fileType) {
+    const std::string& text = sectionOf(fileType);
+    std::vector<VibrationSection> sections;
+    double memmemSeconds = 0, readSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const void* hit = memmem(text.data(), text.size(), "\x01 absent needle", 15);
+        benchmark::DoNotOptimize(hit);
+        auto middle = std::chrono::steady_clock::now();
+        readVibrationsInText(fileType, text.data(), static_cast<long>(text.size()), &sections);
+        auto end = std::chrono::steady_clock::now();
+        memmemSeconds += std::chrono::duration<double>(middle - start).count();
+        readSeconds += std::chrono::duration<double>(end - middle).count();
+        if (sections.size() != 1 || sections[0].modes.size() != static_cast<size_t>(3 * atoms - 6)) {
+            state.SkipWithError("the section did not read whole");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(text.size()));
+    state.counters["ofMemmem"] = memmemSeconds / readSeconds;
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(readSection, gaussianHighPrecision, fileTypeGaussian)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readSection, orcaSixColumns, fileTypeOrca)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,158 @@
+// Lines, words and numbers of a frequency section held in memory.
+#include "input/modetext.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+bool nextLine(TextLines* text, Line* line) {
+    if (text->at >= text->end) return false;
+    const char* newline = static_cast<const char*>(std::memchr(text->at, '\n', text->end - text->at));
+    if (!newline) return false;
+    line->begin = text->at;
+    line->end = newline > text->at && newline[-1] == '\r' ? newline - 1 : newline;
+    text->at = newline + 1;
+    return true;
+}
+
+bool lineContains(Line line, const char* part) {
+    const size_t length = std::strlen(part);
+    const size_t size = line.end - line.begin;
+    if (length == 0 || length > size) return length == 0;
+    for (const char* at = line.begin; at + length <= line.end; ++at) {
+        if (*at == *part && std::memcmp(at, part, length) == 0) return true;
+    }
+    return false;
+}
+
+bool lineIsBlank(Line line) {
+    for (const char* at = line.begin; at < line.end; ++at) {
+        if (*at != ' ' && *at != '\t') return false;
+    }
+    return true;
+}
+
+static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int splitWords(Line line, Word* words, int most) {
+    int count = 0;
+    const char* at = line.begin;
+    while (at < line.end) {
+        while (at < line.end && isBlankChar(*at)) ++at;
+        if (at >= line.end) break;
+        const char* start = at;
+        ++at;
+        while (at < line.end && !isBlankChar(*at) && !(*at == '-' && isDigit(at[-1]))) ++at;
+        if (count < most) words[count] = {start, static_cast<int>(at - start)};
+        ++count;
+    }
+    return count;
+}
+
+bool wordIs(Word word, const char* text) {
+    return static_cast<int>(std::strlen(text)) == word.length && std::memcmp(word.begin, text, word.length) == 0;
+}
+
+// "-12.34567": at most 15 digits and no exponent, the common case. The
+// integer of its digits and the power of ten are both exact doubles, so the
+// one division rounds as strtod does.
+static bool plainDecimal(Word word, double* value) {
+    static const double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* at = word.begin;
+    const char* end = word.begin + word.length;
+    const bool negative = at < end && *at == '-';
+    if (at < end && (*at == '-' || *at == '+')) ++at;
+    long long mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; at < end; ++at) {
+        if (isDigit(*at)) {
+            if (++digits > 15) return false;
+            mantissa = mantissa * 10 + (*at - '0');
+            decimals += point;
+        } else if (*at == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    const double magnitude = static_cast<double>(mantissa) / powersOfTen[decimals];
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+bool wordNumber(Word word, double* value) {
+    if (plainDecimal(word, value)) return true;
+    char copy[64];
+    if (word.length <= 0 || word.length >= static_cast<int>(sizeof copy)) return false;
+    std::memcpy(copy, word.begin, word.length);
+    copy[word.length] = '\0';
+    // Fortran's exponent letter D reads as E.
+    for (int i = 0; i < word.length; ++i) {
+        if (copy[i] == 'D' || copy[i] == 'd') copy[i] = 'E';
+    }
+    char* stop = nullptr;
+    const double parsed = std::strtod(copy, &stop);
+    if (stop != copy + word.length || !std::isfinite(parsed)) return false;
+    *value = parsed;
+    return true;
+}
+
+bool wordInteger(Word word, long* value) {
+    if (word.length <= 0 || word.length > 18) return false;
+    long parsed = 0;
+    for (int i = 0; i < word.length; ++i) {
+        if (!isDigit(word.begin[i])) return false;
+        parsed = parsed * 10 + (word.begin[i] - '0');
+    }
+    *value = parsed;
+    return true;
+}
+
+void takeFrequency(ModeDraft* draft, Word word) {
+    double value;
+    draft->hasFrequency = true;
+    if (!wordNumber(word, &value) || std::fabs(value) > mostFrequency) {
+        draft->ok = false;
+        return;
+    }
+    draft->vibration.frequency = value;
+}
+
+void takeIntensity(ModeDraft* draft, Word word, double factor) {
+    double value;
+    if (!wordNumber(word, &value) || std::fabs(value) > mostIntensity) {
+        draft->ok = false;
+        return;
+    }
+    draft->vibration.hasIntensity = true;
+    draft->vibration.intensity = value * factor;
+}
+
+void takeActivity(ModeDraft* draft, Word word) {
+    double value;
+    if (!wordNumber(word, &value) || std::fabs(value) > mostIntensity) {
+        draft->ok = false;
+        return;
+    }
+    draft->vibration.hasActivity = true;
+    draft->vibration.activity = value;
+}
+
+void takeDisplacement(ModeDraft* draft, int index, Word word) {
+    double value;
+    if (!wordNumber(word, &value) || std::fabs(value) > mostDisplacement) {
+        draft->ok = false;
+        return;
+    }
+    draft->vibration.displacement[index] = value;
+}
+
+void keepDrafts(std::vector<ModeDraft>* drafts, VibrationSection* section) {
+    for (ModeDraft& draft : *drafts) {
+        if (draft.ok && draft.hasFrequency) section->modes.push_back(std::move(draft.vibration));
+    }
+    drafts->clear();
+}
