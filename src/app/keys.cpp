@@ -8,8 +8,10 @@
 #include "app/follow.h"
 #include "app/geometries.h"
 #include "app/picture.h"
+#include "app/vibrationview.h"
 #include "render/labels.h"
 #include "render/plot.h"
+#include "render/spectrum.h"
 #include "resources/menu.h"
 #include "view/handlers.h"
 
@@ -18,6 +20,7 @@ static void previousGeometry() { onGeometryKey(GLUT_KEY_PAGE_UP); }
 static void firstGeometry() { onGeometryKey(GLUT_KEY_HOME); }
 static void lastGeometry() { onGeometryKey(GLUT_KEY_END); }
 // The plot shows every geometry's energy, so it lists them first, as a step key does.
+// The band holds one plot: showing it hides the IR spectrum (togglePlot).
 static void toggleEnergyPlot() {
     if (!plotShown()) listGeometries();
     togglePlot();
@@ -51,10 +54,23 @@ const KeyBinding keyBindings[] = {
     {false, 'l',                 plain, cycleLabels,      0,          menuView, "La~bels",             "l",         "l",                  "atom labels: symbols, numbered symbols, none"},
     {false, 'p',                 plain, savePicture,      0,          menuView, "~Save picture",       "p",         "p",                  "save the window's picture as a PNG file"},
     {false, 'e',                 plain, toggleEnergyPlot, 0,          menuView, "~Energy plot",        "e",         "e",                  "the energy plot of every geometry; a click on it shows one"},
+    {false, 'v',                 plain, toggleModePanel,  0,          menuVibrations, "~Modes",        "v",         "v",                  "the mode panel of the vibrations, at the right: shown (going to their\n"
+                                                                                                                                          "geometry, animating the first imaginary mode, else the lowest), hidden"},
+    {false, 0,                   any,   nullptr,          0,          menuVibrations, nullptr,         nullptr,     nullptr,              nullptr},
+    {false, ',',                 plain, previousMode,     0,          menuVibrations, "~Previous mode", ",",        ", .",                "the previous, the next mode; a click on the panel's line chooses one"},
+    {false, '.',                 plain, nextMode,         0,          menuVibrations, "~Next mode",    ".",         nullptr,              nullptr},
+    {false, '+',                 plain, growAmplitude,    0,          menuVibrations, "~Larger amplitude", "+",     "+ (=), -",           "the amplitude times, divided by 1.25 (keypad + and - too)"},
+    {false, '=',                 plain, growAmplitude,    0,          noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
+    {false, '-',                 plain, shrinkAmplitude,  0,          menuVibrations, "~Smaller amplitude", "-",    nullptr,              nullptr},
+    {false, 'a',                 plain, toggleArrows,     0,          menuVibrations, "~Arrows",       "a",         "a",                  "the displacement arrows: shown, hidden"},
+    {false, ' ',                 plain, togglePause,      0,          menuVibrations, "Pa~use",        "Space",     "Space",              "pause, resume the animation"},
+    {false, 0,                   any,   nullptr,          0,          menuVibrations, nullptr,         nullptr,     nullptr,              nullptr},
+    {false, 'i',                 plain, toggleIrSpectrum, 0,          menuVibrations, "~IR spectrum",  "i",         "i",                  "the IR (and Raman) spectrum across the bottom, in place of the energy plot;\n"
+                                                                                                                                          "a click on a stick chooses its mode"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left or right drag", "turn by 1 degree per pixel"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left click",         "on an atom: select it, to measure distances and angles;\n"
                                                                                                                                           "on empty space: clear the selection; on the menu bar: open a menu"},
-    {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "F10, Alt+F, Alt+V",  "open the File menu, the View menu"},
+    {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "F10, Alt+F, Alt+V, Alt+I", "open the File menu, the View menu, the Vibrations menu"},
     {true,  GLUT_KEY_F1,         0,     nullptr,          IDM_F1KEY,  noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
     {true,  GLUT_KEY_F5,         0,     nullptr,          IDM_RELOAD, menuFile, "~Reload",             "F5",        "F5, Ctrl+R",         "reload the file"},
     {false, 'r' & 0x1F,          ctrl,  nullptr,          IDM_RELOAD, noMenu,   nullptr,               nullptr,     nullptr,              nullptr},

@@ -322,7 +322,42 @@ int bondSlicesFor(double pixels) {
     return finestBondSlices;
 }
 
+// Written by the app's animation of a normal mode only.
+bool moleculeMoving = false;
+
+namespace {
+
+// A moving molecule's meshes, planned at its first moving frame: the atoms
+// move by a fraction of an Å, too little to change a sphere's slices.
+Plan movingPlan;
+bool movingPlanned = false;
+double movingEyeDistance = -1.0;  // Å
+double movingPixelsPerUnit = -1.0;
+double movingCornerTangentSquared = -1.0;
+int movingAtomCount = -1;
+
+void emitMoving(double eyeDistance, double pixelsPerUnit, double cornerTangentSquared) {
+    if (!movingPlanned || eyeDistance != movingEyeDistance || pixelsPerUnit != movingPixelsPerUnit ||
+        cornerTangentSquared != movingCornerTangentSquared || molecule.atomCount != movingAtomCount) {
+        movingPlan = planMeshes(eyeDistance, pixelsPerUnit, cornerTangentSquared);
+        movingPlanned = true;
+        movingEyeDistance = eyeDistance;
+        movingPixelsPerUnit = pixelsPerUnit;
+        movingCornerTangentSquared = cornerTangentSquared;
+        movingAtomCount = molecule.atomCount;
+    }
+    emitMolecule(movingPlan);
+}
+
+}  // namespace
+
 void drawBigMolecule(double eyeDistance, double pixelsPerUnit, double cornerTangentSquared) {
+    // Positions that change every frame are sent as they are; the list stays
+    // for the still molecule that follows.
+    if (moleculeMoving) {
+        emitMoving(eyeDistance, pixelsPerUnit, cornerTangentSquared);
+        return;
+    }
     const std::uint64_t fingerprint = moleculeFingerprint();
     if (listBuilt && fingerprint == listMolecule && eyeDistance == listEyeDistance &&
         pixelsPerUnit == listPixelsPerUnit && cornerTangentSquared == listCornerTangentSquared) {

@@ -20,7 +20,9 @@ void reshapeWindow(int width, int height) {
 // The molecule, what the window draws over it, then the swap; the picture
 // without a display draws the molecule pass alone.
 void displayFrame() {
+    frameStarting();
     drawMoleculePass(windowWidth, windowHeight);
+    moleculeDrawn();
     drawOverlays();
     frameDrawn();
     glFlush();

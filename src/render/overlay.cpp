@@ -8,7 +8,9 @@
 #include "render/labels.h"
 #include "render/marks.h"
 #include "render/menus.h"
+#include "render/modepanel.h"
 #include "render/plot.h"
+#include "render/spectrum.h"
 #include "view/selection.h"
 
 static const float white[3] = {1.0f, 1.0f, 1.0f};
@@ -54,8 +56,10 @@ void drawOverlays() {
     // the layers, bottom to top
     drawSelectionMarks();
     drawEnergyPlot();
+    drawSpectrum();
+    drawModePanel();
     drawOverlayText(captionX, captionY, shownCaption());
-    drawOverlayText(measurementLineX, measurementLineY, measurementCaption());
+    drawOverlayText(measurementLineX, measurementLineY + modeCaptionShift(), measurementCaption());
     drawMenuBar();
 
     glMatrixMode(GL_PROJECTION);

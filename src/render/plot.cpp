@@ -10,6 +10,7 @@
 #include "render/energytext.h"
 #include "render/frame.h"
 #include "render/overlay.h"
+#include "render/spectrum.h"
 
 static bool shown = false;
 
@@ -41,10 +42,14 @@ PlotLayout plotLayout() {
     return p;
 }
 
+// The band holds one plot at a time.
 void togglePlot() {
     shown = !shown;
+    if (shown) hideSpectrum();
     glutPostRedisplay();
 }
+
+void hidePlot() { shown = false; }
 
 bool plotShown() { return shown; }
 

@@ -20,7 +20,9 @@ extern long (*plottedShownIndex)();               // which of them is on screen,
 extern bool (*showPlottedGeometry)(long number);  // shows one as the step keys do
 
 // Shows the plot or hides it; the `e` key lists the file's geometries before it shows it.
+// Showing it hides the IR spectrum, which shares its band.
 void togglePlot();
+void hidePlot();
 bool plotShown();
 
 // Draws the band, the axes, their end values, the line through the energies

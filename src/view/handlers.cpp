@@ -14,7 +14,7 @@
 //   left or right drag  1 degree per pixel: about y by the x movement, then about x by the y movement;
 //                       the button that started it owns it, other buttons meanwhile do nothing
 //   left click          press and release without motion: handed to the scene
-//   wheel away, towards as q, w
+//   wheel away, towards as q, w; over the mode panel it scrolls the panel's lines
 //   window shown        redraw
 // Every other key and button is ignored and asks for no redraw. The key table
 // (view/keys.h) binds each key to its action.
@@ -25,6 +25,7 @@
 #include <cstdlib>
 
 #include "model/molecule.h"
+#include "render/modepanel.h"
 #include "view/clicks.h"
 #include "view/keys.h"
 #include "view/orientation.h"
@@ -85,7 +86,8 @@ void runKey(unsigned char key) {
 // moved meanwhile; a left release with no motion since its press is a click.
 void onMouseButton(int button, int state, int x, int y) {
     if (button == wheelAway || button == wheelTowards) {
-        if (state == GLUT_DOWN) zoomAndRedraw(button == wheelTowards);
+        // over the mode panel the wheel scrolls its lines instead
+        if (state == GLUT_DOWN && !scrollModePanel(x, y, button == wheelTowards)) zoomAndRedraw(button == wheelTowards);
         return;
     }
     if (button != GLUT_LEFT_BUTTON && button != GLUT_RIGHT_BUTTON) return;
