@@ -70,7 +70,8 @@ const KeyBinding keyBindings[] = {
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left or right drag", "turn by 1 degree per pixel"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left click",         "on an atom: select it, to measure distances and angles;\n"
                                                                                                                                           "on empty space: clear the selection; on the menu bar: open a menu"},
-    {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "F10, Alt+F, Alt+V, Alt+I", "open the File menu, the View menu, the Vibrations menu"},
+    {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "F10, Alt+F, Alt+V",  "open the File menu, the View menu"},
+    {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "Alt+I",              "open the Vibrations menu"},
     {true,  GLUT_KEY_F1,         0,     nullptr,          IDM_F1KEY,  noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
     {true,  GLUT_KEY_F5,         0,     nullptr,          IDM_RELOAD, menuFile, "~Reload",             "F5",        "F5, Ctrl+R",         "reload the file"},
     {false, 'r' & 0x1F,          ctrl,  nullptr,          IDM_RELOAD, noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
