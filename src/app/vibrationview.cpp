@@ -36,6 +36,8 @@ static char caption[modeCaptionSize] = "";
 
 static const std::vector<int> noLines;
 
+bool (*vibrationFinder)(const char*, int, bool, std::vector<VibrationSection>*) = findVibrations;
+
 // A section whose rows do not fit its geometry is none.
 static bool fits(const VibrationSection& section) {
     for (const Vibration& mode : section.modes)
@@ -46,7 +48,7 @@ static bool fits(const VibrationSection& section) {
 static void readSections() {
     if (sectionsRead) return;
     sectionsRead = true;
-    findVibrations(inputPath, currentFileType, steppingGeometries(), &sections);
+    vibrationFinder(inputPath, currentFileType, steppingGeometries(), &sections);
 }
 
 static const VibrationSection* section() {
@@ -315,4 +317,21 @@ void drawVibrationExtras() {
     if (!panelShown || !arrowsShown) return;
     const Vibration* mode = chosenVibration();
     if (mode && static_cast<int>(restingAtoms.size()) == molecule.atomCount) drawDisplacementArrows(mode->displacement);
+}
+
+void forgetVibrations() {
+    if (panelShown) restAtoms();
+    sections.clear();
+    sectionsRead = false;
+    panelShown = false;
+    currentSection = -1;
+    settledGeometry = -2;
+    lineOrder.clear();
+    chosen = -1;
+    amplitudeScale = 1.0;
+    arrowsShown = false;
+    paused = false;
+    restingAtoms.clear();
+    moleculeMoving = false;
+    writeCaption();
 }

@@ -13,6 +13,13 @@ constexpr int modeCaptionSize = 128;   // characters with the terminator
 // when there is none.
 bool findVibrations(const char* path, int fileType, bool everySection, std::vector<VibrationSection>* sections);
 
+// Where `v` and `i` get the sections: findVibrations; tests put a finder of their own here.
+extern bool (*vibrationFinder)(const char* path, int fileType, bool everySection,
+                               std::vector<VibrationSection>* sections);
+// The sections forgotten, to be found again at the next `v` or `i`, the panel
+// hidden and the atoms at rest: for another input.
+void forgetVibrations();
+
 // What the keys do (the key table binds them).
 void toggleModePanel();    // v: shows the panel, going to the modes' geometry and animating one; or hides it
 void previousMode();       // ,: the line above the chosen one
