@@ -37,7 +37,8 @@ double spectrumAxisEnd(const VibrationSection& section) {
     for (const Vibration& mode : section.modes)
         if (std::isfinite(mode.frequency) && mode.frequency > highest) highest = mode.frequency;
     if (highest <= 0.0) return axisRounding;
-    return std::ceil(highest * axisHeadroom / axisRounding) * axisRounding;
+    // 3000 x 1.1 comes out a hair above 3300 in binary: a step stays where it lands
+    return std::ceil(highest * axisHeadroom / axisRounding - 1e-9) * axisRounding;
 }
 
 double spectrumX(const PlotLayout& p, double wavenumber, double axisEnd) {
@@ -155,7 +156,8 @@ bool clickSpectrum(int x, int y) {
     double nearestDistance = 0.0;  // pixels
     for (size_t k = 0; k < section->modes.size(); ++k) {
         if (!drawn(section->modes[k], axisEnd)) continue;
-        const double distance = std::fabs(spectrumX(p, section->modes[k].frequency, axisEnd) - x);
+        // counted from the pixel column the stick lands in
+        const double distance = std::fabs(std::round(spectrumX(p, section->modes[k].frequency, axisEnd)) - x);
         if (distance <= stickPickDistance && (nearest < 0 || distance < nearestDistance)) {
             nearestDistance = distance;
             nearest = static_cast<int>(k);
