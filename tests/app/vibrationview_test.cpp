@@ -5,11 +5,18 @@
 
 #include <cmath>
 
+#include <GL/freeglut.h>
+
 #include "app/geometries.h"
+#include "app/startup.h"
+#include "input/filetype.h"
+#include "input/readers.h"
 #include "model/animation.h"
 #include "model/molecule.h"
 #include "render/bigframe.h"
+#include "support/outputs.h"
 #include "support/recorder.h"
+#include "support/support.h"
 
 // The GLUT double's last timer (tests/support/glut_double.cpp).
 extern void (*timerCallback)(int);
@@ -275,4 +282,54 @@ TEST_F(VibrationView, AmplitudeKeysActOnlyWhileThePanelIsShown) {
     clockNow += 0.25;
     prepareVibrationFrame();
     EXPECT_NEAR(grown[1].x, molecule.atoms[1].x, 1e-12);
+}
+
+// With the list of geometries known, `v` goes to the modes' geometry and the
+// caption follows it; a step to a geometry without modes stops the motion and
+// the panel has none; a step back animates them again.
+TEST_F(VibrationView, StepsToAGeometryWithoutModesStopTheMotion) {
+    const std::string path =
+        writeFixture(" Entering Gaussian System\n" + gaussianStandardBlock(1) + gaussianStandardBlock(2) +
+                     gaussianStandardBlock(3), "steps.log");
+    startWith({});
+    ASSERT_NE(fileTypeNone, detectFileType(path.c_str()));
+    std::snprintf(inputPath, sizeof inputPath, "%s", path.c_str());
+    readCoordinates(inputPath);
+    prepareMolecule();
+    ASSERT_TRUE(onGeometryKey(GLUT_KEY_END));
+    ASSERT_EQ(3u, listedGeometries().geometries.size());
+    VibrationSection s;
+    s.geometryOffset = listedGeometries().geometries[1].rowsOffset;
+    s.geometry = {{6, 2.0, 0.0, 0.0}};
+    Vibration v;
+    v.frequency = 500.0;
+    v.displacement = {1.0, 0.0, 0.0};
+    s.modes = {v};
+    givenSections = {s};
+    givenFound = true;
+
+    toggleModePanel();
+    EXPECT_EQ(1, shownGeometryIndex()) << "the modes' geometry";
+    EXPECT_STREQ("Geometry 2 of 3", geometryCaption());
+    EXPECT_TRUE(animatingMode());
+    ASSERT_NE(nullptr, vibrationsShown());
+
+    onGeometryKey(GLUT_KEY_PAGE_DOWN);
+    prepareVibrationFrame();
+    EXPECT_EQ(nullptr, vibrationsShown());
+    EXPECT_FALSE(animatingMode());
+    EXPECT_STREQ("", chosenModeCaption());
+    clearRecordedCalls();
+    fireTimer();
+    EXPECT_EQ(0, countCalls("glutTimerFunc"));
+    const double read = molecule.atoms[0].x;
+    clockNow += 0.25;
+    prepareVibrationFrame();
+    EXPECT_EQ(read, molecule.atoms[0].x) << "the stepped-to geometry is left as read";
+
+    onGeometryKey(GLUT_KEY_PAGE_UP);
+    prepareVibrationFrame();
+    EXPECT_NE(nullptr, vibrationsShown());
+    EXPECT_TRUE(animatingMode());
+    stopSteppingGeometries();
 }
