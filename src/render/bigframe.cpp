@@ -83,9 +83,23 @@ struct Strip {
     float lastNormal[3] = {0, 0, 0}, lastVertex[3] = {0, 0, 0};
 };
 
+// A moving molecule's strips are gathered here and drawn from arrays, one
+// draw a strip: far fewer calls than a vertex at a time. Null: sent as they come.
+struct StripArrays {
+    std::vector<float> normals, vertices, colours;
+    float colour[4] = {1, 1, 1, 1};
+};
+StripArrays* gathered = nullptr;
+
 void sendVertex(Strip* strip, const float* normal, const float* vertex) {
-    glNormal3fv(normal);
-    glVertex3fv(vertex);
+    if (gathered) {
+        gathered->normals.insert(gathered->normals.end(), normal, normal + 3);
+        gathered->vertices.insert(gathered->vertices.end(), vertex, vertex + 3);
+        gathered->colours.insert(gathered->colours.end(), gathered->colour, gathered->colour + 4);
+    } else {
+        glNormal3fv(normal);
+        glVertex3fv(vertex);
+    }
     std::memcpy(strip->lastNormal, normal, sizeof strip->lastNormal);
     std::memcpy(strip->lastVertex, vertex, sizeof strip->lastVertex);
     ++strip->sent;
@@ -104,6 +118,40 @@ void repeatFirst(Strip* strip, const float* normal, const float* vertex) {
     if (strip->sent == 0) return;
     sendVertex(strip, normal, vertex);
     if (strip->sent % 2 != 0) sendVertex(strip, normal, vertex);
+}
+
+void setColour(const float* colour) {
+    if (gathered)
+        std::memcpy(gathered->colour, colour, sizeof gathered->colour);
+    else
+        glColor4fv(colour);
+}
+
+void beginStrip() {
+    if (!gathered) {
+        glBegin(GL_TRIANGLE_STRIP);
+        return;
+    }
+    gathered->normals.clear();
+    gathered->vertices.clear();
+    gathered->colours.clear();
+}
+
+void endStrip() {
+    if (!gathered) {
+        glEnd();
+        return;
+    }
+    if (gathered->vertices.empty()) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, gathered->vertices.data());
+    glNormalPointer(GL_FLOAT, 0, gathered->normals.data());
+    glColorPointer(4, GL_FLOAT, 0, gathered->colours.data());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(gathered->vertices.size() / 3));
+    glPopClientAttrib();
 }
 
 void mix(std::uint64_t* hash, std::uint64_t value) {
@@ -212,7 +260,7 @@ Plan planMeshes(double eyeDistance, double pixelsPerUnit, double cornerTangentSq
 
 void emitSpheres(const Plan& plan) {
     Strip strip;
-    glBegin(GL_TRIANGLE_STRIP);
+    beginStrip();
     for (int i = 0; i < molecule.atomCount; ++i) {
         const int slices = plan.sphereSlices[static_cast<size_t>(i)];
         if (slices == 0) continue;
@@ -229,21 +277,21 @@ void emitSpheres(const Plan& plan) {
                                      static_cast<float>(atom.z + radius * d.z)};
             if (v % static_cast<size_t>(length) == 0) {
                 repeatLast(&strip);
-                if (v == 0) glColor4fv(style.colour);
+                if (v == 0) setColour(style.colour);
                 repeatFirst(&strip, normal, vertex);
             }
             sendVertex(&strip, normal, vertex);
         }
     }
-    glEnd();
+    endStrip();
 }
 
 // The tapered cylinder of the small molecule's bonds, placed directly: base
 // around A, top around B, normals tilted by the taper as GLU tilts them.
 void emitBonds(const Plan& plan) {
-    glColor4fv(bondColour);
+    setColour(bondColour);
     Strip strip;
-    glBegin(GL_TRIANGLE_STRIP);
+    beginStrip();
     for (int i = 0; i < molecule.bondCount; ++i) {
         const int slices = plan.bondSlices[static_cast<size_t>(i)];
         if (slices == 0) continue;
@@ -292,7 +340,7 @@ void emitBonds(const Plan& plan) {
             sendVertex(&strip, normal, vertex);
         }
     }
-    glEnd();
+    endStrip();
 }
 
 void emitMolecule(const Plan& plan) {
@@ -346,7 +394,10 @@ void emitMoving(double eyeDistance, double pixelsPerUnit, double cornerTangentSq
         movingCornerTangentSquared = cornerTangentSquared;
         movingAtomCount = molecule.atomCount;
     }
+    static StripArrays arrays;  // kept from frame to frame: no allocation once grown
+    gathered = &arrays;
     emitMolecule(movingPlan);
+    gathered = nullptr;
 }
 
 }  // namespace
