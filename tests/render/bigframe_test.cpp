@@ -14,6 +14,7 @@
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/frame.h"
+#include "render/moleculepass.h"
 #include "render/sphere.h"
 #include "support/recorder.h"
 #include "support/scene.h"
@@ -323,4 +324,33 @@ TEST(BigFrame, EveryTriangleOfTheStripsFacesOutwards) {
             ++facing;
         }
     EXPECT_GT(facing, 600 * 8);
+}
+
+// A molecule that moves every frame compiles no list: its strips go from
+// arrays, as many vertices as the list holds, and the list of the still
+// molecule is replayed again once it stops.
+TEST(BigFrame, AMovingMoleculeSendsItsVerticesFromArrays) {
+    placeLattice(1000);
+    drawnPerspective();
+    ASSERT_EQ(1, countCalls("glNewList"));
+    const int listed = countCalls("glVertex3f");
+    moleculeMoving = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        molecule.atoms[7].x += 0.01;
+        // the pass alone: the frame's own hook sets the flag from the app's animation
+        clearRecordedCalls();
+        drawMoleculePass(600, 600);
+        EXPECT_EQ(0, countCalls("glNewList"));
+        EXPECT_EQ(0, countCalls("glCallList"));
+        EXPECT_EQ(0, countCalls("glVertex3f"));
+        const std::vector<RecordedCall> draws = callsNamed("glDrawArrays");
+        ASSERT_EQ(2u, draws.size()) << "the spheres' strip and the bonds'";
+        EXPECT_EQ(double(GL_TRIANGLE_STRIP), draws[0].args[0]);
+        EXPECT_EQ(double(listed), draws[0].args[2] + draws[1].args[2]);
+    }
+    moleculeMoving = false;
+    molecule.atoms[7].x -= 0.03;
+    drawnPerspective();
+    EXPECT_EQ(1, countCalls("glCallList"));
 }
