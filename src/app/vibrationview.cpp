@@ -32,6 +32,7 @@ static double animationStart = 0.0;   // s on animationClock: phase 0
 static double pausedPhase = 0.0;      // s: where a pause holds the motion
 static bool timerArmed = false;
 static std::vector<Atom> restingAtoms;  // x0 as the atom table holds it (centred); the bonds are its
+static double lastOffset = 0.0;         // Å per unit of d: where the last frame put the atoms
 static char caption[modeCaptionSize] = "";
 
 static const std::vector<int> noLines;
@@ -125,8 +126,29 @@ static void onAnimationTimer(int) {
     armAnimationTimer();
 }
 
+// Whether the table still holds the atoms as the last frame moved them; a
+// step that read a geometry into it has replaced them. The first and the
+// last atom tell, computed as that frame computed them.
+static bool tableHoldsMotion() {
+    const Vibration* mode = chosenVibration();
+    const int n = molecule.atomCount;
+    if (!mode || n == 0 || static_cast<int>(restingAtoms.size()) != n) return false;
+    Atom expected[1];
+    for (int i : {0, n - 1}) {
+        displaceAtoms(&restingAtoms[static_cast<size_t>(i)], 1,
+                      std::vector<double>(mode->displacement.begin() + 3 * i, mode->displacement.begin() + 3 * i + 3),
+                      lastOffset, expected);
+        const Atom& a = molecule.atoms[i];
+        if (a.atomicNumber != expected[0].atomicNumber || a.x != expected[0].x || a.y != expected[0].y ||
+            a.z != expected[0].z)
+            return false;
+    }
+    return true;
+}
+
+// Back to x0, unless something else has put atoms in the table since.
 static void restAtoms() {
-    if (static_cast<int>(restingAtoms.size()) != molecule.atomCount) return;
+    if (!tableHoldsMotion()) return;
     for (int i = 0; i < molecule.atomCount; ++i) molecule.atoms[i] = restingAtoms[static_cast<size_t>(i)];
 }
 
@@ -138,6 +160,7 @@ static void showSectionGeometry(const VibrationSection& s) {
     for (int i = 0; i < molecule.atomCount; ++i) molecule.atoms[i] = s.geometry[static_cast<size_t>(i)];
     prepareMolecule();
     restingAtoms.assign(molecule.atoms.entries.begin(), molecule.atoms.entries.begin() + molecule.atomCount);
+    lastOffset = 0.0;
 }
 
 // The listed geometry whose rows the section's modes belong to, -1 where the list has none.
@@ -214,12 +237,12 @@ void toggleModePanel() {
 
 void chooseLine(int line) {
     if (!section() || line < 0 || line >= static_cast<int>(lineOrder.size())) return;
+    restAtoms();
     chosen = line;
     animationStart = animationClock();
     pausedPhase = 0.0;
     keepModeLineInView(line);
     writeCaption();
-    restAtoms();
     glutPostRedisplay();
     armAnimationTimer();
 }
@@ -287,6 +310,7 @@ bool animatingMode() { return panelShown && !paused && amplitude() > 0.0; }
 static void followStep() {
     if (!steppingGeometries() || shownGeometryIndex() == settledGeometry) return;
     settledGeometry = shownGeometryIndex();
+    restAtoms();  // where the step read nothing new into the table
     restingAtoms.clear();
     const int k = sectionOfListed(settledGeometry);
     if (k < 0) {
@@ -309,7 +333,8 @@ void prepareVibrationFrame() {
     const Vibration* mode = chosenVibration();
     if (!mode) return;
     const double phase = paused ? pausedPhase : modePhase(animationClock(), animationStart);
-    displaceAtoms(restingAtoms.data(), molecule.atomCount, mode->displacement, modeOffset(amplitude(), phase),
+    lastOffset = modeOffset(amplitude(), phase);
+    displaceAtoms(restingAtoms.data(), molecule.atomCount, mode->displacement, lastOffset,
                   molecule.atoms.entries.data());
 }
 
@@ -332,6 +357,7 @@ void forgetVibrations() {
     arrowsShown = false;
     paused = false;
     restingAtoms.clear();
+    lastOffset = 0.0;
     moleculeMoving = false;
     writeCaption();
 }

@@ -333,3 +333,25 @@ TEST_F(VibrationView, StepsToAGeometryWithoutModesStopTheMotion) {
     EXPECT_TRUE(animatingMode());
     stopSteppingGeometries();
 }
+
+// The first step key lists the geometries and, at the last, reads none into
+// the table: a moved molecule goes back to x0 when its modes are not the
+// shown geometry's.
+TEST_F(VibrationView, AStepThatReadsNothingLeavesTheAtomsAtRest) {
+    const std::string path = writeFixture(" Entering Gaussian System\n" + gaussianStandardBlock(1) +
+                                              gaussianStandardBlock(2), "two.log");
+    startWith({waterLike({100.0})});
+    ASSERT_NE(fileTypeNone, detectFileType(path.c_str()));
+    std::snprintf(inputPath, sizeof inputPath, "%s", path.c_str());
+    toggleModePanel();
+    const std::vector<Atom> rest(molecule.atoms.entries.begin(), molecule.atoms.entries.end());
+    clockNow += 0.25;
+    prepareVibrationFrame();
+    ASSERT_NE(rest[1].x, molecule.atoms[1].x);
+    ASSERT_TRUE(onGeometryKey(GLUT_KEY_END));
+    prepareVibrationFrame();
+    EXPECT_EQ(nullptr, vibrationsShown()) << "no listed geometry has these modes";
+    ASSERT_EQ(3, molecule.atomCount);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(rest[size_t(i)].x, molecule.atoms[i].x);
+    stopSteppingGeometries();
+}
