@@ -25,6 +25,9 @@ static void drawHead(GLUquadric* quadric, double bx, double by, double bz, doubl
         glRotated(180.0, 1.0, 0.0, 0.0);
     }
     gluCylinder(quadric, arrowHeadRadius, 0.0, arrowHeadLength, arrowHeadSlices, 1);
+    // the base, facing back along the arrow, closes the cone seen from behind
+    glRotated(180.0, 1.0, 0.0, 0.0);
+    gluDisk(quadric, 0.0, arrowHeadRadius, arrowHeadSlices, 1);
     glPopMatrix();
 }
 

@@ -161,5 +161,8 @@ void glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid*) {
 void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     recordCall("glDrawArrays", {double(mode), double(first), double(count)});
 }
+void gluDisk(GLUquadric*, GLdouble inner, GLdouble outer, GLint slices, GLint loops) {
+    recordCall("gluDisk", {inner, outer, double(slices), double(loops)});
+}
 }
 
