@@ -84,10 +84,10 @@ struct Strip {
 };
 
 // A moving molecule's strips are gathered here and drawn from arrays, one
-// draw a strip: far fewer calls than a vertex at a time. Null: sent as they come.
+// draw a strip of one colour: far fewer calls than a vertex at a time. Null:
+// sent as they come.
 struct StripArrays {
-    std::vector<float> normals, vertices, colours;
-    float colour[4] = {1, 1, 1, 1};
+    std::vector<float> normals, vertices;
 };
 StripArrays* gathered = nullptr;
 
@@ -95,7 +95,6 @@ void sendVertex(Strip* strip, const float* normal, const float* vertex) {
     if (gathered) {
         gathered->normals.insert(gathered->normals.end(), normal, normal + 3);
         gathered->vertices.insert(gathered->vertices.end(), vertex, vertex + 3);
-        gathered->colours.insert(gathered->colours.end(), gathered->colour, gathered->colour + 4);
     } else {
         glNormal3fv(normal);
         glVertex3fv(vertex);
@@ -120,13 +119,6 @@ void repeatFirst(Strip* strip, const float* normal, const float* vertex) {
     if (strip->sent % 2 != 0) sendVertex(strip, normal, vertex);
 }
 
-void setColour(const float* colour) {
-    if (gathered)
-        std::memcpy(gathered->colour, colour, sizeof gathered->colour);
-    else
-        glColor4fv(colour);
-}
-
 void beginStrip() {
     if (!gathered) {
         glBegin(GL_TRIANGLE_STRIP);
@@ -134,7 +126,6 @@ void beginStrip() {
     }
     gathered->normals.clear();
     gathered->vertices.clear();
-    gathered->colours.clear();
 }
 
 void endStrip() {
@@ -146,10 +137,8 @@ void endStrip() {
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, gathered->vertices.data());
     glNormalPointer(GL_FLOAT, 0, gathered->normals.data());
-    glColorPointer(4, GL_FLOAT, 0, gathered->colours.data());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(gathered->vertices.size() / 3));
     glPopClientAttrib();
 }
@@ -258,13 +247,16 @@ Plan planMeshes(double eyeDistance, double pixelsPerUnit, double cornerTangentSq
     return plan;
 }
 
-void emitSpheres(const Plan& plan) {
+// The spheres of atoms of one style (every atom with style -1) as one strip;
+// with every atom, each one's colour is sent before its first vertex.
+void emitSphereStrip(const Plan& plan, int onlyStyle) {
     Strip strip;
     beginStrip();
     for (int i = 0; i < molecule.atomCount; ++i) {
         const int slices = plan.sphereSlices[static_cast<size_t>(i)];
         if (slices == 0) continue;
         const Atom& atom = molecule.atoms[i];
+        if (onlyStyle >= 0 && elementStyleIndex(atom.atomicNumber) != onlyStyle) continue;
         const ElementStyle style = elementStyle(atom.atomicNumber);
         const double radius = 0.5 * style.radius;  // Å
         const std::vector<Direction>& mesh = sphereMesh(slices);
@@ -277,7 +269,7 @@ void emitSpheres(const Plan& plan) {
                                      static_cast<float>(atom.z + radius * d.z)};
             if (v % static_cast<size_t>(length) == 0) {
                 repeatLast(&strip);
-                if (v == 0) setColour(style.colour);
+                if (v == 0 && onlyStyle < 0) glColor4fv(style.colour);
                 repeatFirst(&strip, normal, vertex);
             }
             sendVertex(&strip, normal, vertex);
@@ -286,10 +278,26 @@ void emitSpheres(const Plan& plan) {
     endStrip();
 }
 
+// Gathered into arrays, the spheres go style by style, each strip of one
+// colour: the arrays then need no colour per vertex.
+void emitSpheres(const Plan& plan) {
+    if (!gathered) {
+        emitSphereStrip(plan, -1);
+        return;
+    }
+    bool present[elementStyleCount] = {};
+    for (int i = 0; i < molecule.atomCount; ++i) present[elementStyleIndex(molecule.atoms[i].atomicNumber)] = true;
+    for (int style = 0; style < elementStyleCount; ++style) {
+        if (!present[style]) continue;
+        glColor4fv(elementColours[style]);
+        emitSphereStrip(plan, style);
+    }
+}
+
 // The tapered cylinder of the small molecule's bonds, placed directly: base
 // around A, top around B, normals tilted by the taper as GLU tilts them.
 void emitBonds(const Plan& plan) {
-    setColour(bondColour);
+    glColor4fv(bondColour);
     Strip strip;
     beginStrip();
     for (int i = 0; i < molecule.bondCount; ++i) {
