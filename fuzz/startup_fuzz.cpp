@@ -3,7 +3,8 @@
 // Detection, the reader of the kind found, the preparation and the view
 // extent run on the file as start-up runs them. What is read must not depend
 // on how the file is read: in reads too short for a line, and from the text
-// the file stands for (a gzip file decoded as far as it decodes, with plain
+// the file stands for (a gzip file decoded as far as it decodes: zlib's text
+// to its first error, and on where igzip decodes further, with plain
 // newlines where text mode reads the same), the kind and every atom are the
 // same, and a gzip file's geometries load again from access points kept
 // every few hundred bytes of text as the forward reading saw them. The
@@ -12,7 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -129,16 +132,46 @@ static void requireGeometriesLoadFromTheirPoints(const char* path, int kind, std
     pieceChunkLimit = pieceChunkSize;
 }
 
+// A gzip file's text as the inflater makes it, igzip given a room and the
+// reading asking for sizes unlike any reading's: false when it outgrows `most`.
+static bool inflatedFileText(const char* path, std::size_t most, std::string* text) {
+    const long fill = inflateFillLimit;
+    inflateFillLimit = 1021;
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    const char none = 0;
+    GzipInflater* inflater = descriptor >= 0 ? openInflate(descriptor, &none, 0) : nullptr;
+    text->clear();
+    char chunk[997];
+    bool fits = true;
+    for (bool finished = !inflater; !finished && fits;) {
+        const long made = inflateInto(inflater, chunk, sizeof chunk, inflateInputSize, &finished);
+        text->append(chunk, static_cast<std::size_t>(made));
+        fits = text->size() <= most;
+    }
+    closeInflate(inflater);
+    if (descriptor >= 0) close(descriptor);
+    inflateFillLimit = fill;
+    requireThat(inflater != nullptr, "an inflater for the gzip file");
+    return fits;
+}
+
 static StartUpReading first, again, fromText;  // kept between runs: their atoms' room is reused
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const bool gzip = isGzipFile(data, size);
     std::string text;
     // A gzip file holding a gzip file reads as the inner one's bytes: no text to compare with.
-    const bool comparable = decodedText(data, size, comparedTextLimit, &text) &&
+    bool comparable = decodedText(data, size, comparedTextLimit, &text) &&
                             !(gzip && isGzipFile(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 
     const char* path = writeInputFile(data, size);
+    if (gzip && comparable) {
+        // zlib's text starts the file's; igzip may take on what zlib refuses, to the symbol it refuses.
+        const std::string zlibText = text;
+        comparable = inflatedFileText(path, comparedTextLimit, &text);
+        if (comparable)
+            requireThat(text.compare(0, zlibText.size(), zlibText) == 0, "zlib's text starts the file's text");
+    }
     readAsStartUp(path, pieceChunkSize, &first);
     if (first.kind != fileTypeNone) requireLastGeometryShown(path, first);
     if (first.kind != fileTypeNone && gzip && comparable) requireGeometriesLoadFromTheirPoints(path, first.kind, text.size());

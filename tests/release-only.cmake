@@ -11,8 +11,10 @@ set(releaseOnlyTests
     MimeTypes.RealOutputsByContent                              # xdg-mime and GIO; its detection of every real
                                                                 # file: TodaysPrograms.EveryRealFileIsDetectedAsItsOwnProgram
     StartUp.AMillionAtomsShowWholeAndMoreAreCutWithTheWarning   # BigMolecule.TwentyThousandAtomsShowWholeWithoutAWarning,
-                                                                # ReadCoordinates.BlockBeyondTheTableKeepsItsFirstRowsAndCountsTheRest,
-                                                                # HostileInput.ABlockOfMoreRowsThanThirtyTwoBitsCountIsTheTableAndItsWarning
+                                                                # ReadCoordinates.BlockBeyondTheTableKeepsItsFirstRowsAndCountsTheRest
+    BuildGeometryIndex.MemoryRunningOutKeepsTheGeometriesListedSoFar  # a limit of address space, which the sanitizers'
+                                                                # shadow memory cannot live under; the caption of a cut
+                                                                # list: Geometries.AListCutWhereMemoryRanOutSaysHowFarItGot
 )
 foreach(test IN LISTS releaseOnlyTests)
     set_tests_properties(${test} PROPERTIES LABELS "unit;release-only")

@@ -2,7 +2,8 @@
 # A third build with ThreadSanitizer (clang) of only the test programs whose
 # tests run threads, and the viewer the end-to-end ones start: the reading of a
 # pipe on while its writer writes, the index of a large file on several
-# threads, following, and a Reload of a pipe off the window's thread. Runs the
+# threads, following, a Reload of a pipe off the window's thread, and a
+# measurement through every geometry on a thread of its own. Runs the
 # tests whose names say so; any report fails its test and so the run.
 # The last line reads "tsan: N passed, M failed".
 set -eu
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 dir=build-tsan
 jobs=$(nproc 2>/dev/null || echo 2)
 # The tests that exercise the threads, by name.
-threaded='Pipe|ParallelIndex|Follow'
+threaded='Pipe|ParallelIndex|Follow|MeasureRun'
 
 # Warnings are the main build's to judge; this build looks for races at run time.
 # Nothing is inlined: a load inlined into a loop may be hoisted out of it, and

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "app/follow.h"
@@ -31,11 +32,13 @@ static void writeCaption() {
     }
     const long long dropped = geometries.droppedGeometries;
     const long long count = static_cast<long long>(geometries.geometries.size()) + dropped;
+    // Memory ran out while listing: the file holds more than the list.
+    const char* of = geometries.cut ? "of at least " : "of ";
     if (dropped > 0) {
-        std::snprintf(caption, sizeof caption, "Geometry %lld of %lld (the first %lld not kept)",
-                      dropped + shownGeometry + 1, count, dropped);
+        std::snprintf(caption, sizeof caption, "Geometry %lld %s%lld (the first %lld not kept)",
+                      dropped + shownGeometry + 1, of, count, dropped);
     } else {
-        std::snprintf(caption, sizeof caption, "Geometry %lld of %lld", dropped + shownGeometry + 1, count);
+        std::snprintf(caption, sizeof caption, "Geometry %lld %s%lld", dropped + shownGeometry + 1, of, count);
     }
     const bool known = shownGeometry >= 0 && shownGeometry < static_cast<long>(geometries.geometries.size());
     if (known && geometries.geometries[static_cast<size_t>(shownGeometry)].hasEnergy) {
@@ -62,7 +65,14 @@ static bool showGeometry(long number, bool prepare) {
 // The first step key lists the geometries; the shown one is the last.
 static bool startStepping() {
     GeometryIndex listed;
-    if (!takeOnePassIndex(&listed) && !buildGeometryIndex(inputPath, currentFileType, &listed)) return false;
+    bool found = takeOnePassIndex(&listed);
+    // Where memory runs out even for what the listing keeps, the key does nothing.
+    try {
+        if (!found) found = buildGeometryIndex(inputPath, currentFileType, &listed);
+    } catch (const std::bad_alloc&) {
+        found = false;
+    }
+    if (!found) return false;
     geometries = std::move(listed);
     stepping = true;
     shownGeometry = static_cast<long>(geometries.geometries.size()) - 1;

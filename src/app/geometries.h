@@ -11,7 +11,8 @@
 bool onGeometryKey(int specialKey);
 
 // "Geometry K of N" from the first step key on, with ", E = <hartree> Eh" where the
-// shown geometry has an energy; "" before it.
+// shown geometry has an energy; "" before it. "Geometry K of at least N" where
+// memory ran out while listing.
 const char* geometryCaption();
 
 // Whether a step key has come: Reload then lists the file's geometries again.

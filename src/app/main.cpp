@@ -1,6 +1,7 @@
-// The process entry: console options, banner, window-system set-up, then the viewer.
+// The process entry: console options, the actions without a window, banner, window-system set-up, then the viewer.
 #include <cstdio>
 
+#include "app/commandline.h"
 #include "app/options.h"
 #include "app/startup.h"
 #include "app/version.h"
@@ -8,6 +9,9 @@
 int main(int argc, char** argv) {
     const int optionStatus = runConsoleOption(argc, argv);
     if (optionStatus >= 0) return optionStatus;
+    // An action writes its output alone: no banner before it, no window after.
+    const int actionStatus = runCommandLine(argc, argv);
+    if (actionStatus >= 0) return actionStatus;
     // The same pattern as the window title, so the two always agree.
     std::printf("Starting Zarvex ");
     std::printf(versionPattern, versionMajor, versionMinor, versionRevision, versionLabel);

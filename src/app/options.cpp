@@ -25,7 +25,19 @@ static const char* const optionsText =
     "  -h, --help          show this text\n"
     "  --version           show the version\n"
     "  --from-desktop FILE  open FILE as the desktop entry does: a refusal\n"
-    "                       also shows its message in a window\n";
+    "                       also shows its message in a window\n"
+    "\n"
+    "Actions, without a window or a display (no banner; options before FILE):\n"
+    "  --xyz FILE          the last geometry as an XYZ frame on standard output,\n"
+    "                      the file's coordinates in Angstrom with 8 decimals\n"
+    "  --geometry K        with --xyz or --png: geometry K (1 the first, -1 the last)\n"
+    "  --all FILE          every geometry the step keys show, one XYZ frame each\n"
+    "  --energies FILE     a tab-separated table: geometry, E/Eh, dE/kcal mol-1\n"
+    "  --png OUT.png FILE  the picture the window shows at start, drawn off-screen;\n"
+    "                      --size WxH (default 1200x1200), --labels\n"
+    "  --                  ends the options: the next argument is FILE\n"
+    "\n"
+    "Exit status: 0 done, 1 a refusal or failure, 2 a bad option or argument.\n";
 
 int runConsoleOption(int argc, char** argv) {
     if (argc < 2 || !argv[1]) return -1;

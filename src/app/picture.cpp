@@ -56,16 +56,20 @@ void pictureBaseName(const char* path, int geometryNumber, char name[pictureName
 }
 
 int createPictureFile(const char* base, char name[pictureNameSize]) {
+    return createNumberedFile(base, ".png", name);
+}
+
+int createNumberedFile(const char* base, const char* extension, char name[pictureNameSize]) {
     for (int copy = 1; copy <= maxPictureCopies; ++copy) {
         if (copy == 1)
-            std::snprintf(name, pictureNameSize, "%s.png", base);
+            std::snprintf(name, pictureNameSize, "%s%s", base, extension);
         else
-            std::snprintf(name, pictureNameSize, "%s-%d.png", base, copy);
+            std::snprintf(name, pictureNameSize, "%s-%d%s", base, copy, extension);
         // O_EXCL: a name that exists, a dangling link included, is never opened
         const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
-    std::snprintf(name, pictureNameSize, "%s.png", base);
+    std::snprintf(name, pictureNameSize, "%s%s", base, extension);
     errno = EEXIST;
     return -1;
 }
@@ -151,6 +155,10 @@ void savePicture() {
         reportFailure(name, error);
         return;
     }
+    announceSavedFile(name);
+}
+
+void announceSavedFile(const char* name) {
     printPictureName(name);
     char notice[measurementCaptionSize];
     std::snprintf(notice, sizeof notice, "Saved %s", printableName(name).c_str());

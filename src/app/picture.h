@@ -30,8 +30,13 @@ void pictureBaseName(const char* path, int geometryNumber, char name[pictureName
 // chosen, or -1 with errno set and the name that failed (the first one when
 // every name is taken).
 int createPictureFile(const char* base, char name[pictureNameSize]);
+// The same for any extension (".png", ".xyz"): base.ext, base-2.ext, ...
+int createNumberedFile(const char* base, const char* extension, char name[pictureNameSize]);
 // The picture's name on standard output, one line, its control bytes escaped
 // (app/printable); a closed output loses the line but never ends the program.
 void printPictureName(const char* name);
+// A file saved from the window: its name on standard output and on the
+// measurement line for a few seconds, as for a picture.
+void announceSavedFile(const char* name);
 // The notice's timer: ends the notice unless a later picture replaced it.
 void onPictureNoticeExpired(int notice);

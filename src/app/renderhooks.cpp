@@ -2,18 +2,24 @@
 // plotted list, the picture's capture and the normal modes. The render layer names no app
 // function; the app, which knows both sides, fills in its hooks.
 #include "app/geometries.h"
+#include "app/measurerun.h"
+#include "app/reference.h"
 #include "app/picture.h"
 #include "app/vibrationview.h"
 #include "render/frame.h"
 #include "render/modepanel.h"
 #include "render/overlay.h"
 #include "render/plot.h"
+#include "render/referencebonds.h"
 
 const char* (*shownCaption)() = geometryCaption;
 const GeometryIndex& (*plottedList)() = listedGeometries;
 long (*plottedShownIndex)() = shownGeometryIndex;
 bool (*showPlottedGeometry)(long number) = showListedGeometry;
 void (*frameDrawn)() = capturePicture;
+bool (*measuredValues)(MeasuredRun* run) = currentMeasurement;
+bool (*shownReference)(ReferenceShape* shape) = referenceShape;
+const char* (*shownComparison)() = comparisonCaption;
 void (*frameStarting)() = prepareVibrationFrame;
 void (*moleculeDrawn)() = drawVibrationExtras;
 bool (*modePanelShown)() = modePanelVisible;

@@ -12,6 +12,7 @@
 #include "app/window.h"
 #include "input/filetype.h"
 #include "input/readers.h"
+#include "input/reading.h"
 #include "model/molecule.h"
 
 // The command-line path, written once the file is known to be of a kind read; Reload reads it.
@@ -71,12 +72,17 @@ int runViewer(int argc, char** argv) {
     // A path the system can open always fits; a longer one is never cut into
     // another file's name: it is not kept, and the system refuses to open it.
     if (std::strlen(path) < sizeof inputPath) std::strcpy(inputPath, path);
-    readCoordinates(path);
+    Reading reading;
+    if (readInput(path, currentFileType, &reading)) showReading(reading);
     if (molecule.atomCount == 0) {
         reportRefusal("%s", noCoordinatesText);
-        reportUnopenedFile(path);
-        return refused(argc, argv);
+        if (reading.readError == 0) reportUnopenedFile(path);
     }
+    // The file was read up to a read that failed: what came before it is shown.
+    if (reading.readError != 0)
+        reportRefusal("zarvex: %s: %s at byte %lld\n", printableName(path).c_str(), std::strerror(reading.readError),
+                      reading.readErrorAt);
+    if (molecule.atomCount == 0) return refused(argc, argv);
     if (droppedAtomCount > 0) std::fprintf(stderr, "Only the first %d atoms are shown.\n", maxAtoms);
     prepareMolecule();
     // Some bonds may be missing from the picture: say so once, as for the atoms.

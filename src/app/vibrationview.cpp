@@ -14,7 +14,9 @@
 #include "model/molecule.h"
 #include "render/arrows.h"
 #include "render/bigframe.h"
+#include "render/measureplot.h"
 #include "render/modepanel.h"
+#include "render/plot.h"
 #include "render/spectrum.h"
 
 // The file's sections, read at the first `v` or `i`, and what the window does with them.
@@ -284,8 +286,11 @@ void togglePause() {
     }
 }
 
+// The band holds one plot: the spectrum replaces the energies or the measurement.
 void toggleIrSpectrum() {
     if (!spectrumShown()) {
+        hidePlot();
+        hideMeasurePlot();
         readSections();
         if (!section()) {
             currentSection = sectionToShow();

@@ -20,10 +20,13 @@
 #include <string>
 
 #include "input/blocks.h"
+#include "input/fileread.h"
 #include "input/pieces.h"
 
 long long backwardsLeastFile = 4LL << 20;
 long long backwardsFirstSpan = 256LL << 10;
+
+constexpr long long heldBytes = 4LL << 20;  // bytes after a synchronising piece held for a read that may fail
 
 // The start of the line that holds `offset`: just after the newline before it, or 0.
 static long long lineStartAt(int descriptor, long long offset) {
@@ -32,51 +35,12 @@ static long long lineStartAt(int descriptor, long long offset) {
     while (end > 0) {
         const long long from = end > static_cast<long long>(sizeof chunk) ? end - static_cast<long long>(sizeof chunk) : 0;
         const long want = static_cast<long>(end - from);
-        ssize_t got;
-        do {
-            got = pread(descriptor, chunk, static_cast<size_t>(want), static_cast<off_t>(from));
-        } while (got < 0 && errno == EINTR);
-        if (got != want) return -1;
+        if (readFileAt(descriptor, from, chunk, want) != want) return -1;
         const void* newline = memrchr(chunk, '\n', static_cast<size_t>(want));
         if (newline) return from + (static_cast<const char*>(newline) - chunk) + 1;
         end = from;
     }
     return 0;
-}
-
-// The end offset of the last synchronising piece in [from, limit); -1 when
-// none. `from` starts a line; before it the file's pieces are not looked at,
-// so a piece within the first k of the stretch counts only at the file's start.
-static long long lastSynchronisingPiece(const char* path, const BlockRules& rules, long long from, long long limit,
-                                        long long* pieceStart) {
-    PieceSource source;
-    if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return -1;
-    source.wholeLines = rules.wholeLines;
-    int skipped = 0;
-    for (int i = 0; i < rules.headerCount; ++i) skipped = rules.skippedPieces[i] > skipped ? rules.skippedPieces[i] : skipped;
-    long long found = -1;
-    long long sinceHeader = from == 0 ? skipped : 0;  // pieces since the last one holding a header text
-    const char* piece;
-    int length;
-    for (;;) {
-        const long long start = source.offset + source.cursor;
-        if (!nextPiece(&source, &piece, &length)) break;
-        const int text = pieceTextLength(&source, piece, length);
-        if (headerInPiece(rules, piece, pieceHead(piece, length, source.pieceLength, source.wholeLines)) >= 0) {
-            sinceHeader = 0;
-            continue;
-        }
-        // A last line still being written ends no block yet: the forward
-        // reading may be inside the rows of a block there.
-        if (sinceHeader >= skipped && rules.endsBlock(piece, text) &&
-            !endPieceOpen(rules, &source, piece, length, source.ended && source.cursor == source.count)) {
-            found = source.offset + source.cursor;
-            *pieceStart = start;
-        }
-        ++sinceHeader;
-    }
-    closePieces(&source);
-    return found;
 }
 
 // The forward reading's record from a synchronising piece on.
@@ -99,14 +63,148 @@ static bool takeBlock(void* context, const Block& block) {
     return true;
 }
 
+// What a failed read of the file leaves: where the file was read up to.
+struct ReadFailure {
+    int error = 0;         // errno, 0 none
+    long long at = -1;     // bytes of the file before the read
+};
+
+static void noteFailure(const PieceSource& source, ReadFailure* failure) {
+    if (source.readError == 0 || failure->error != 0) return;
+    failure->error = source.readError;
+    failure->at = source.readErrorAt;
+}
+
+// The end offset of the last synchronising piece in [from, limit); -1 when
+// none. `from` starts a line; before it the file's pieces are not looked at,
+// so a piece within the first k of the stretch counts only at the file's start.
+// Where a read fails, the bytes read since a synchronising piece (the first,
+// or a later one once more than heldBytes follow it) are scanned as they are
+// held into `inHand`: a file's reads may all fail from then on, and its last
+// complete block may be among them.
+static long long lastSynchronisingPiece(const char* path, const BlockRules& rules, long long from, long long limit,
+                                        long long* pieceStart, ReadFailure* failure, BackwardsScan* inHand) {
+    PieceSource source;
+    if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return -1;
+    source.wholeLines = rules.wholeLines;
+    int skipped = 0;
+    for (int i = 0; i < rules.headerCount; ++i) skipped = rules.skippedPieces[i] > skipped ? rules.skippedPieces[i] : skipped;
+    long long found = -1;
+    long long sinceHeader = from == 0 ? skipped : 0;  // pieces since the last one holding a header text
+    std::string held;         // the bytes since heldFrom
+    long long heldFrom = -1;  // the end of a synchronising piece; -1 none yet
+    const char* piece;
+    int length;
+    for (;;) {
+        const long long start = source.offset + source.cursor;
+        if (!nextPiece(&source, &piece, &length)) break;
+        if (heldFrom >= 0) held.append(piece, static_cast<size_t>(length));
+        const int text = pieceTextLength(&source, piece, length);
+        if (headerInPiece(rules, piece, pieceHead(piece, length, source.pieceLength, source.wholeLines)) >= 0) {
+            sinceHeader = 0;
+            continue;
+        }
+        // A last line still being written ends no block yet: the forward
+        // reading may be inside the rows of a block there.
+        if (sinceHeader >= skipped && rules.endsBlock(piece, text) &&
+            !endPieceOpen(rules, &source, piece, length, source.ended && source.cursor == source.count)) {
+            const long long end = source.offset + source.cursor;
+            if (heldFrom < 0) {
+                heldFrom = end;
+            } else if (static_cast<long long>(held.size()) > heldBytes) {
+                held.erase(0, static_cast<size_t>(found - heldFrom));
+                heldFrom = found;
+            }
+            found = end;
+            *pieceStart = start;
+        }
+        ++sinceHeader;
+    }
+    noteFailure(source, failure);
+    closePieces(&source);
+    if (failure->error != 0 && heldFrom >= 0) {
+        PieceSource kept;
+        if (openPiecesOver(&kept, held.data(), static_cast<long>(held.size()), rules.bufferSize, heldFrom)) {
+            kept.wholeLines = rules.wholeLines;
+            scanBlocks(&kept, rules, inHand, takeBlock);
+            closePieces(&kept);
+        }
+    }
+    return found;
+}
+
 // The blocks from `from` (a piece start where the forward reading looks for
 // a header) up to `limit` (-1: the end of the file) into the record.
-static bool scanFrom(const char* path, const BlockRules& rules, long long from, long long limit, BackwardsScan* scan) {
+static bool scanFrom(const char* path, const BlockRules& rules, long long from, long long limit, BackwardsScan* scan,
+                     ReadFailure* failure) {
     PieceSource source;
     if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return false;
     scanBlocks(&source, rules, scan, takeBlock);
+    noteFailure(source, failure);
     closePieces(&source);
-    return true;
+    return failure->error == 0;
+}
+
+// The search over the file's first `size` bytes; `scanLimit` -1 reads a
+// block on to the file's end. False, with a failed read in `failure`, when
+// it found no answer.
+static bool searchBackwards(const char* path, const BlockRules& rules, int descriptor, long long size,
+                            long long scanLimit, BackwardsScan* result, ReadFailure* failure) {
+    BackwardsScan cutScan;   // what follows the last synchronising piece, up to the end
+    bool first = true;
+    long long limit = size;  // the stretch looked at ends here
+    long long span = backwardsFirstSpan > 0 ? backwardsFirstSpan : 1;
+    bool done = false;
+    bool answered = false;
+    while (!done) {
+        const long long wanted = limit - span > 0 ? limit - span : 0;
+        const long long from = lineStartAt(descriptor, wanted);
+        if (from < 0) break;
+        long long start = -1;
+        BackwardsScan inHand;
+        const long long sync = lastSynchronisingPiece(path, rules, from, limit, &start, failure, &inHand);
+        if (failure->error != 0) {
+            // Read up to the failure from a synchronising piece: its last complete block is the answer.
+            if (inHand.complete) {
+                *result = inHand;
+                answered = true;
+            }
+            break;
+        }
+        if (sync < 0) {
+            if (from == 0) {
+                // No such piece: the forward reading from the start, up to here.
+                BackwardsScan scan;
+                if (!scanFrom(path, rules, 0, scanLimit, &scan, failure)) break;
+                if (first) cutScan = scan;
+                *result = scan.complete ? scan : cutScan;
+                answered = true;
+                break;
+            }
+            span *= 2;
+            continue;
+        }
+        BackwardsScan scan;
+        if (!scanFrom(path, rules, sync, scanLimit, &scan, failure)) break;
+        if (first) {
+            cutScan = scan;
+            first = false;
+        }
+        if (scan.complete) {
+            *result = scan;
+            answered = true;
+            break;
+        }
+        // Nothing complete after it: the blocks before it, up to its end.
+        limit = start;
+        scanLimit = sync;
+        if (limit <= 0) {
+            *result = cutScan;
+            answered = true;
+            break;
+        }
+    }
+    return answered;
 }
 
 bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
@@ -130,53 +228,14 @@ bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
         close(descriptor);
         return false;
     }
-    BackwardsScan cutScan;   // what follows the last synchronising piece, up to the end
-    bool first = true;
-    long long limit = size;  // the stretch looked at ends here
-    long long scanLimit = -1;
-    long long span = backwardsFirstSpan > 0 ? backwardsFirstSpan : 1;
-    bool done = false;
-    bool answered = false;
+    // A read that fails ends the file there for the search, which then
+    // starts again from that end; a second failure leaves it to the forward reading.
+    ReadFailure failure;
     BackwardsScan result;
-    while (!done) {
-        const long long wanted = limit - span > 0 ? limit - span : 0;
-        const long long from = lineStartAt(descriptor, wanted);
-        if (from < 0) break;
-        long long start = -1;
-        const long long sync = lastSynchronisingPiece(path, rules, from, limit, &start);
-        if (sync < 0) {
-            if (from == 0) {
-                // No such piece: the forward reading from the start, up to here.
-                BackwardsScan scan;
-                if (!scanFrom(path, rules, 0, scanLimit, &scan)) break;
-                if (first) cutScan = scan;
-                result = scan.complete ? scan : cutScan;
-                answered = true;
-                break;
-            }
-            span *= 2;
-            continue;
-        }
-        BackwardsScan scan;
-        if (!scanFrom(path, rules, sync, scanLimit, &scan)) break;
-        if (first) {
-            cutScan = scan;
-            first = false;
-        }
-        if (scan.complete) {
-            result = scan;
-            answered = true;
-            break;
-        }
-        // Nothing complete after it: the blocks before it, up to its end.
-        limit = start;
-        scanLimit = sync;
-        if (limit <= 0) {
-            result = cutScan;
-            answered = true;
-            break;
-        }
-    }
+    bool answered = searchBackwards(path, rules, descriptor, size, -1, &result, &failure);
+    ReadFailure again;
+    if (!answered && failure.error != 0 && failure.at > 0)
+        answered = searchBackwards(path, rules, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
     close(descriptor);
     if (!answered) return false;
     *reading = Reading();
@@ -184,5 +243,7 @@ bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
     if (result.complete || result.cut)
         setReadingRows(reading, fileType, result.header, result.rows.data(), static_cast<long>(result.rows.size()),
                        result.rowCount, result.complete);
+    reading->readError = failure.error;
+    reading->readErrorAt = failure.at;
     return true;
 }

@@ -12,5 +12,6 @@ extern long long backwardsFirstSpan;  // bytes
 // backwards from its end: from the last piece, before the last block with
 // rows, after which the forward reading is sure to look for a header.
 // False, with the record untouched, when that is not to be had this way (a
-// small file, gzip, no such piece): the caller reads forwards.
+// small file, gzip, no such piece): the caller reads forwards. A read that
+// fails ends the file there: the record then says where.
 bool readLastBlockBackwards(const char* path, int fileType, Reading* reading);

@@ -129,14 +129,26 @@ struct BlockScan {
     // The block's own end tests: the kind's, or its header's.
     bool (*endsBlock)(const char* text, int length);
     long (*findEnd)(const PieceSource* source, long from);
+    bool (*isRow)(const char* text, int length);  // the block's complete row, nullptr: none asked for
 };
 
 bool endPieceOpen(const BlockRules& rules, const PieceSource* source, const char* piece, long length, bool atFileEnd) {
     return rules.endIsNoRow && atFileEnd && length < source->pieceLength && (length == 0 || piece[length - 1] != '\n');
 }
 
+// A piece that ends the block only by being no complete row, cut by the end
+// of the file before its newline, may still become a row too.
 static bool endStillOpen(const BlockScan* scan, const char* piece, long length, bool atFileEnd) {
-    return endPieceOpen(scan->rules, scan->source, piece, length, atFileEnd);
+    if (endPieceOpen(scan->rules, scan->source, piece, length, atFileEnd)) return true;
+    if (!scan->isRow || !atFileEnd || length >= scan->source->pieceLength || (length > 0 && piece[length - 1] == '\n'))
+        return false;
+    const void* nul = std::memchr(piece, '\0', static_cast<size_t>(length));
+    return !scan->endsBlock(piece, static_cast<int>(nul ? static_cast<const char*>(nul) - piece : length));
+}
+
+// Whether the piece ends the block: by the end test, or, starting a line, by being no complete row.
+static bool endsRows(const BlockScan* scan, const char* piece, int textLength, bool lineStart) {
+    return scan->endsBlock(piece, textLength) || (lineStart && scan->isRow && !scan->isRow(piece, textLength));
 }
 
 // Window index after the first `rows` pieces from `from`, all of them before `upTo`.
@@ -257,11 +269,12 @@ static void takeRowsBySearch(BlockScan* scan, Block* block, bool* ended) {
         if (used == 0 && searched == source->count) {
             // A piece longer than what the window holds of it: taken as a row
             // is, the window growing for a whole line.
+            const bool lineStart = pieceStartsLine(source, source->cursor);
             if (!nextRow(source, &piece, &length, &textLength)) {
                 *ended = true;
                 break;
             }
-            if (scan->endsBlock(piece, textLength)) {
+            if (endsRows(scan, piece, textLength, lineStart)) {
                 block->complete = !endStillOpen(scan, piece, length, source->ended && source->cursor == source->count);
                 *ended = !block->complete;
                 break;
@@ -302,11 +315,12 @@ static void takeRows(BlockScan* scan, Block* block, bool* ended) {
             copying = true;
         }
         long pieceStart = source->cursor;
+        const bool lineStart = pieceStartsLine(source, pieceStart);
         if (!nextRow(source, &piece, &length, &textLength)) {
             *ended = true;
             break;
         }
-        if (scan->endsBlock(piece, textLength)) {
+        if (endsRows(scan, piece, textLength, lineStart)) {
             // Without copying the window has not moved, so pieceStart still holds.
             if (!copying && rowsEnd < 0) rowsEnd = pieceStart;
             block->complete = !endStillOpen(scan, piece, length, source->ended && source->cursor == source->count);
@@ -367,7 +381,7 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
     // A kind of its own scan gives every block's rows.
     if (rules.scan) return rules.scan(source, rules, context, sink, gap);
     BlockScan scan = {source, rules, context, sink, {}, true, rowsWanted, blockCopyLimit(rules.wholeLines),
-                      rules.endsBlock, rules.findEnd};
+                      rules.endsBlock, rules.findEnd, nullptr};
     int textLength;
     int anchorLength = static_cast<int>(std::strlen(rules.anchor));
     const char* piece;
@@ -400,6 +414,7 @@ bool scanBlocks(PieceSource* source, const BlockRules& rules, void* context, Blo
         // A header with its own end test has no search for the end.
         scan.endsBlock = rules.headerEnds[block.header] ? rules.headerEnds[block.header] : rules.endsBlock;
         scan.findEnd = rules.headerEnds[block.header] ? nullptr : rules.findEnd;
+        scan.isRow = rules.rowTests[block.header];
         block.rowsOffset = source->offset + source->cursor;
         if (ended) {
             report(context, sink, &block, nullptr, 0);

@@ -23,6 +23,11 @@ struct BlockRules {
     // row by row); nullptr for the kind's. A piece that the kind's test ends
     // must end a block of every header too, so that it still synchronises.
     bool (*headerEnds[maxHeaderTexts])(const char* text, int length);
+    // Per header text, whether a piece is a complete row (every field of its
+    // row format converts); a piece that starts a line and is none ends the
+    // block, one that goes on a longer line is a row as the end test lets it.
+    // nullptr where the end test alone ends the blocks.
+    bool (*rowTests[maxHeaderTexts])(const char* text, int length);
     // The start of the piece that ends a block whose rows begin at `from`, found
     // by one search over the window; -1 when the window does not show it. nullptr
     // when every row must be tested.

@@ -9,10 +9,36 @@
 
 static constexpr long lineStep = 1L << 12;  // bytes per read while a line start is looked for
 
+long long failingReadOffset = -1;
+bool failedReadsStay = false;
+
+// Bytes of a read of `bytes` at `offset` that come before the failing stretch; -1 when it starts there.
+static long beforeFailing(long long offset, long bytes) {
+    if (failingReadOffset < 0 || offset + bytes <= failingReadOffset) return bytes;
+    if (offset >= failingReadOffset) {
+        if (failedReadsStay) failingReadOffset = 0;
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<long>(failingReadOffset - offset);
+}
+
+long readFileNext(int descriptor, long long offset, char* into, long bytes) {
+    const long ask = beforeFailing(offset, bytes);
+    if (ask < 0) return -1;
+    ssize_t got;
+    do {
+        got = read(descriptor, into, static_cast<size_t>(ask));
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+}
+
 long readFileAt(int descriptor, long long offset, char* into, long bytes) {
     long got = 0;
     while (got < bytes) {
-        ssize_t n = pread(descriptor, into + got, static_cast<size_t>(bytes - got), static_cast<off_t>(offset + got));
+        const long ask = beforeFailing(offset + got, bytes - got);
+        if (ask < 0) break;
+        ssize_t n = pread(descriptor, into + got, static_cast<size_t>(ask), static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += n;

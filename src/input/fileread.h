@@ -3,6 +3,15 @@
 
 constexpr long lineSearchSpan = 1L << 16;  // bytes looked through for a line start
 
+// Tests: every read of the bytes from this file offset on fails with EIO, as
+// at a damaged stretch of a disk; -1 none.
+extern long long failingReadOffset;
+// Tests: once a read has failed so, every later read fails too, as a device that stops answering.
+extern bool failedReadsStay;
+
+// One read at the descriptor's position, which is `offset` bytes into the
+// file, again when a signal cuts it short: bytes, 0 at its end, -1 on an error (errno says which).
+long readFileNext(int descriptor, long long offset, char* into, long bytes);
 // The bytes at `offset` of the open file; how many could be had (fewer at its end or on an error).
 long readFileAt(int descriptor, long long offset, char* into, long bytes);
 // The same for the file at `path`, opened for the read; -1 when it cannot be opened.

@@ -44,6 +44,7 @@ struct GeometryIndex {
     std::vector<GeometryEntry> geometries;  // the ones the keys step through, in file order; the last is shown
     long long droppedGeometries = 0;        // of them, the oldest not kept beyond keptRowsBudget
     std::string title;                      // their title above the header (Gaussian), else ""
+    bool cut = false;                       // memory ran out while listing: the file holds more than these
 };
 
 // Reads the whole file once and lists its geometries: the blocks whose title

@@ -2,6 +2,8 @@
 #include "input/indexscan.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "input/readers.h"
 
@@ -101,43 +103,51 @@ void settleEnergy(IndexScan* scan, IndexScan::Group* g) {
 
 }  // namespace
 
-bool indexBlock(void* context, const Block& block) {
-    IndexScan* scan = static_cast<IndexScan*>(context);
+// The block into the record; every allocation comes before the record
+// changes, so that memory running out leaves it as it was before the block.
+static bool addBlock(IndexScan* scan, const Block& block) {
+    if (scan->outOfMemory) return false;
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
     joinGapEnergies(scan);
     if (!blockHasRows(block)) return true;  // an empty block is no geometry
     if (!block.complete) {
         if (scan->shownGroup < 0) {
-            scan->cut = entryOf(*scan, block, -1, rowsOf(*scan, block));
-            if (sideOf(*scan, block.header) == energyBefore) takeEnergy(scan->sinceStart, energyBefore, &scan->cut);
+            GeometryEntry cut = entryOf(*scan, block, -1, rowsOf(*scan, block));
+            if (sideOf(*scan, block.header) == energyBefore) takeEnergy(scan->sinceStart, energyBefore, &cut);
+            scan->cut = std::move(cut);
             scan->haveCut = true;
         }
         return true;
     }
     const int group = groupOf(scan, block);
-    scan->shownGroup = group;
     IndexScan::Group& g = scan->groups[static_cast<size_t>(group)];
     const long long rows = rowsOf(*scan, block);
     // A reprint of the group's last geometry is that geometry again.
     scan->blockAtoms.known.clear();
-    if (g.any && reprintsGroup(scan, &g, block, rows)) return true;
+    if (g.any && reprintsGroup(scan, &g, block, rows)) {
+        scan->shownGroup = group;
+        return true;
+    }
     GeometryEntry entry = entryOf(*scan, block, group, rows);
+    std::string groupRows(block.rows, static_cast<size_t>(block.rowBytes));
     const EnergySide side = sideOf(*scan, block.header);
     // The lines since the group's last geometry: this one's when its energy
     // stands before its block, else the last one's.
     if (side == energyBefore) takeEnergy(g.energies, side, &entry);
+    scan->counted.push_back(std::move(entry));
+    const long long serial = scan->countedSerials++;
+    scan->shownGroup = group;
     settleEnergy(scan, &g);
-    g.lastCounted = scan->countedSerials++;
+    g.lastCounted = serial;
     ++g.total;
     g.lastSide = side;
     g.any = true;
     g.header = block.header;
     g.rowCount = rows;
-    g.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
+    g.rows = std::move(groupRows);
     // The rows converted in the check are this block's: they stand for the group's last now.
     std::swap(g.atoms, scan->blockAtoms);
     scan->blockAtoms.known.clear();
-    scan->counted.push_back(std::move(entry));
     scan->keptBytes += static_cast<long long>(scan->counted.back().rows.size());
     // Beyond the budget the oldest kept geometries go.
     while (scan->keptBytes > keptRowsBudget && scan->counted.size() > 1) {
@@ -149,6 +159,15 @@ bool indexBlock(void* context, const Block& block) {
     return true;
 }
 
+bool indexBlock(void* context, const Block& block) {
+    IndexScan* scan = static_cast<IndexScan*>(context);
+    try {
+        return addBlock(scan, block);
+    } catch (const std::bad_alloc&) {
+        scan->outOfMemory = true;
+        return false;
+    }
+}
 
 void startIndexScan(IndexScan* scan, int fileType, const BlockRules& rules, bool keepRows) {
     scan->fileType = fileType;
@@ -195,14 +214,45 @@ bool finishIndexScan(IndexScan* scan, GeometryIndex* index, EnergyTrail* trail) 
     built.fileType = scan->fileType;
     built.built = true;
     built.rereadable = !scan->keepRows;
+    built.cut = scan->outOfMemory;
     if (scan->shownGroup >= 0) {
-        for (GeometryEntry& entry : scan->counted) {
-            if (entry.group == scan->shownGroup) built.geometries.push_back(std::move(entry));
+        // The groups' last rows are needed no more: their memory goes first.
+        for (IndexScan::Group& g : scan->groups) {
+            std::string().swap(g.rows);
+            g.atoms = KeptAtoms();
+        }
+        scan->blockAtoms = KeptAtoms();
+        size_t listed = 0;
+        for (const GeometryEntry& entry : scan->counted) listed += entry.group == scan->shownGroup;
+        // The list's room at once, its entries moved out of the record as they
+        // are placed, so that it never needs more than the record held. Where
+        // even that is not to be had, the newest of them are left out.
+        for (;;) {
+            try {
+                built.geometries.reserve(listed);
+                break;
+            } catch (const std::bad_alloc&) {
+                built.cut = true;
+                listed /= 2;
+                while (!scan->counted.empty() && scan->counted.size() > listed) scan->counted.pop_back();
+                listed = 0;
+                for (const GeometryEntry& entry : scan->counted) listed += entry.group == scan->shownGroup;
+            }
+        }
+        while (!scan->counted.empty()) {
+            if (scan->counted.front().group == scan->shownGroup && built.geometries.size() < listed)
+                built.geometries.push_back(std::move(scan->counted.front()));
+            scan->counted.pop_front();
         }
         built.droppedGeometries = scan->groups[static_cast<size_t>(scan->shownGroup)].dropped;
-        if (scan->titled) built.title = scan->titles[static_cast<size_t>(scan->shownGroup)];
+        if (built.geometries.empty()) return false;
+        if (scan->titled) built.title = std::move(scan->titles[static_cast<size_t>(scan->shownGroup)]);
     } else {
-        built.geometries.push_back(std::move(scan->cut));
+        try {
+            built.geometries.push_back(std::move(scan->cut));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
     *index = std::move(built);
     return true;

@@ -46,6 +46,7 @@ struct IndexScan {
     GeometryEntry cut;                  // a block the end of the file cut, when no complete one came
     void* observerContext = nullptr;
     BlockSink observer = nullptr;       // also sees every block, when given
+    bool outOfMemory = false;           // memory ran out: the record ends before the block it ran out at
 };
 
 // What a reading that goes on after the record's end (a growing file read on,
@@ -66,9 +67,10 @@ void startIndexScan(IndexScan* scan, int fileType, const BlockRules& rules, bool
 void indexGapEnergies(IndexScan* scan, const EnergyRange& gap);
 // The bytes looked through between two blocks (or after the last), whole pieces in file order, searched.
 void indexGapBytes(void* scan, const char* bytes, long count);
-// The next block of the file, in file order; false when the observer ended the reading.
+// The next block of the file, in file order; false when the observer ended the reading or memory ran out.
 bool indexBlock(void* scan, const Block& block);
 // The geometries that the reading listed; false, with `index` unchanged, when it found none.
+// Where memory ran out, as many of them as can be kept, the index marked cut.
 // `trail`, when given, gets what reading on after the record's end needs.
 bool finishIndexScan(IndexScan* scan, GeometryIndex* index, EnergyTrail* trail = nullptr);
 // What finishIndexScan would list if the reading ended here, the record left

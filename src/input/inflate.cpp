@@ -53,6 +53,7 @@ struct GzipInflater {
     long memberMade;         // bytes igzip gave of that member
     bool memberForZlib;      // that member's header is one igzip is not trusted with
     inflate_state igzip;
+    inflate_state igzipBefore;  // igzip's state before its last call, up to the history it keeps
     long igzipHeld;          // bytes in igzipOutput
     long igzipGiven;         // of them, bytes given to the reader
     IgzipEnd igzipEnd;       // how igzip's last fill ended
@@ -69,6 +70,12 @@ struct GzipInflater {
     long long nextPointText; // text offset from which the next point is kept
     void* pointContext;
     InflatePointSink pointSink;
+    // zlib's points while it passes over igzip's bytes, handed on once it has
+    // passed them all: where zlib refuses what igzip took, a reading from one
+    // would end before the text does.
+    InflatePoint** passPoints;
+    long passPointCount;
+    long passPointRoom;
     unsigned char compressedInput[inflateInputSize];  // compressed bytes an inflater has yet to take
     unsigned char igzipOutput[igzipOutputSize];
     unsigned char passedOver[passedOverSize];
@@ -157,6 +164,36 @@ static void handOverToZlib(GzipInflater* g) {
 }
 
 static void keepPoint(GzipInflater* g);
+static size_t igzipStateBytes(const inflate_state& state);
+
+// After a call that failed, the call again from the state before it, a byte
+// of output at a time: in one call igzip may write a look-back's bytes before
+// it finds the look-back reaching past its member's start, and how far the
+// output ran depends on its room. A byte at a time it gives every byte it
+// decodes before the symbol it refuses, whatever room the call had.
+static void igzipAgainByBytes(GzipInflater* g, size_t stateBytes) {
+    inflate_state& igzip = g->igzip;
+    std::memcpy(&igzip, &g->igzipBefore, stateBytes);
+    uint32_t room = igzip.avail_out;
+    while (room > 0) {
+        igzip.avail_out = 1;
+        const uint32_t input = igzip.avail_in;
+        const int status = isal_inflate(&igzip);
+        const bool made = igzip.avail_out == 0;
+        if (made) --room;
+        if (status != ISAL_DECOMP_OK) {
+            // The byte of the refused call is not given.
+            if (made) {
+                --igzip.next_out;
+                ++room;
+            }
+            break;
+        }
+        if (!made && igzip.avail_in == input) break;
+        if (igzip.block_state == ISAL_BLOCK_FINISH) break;
+    }
+    igzip.avail_out = room;
+}
 
 // igzip fills its own buffer, of one size, so that how much the reader asks
 // for at a time does not change where a corrupt member breaks off either.
@@ -183,7 +220,10 @@ static void igzipFill(GzipInflater* g) {
         }
         const uint32_t room = igzip.avail_out;
         const uint32_t input = igzip.avail_in;
+        const size_t stateBytes = igzipStateBytes(igzip);
+        std::memcpy(&g->igzipBefore, &igzip, stateBytes);
         int status = isal_inflate(&igzip);
+        if (status != ISAL_DECOMP_OK) igzipAgainByBytes(g, stateBytes);
         g->memberMade += room - igzip.avail_out;
         if (status == ISAL_DECOMP_OK && igzip.block_state == ISAL_BLOCK_FINISH) {
             // A member's end is no end: another may follow, as in files joined with cat.
@@ -198,16 +238,24 @@ static void igzipFill(GzipInflater* g) {
         }
         bool stuck = igzip.avail_out == room && igzip.avail_in == input;
         if (status != ISAL_DECOMP_OK || (stuck && (g->compressedEnded || input > 0))) {
-            // A corrupt or cut member: zlib tells what of it can be decoded. What igzip
-            // wrote in the call that failed is not given: it may run on past where zlib
-            // stops, with bytes a look-back found before the member's start.
-            g->memberMade -= room - igzip.avail_out;
-            igzip.avail_out = room;
+            // A corrupt or cut member: zlib tells what of it can be decoded past what igzip gave.
             g->igzipEnd = igzipEndBroken;
             break;
         }
     }
     g->igzipHeld = fill - static_cast<long>(igzip.avail_out);
+}
+
+// zlib's points kept while passing over igzip's bytes: to the sink, or freed.
+static void handPassPoints(GzipInflater* g, bool hand) {
+    for (long i = 0; i < g->passPointCount; ++i) {
+        if (hand) {
+            g->pointSink(g->pointContext, g->passPoints[i]);
+        } else {
+            freeInflatePoint(g->passPoints[i]);
+        }
+    }
+    g->passPointCount = 0;
 }
 
 // zlib into [into, into + ask), first passing over what igzip gave: the bytes made.
@@ -237,6 +285,7 @@ static long zlibInto(GzipInflater* g, char* into, long ask, long readSize, bool*
         g->zlibText += gave;
         if (passing) {
             g->zlibSkip -= gave;
+            if (g->zlibSkip == 0) handPassPoints(g, true);
         } else {
             made += gave;
         }
@@ -255,6 +304,7 @@ static long zlibInto(GzipInflater* g, char* into, long ask, long readSize, bool*
             break;
         }
     }
+    if (*finished) handPassPoints(g, false);
     return made;
 }
 
@@ -293,6 +343,8 @@ long inflateInto(GzipInflater* g, char* into, long ask, long readSize, bool* fin
 
 void closeInflate(GzipInflater* g) {
     if (!g) return;
+    handPassPoints(g, false);
+    std::free(g->passPoints);
     if (g->zlibOpen) inflateEnd(&g->zlib);
     std::free(g);
 }
@@ -347,7 +399,23 @@ static InflatePoint* pointOf(const GzipInflater* g, long long text) {
 static void keepPoint(GzipInflater* g) {
     const long long text = g->engine == engineIgzip ? g->textMade : g->zlibText;
     g->nextPointText = text + g->pointSpacing;
-    if (InflatePoint* p = pointOf(g, text)) g->pointSink(g->pointContext, p);
+    InflatePoint* p = pointOf(g, text);
+    if (!p) return;
+    if (g->engine == engineIgzip || g->zlibSkip == 0) {
+        g->pointSink(g->pointContext, p);
+        return;
+    }
+    if (g->passPointCount == g->passPointRoom) {
+        const long room = g->passPointRoom ? 2 * g->passPointRoom : 16;
+        void* grown = std::realloc(g->passPoints, static_cast<size_t>(room) * sizeof(InflatePoint*));
+        if (!grown) {
+            freeInflatePoint(p);
+            return;
+        }
+        g->passPoints = static_cast<InflatePoint**>(grown);
+        g->passPointRoom = room;
+    }
+    g->passPoints[g->passPointCount++] = p;
 }
 
 void keepInflatePoints(GzipInflater* g, long long spacing, void* context, InflatePointSink sink) {

@@ -11,8 +11,8 @@
 // cat) read as one; a pipe reads like a file, since the bytes read before the
 // file was known to be compressed are handed over. Where a corrupt member
 // holds what zlib refuses but igzip takes (code lengths that do not make a
-// whole code, reserved header flags), igzip's text goes on to its own break,
-// the same at every read size.
+// whole code, reserved header flags), igzip's text goes on to the symbol it
+// refuses, the same at every read size and whatever room igzip is given.
 
 constexpr long inflateInputSize = 1L << 20;  // bytes, the most compressed bytes held at once
 

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -162,15 +163,25 @@ bool openAt(PieceSource* source, const char* path, const BlockRules& rules, int 
 
 // Scans the share from its start as the block scan would if it looked for a
 // header there, up to where it looks for one at or after the share's end
-// (or at a place where `joined` does too); false when the file cannot be read so.
+// (or at a place where `joined` does too); false when the file cannot be read
+// so, or memory ran out.
 bool scanShare(const char* path, int fileType, const BlockRules& rules, int descriptor, ShareScan* share,
                const ShareScan* joined) {
     PieceSource source;
     if (!openAt(&source, path, rules, descriptor, share->from)) return false;
     ShareReading reading = {&source, fileType, kindHasEnergies(fileType), share, joined, -1};
-    scanBlocks(&source, rules, &reading, blockMet, true, lookedThrough);
+    bool scanned = true;
+    try {
+        scanBlocks(&source, rules, &reading, blockMet, true, lookedThrough);
+    } catch (const std::bad_alloc&) {
+        // Its memory goes back at once; the file is then read forwards on one thread.
+        *share = ShareScan();
+        scanned = false;
+    }
+    // A read that failed ends the share as if the file ended there.
+    if (source.readError != 0) scanned = false;
     closePieces(&source);
-    return true;
+    return scanned;
 }
 
 // The one pass in file order: the shares' stretches and blocks into the index's record.
@@ -188,7 +199,7 @@ bool feedFrom(Joining* joining, const ShareScan& share, long long place) {
             if (item.start >= place) {
                 Block block = item.block;
                 block.rows = share.rows.data() + item.rowsAt;
-                indexBlock(&joining->scan, block);
+                if (!indexBlock(&joining->scan, block)) return false;  // memory ran out
             }
             continue;
         }
@@ -197,7 +208,12 @@ bool feedFrom(Joining* joining, const ShareScan& share, long long place) {
             indexGapEnergies(&joining->scan, item.energies);
         } else if (joining->energies) {
             // The forward reading's stretch starts inside this one: its lines from there.
-            std::string bytes(static_cast<size_t>(item.end - place), '\0');
+            std::string bytes;
+            try {
+                bytes.assign(static_cast<size_t>(item.end - place), '\0');
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
             if (readFileAt(joining->descriptor, place, &bytes[0], static_cast<long>(bytes.size())) != static_cast<long>(bytes.size()))
                 return false;
             EnergyRange energies;
@@ -338,6 +354,8 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
             });
         } catch (const std::system_error&) {
             break;  // no more threads to be had: the ones there are take every share
+        } catch (const std::bad_alloc&) {
+            break;
         }
     }
 

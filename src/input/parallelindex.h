@@ -19,8 +19,8 @@ int parallelIndexThreads();
 // scan would still be inside a block at a share's start, the file is read
 // again from that block's end until both readings look for a header at one
 // place. False when the file cannot be indexed this way (gzip, no regular
-// file, a kind with a scan of its own, a read that fails): the caller reads
-// it forwards. Else *listed says whether it holds a geometry; when not, the
+// file, a kind with a scan of its own, a read that fails, memory that runs
+// out, the threads' then given back): the caller reads it forwards. Else *listed says whether it holds a geometry; when not, the
 // index is left as it was.
 bool buildParallelIndex(const char* path, int fileType, int threads, int shares, GeometryIndex* index,
                         bool* listed);

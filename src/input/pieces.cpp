@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input/fileread.h"
 #include "input/inflate.h"
 
 constexpr long windowSlack = 4096;  // bytes kept from the last window: a piece and a text
@@ -58,15 +59,6 @@ static void releaseWindow(char* window, long size = windowBufferSize) {
     } else {
         spareWindow.window = window;
     }
-}
-
-// One read of the file, again when a signal cuts it short: bytes, 0 at its end, -1 on an error.
-static long readDescriptor(int descriptor, void* into, long ask) {
-    long got;
-    do {
-        got = read(descriptor, into, static_cast<size_t>(ask));
-    } while (got < 0 && errno == EINTR);
-    return got;
 }
 
 // One read behind the window's bytes; a failed or empty read ends the file,
@@ -129,8 +121,13 @@ static void readMore(PieceSource* source) {
         if (left < ask) ask = static_cast<long>(left);
     }
     if (source->waitNotice) source->waitNotice(source->waitContext, true);
-    long got = readDescriptor(source->descriptor, into, ask);
+    const long long at = source->offset + source->count;
+    long got = readFileNext(source->descriptor, at, into, ask);
     if (source->waitNotice) source->waitNotice(source->waitContext, false);
+    if (got < 0) {
+        source->readError = errno;
+        source->readErrorAt = at;
+    }
     if (got <= 0) {
         source->ended = true;
         return;
@@ -331,6 +328,29 @@ bool openPiecesInflating(PieceSource* source, int descriptor, GzipInflater* infl
         std::memcpy(source->replay, first, static_cast<size_t>(count));
         source->replayCount = count;
     }
+    readMore(source);
+    return true;
+}
+
+bool openPiecesOver(PieceSource* source, const char* bytes, long count, int bufferSize, long long offset) {
+    *source = {};
+    source->descriptor = -1;
+    source->buffer = takeWindow();
+    if (!source->buffer) return false;
+    source->replay = static_cast<char*>(std::malloc(count > 0 ? static_cast<size_t>(count) : 1));
+    if (!source->replay) {
+        closePieces(source);
+        return false;
+    }
+    if (count > 0) std::memcpy(source->replay, bytes, static_cast<size_t>(count));
+    source->replayCount = count;
+    source->fileSize = -1;
+    source->windowSize = windowBufferSize;
+    source->bytes = source->buffer + readAreaStart;
+    source->pieceLength = bufferSize - 1;
+    source->nulSearchFrom = -1;
+    source->offset = offset;
+    source->limit = offset + count;  // past the bytes given, the source ends
     readMore(source);
     return true;
 }

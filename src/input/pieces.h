@@ -41,6 +41,8 @@ struct PieceSource {
     long cursor;               // window index where the next piece starts
     long history;              // bytes before the window's start still held at bytes[-history..-1]
     bool ended;                // no more bytes: end of file, a read error, or a gzip stream's end
+    int readError;             // the errno of a read that failed and ended it, 0 none
+    long long readErrorAt;     // bytes of the file before that read
     int pieceLength;           // longest piece (with whole lines: longest text), characters: buffer size minus 1
     bool wholeLines;           // every line is one piece; set by the reading that cuts the pieces
     long windowSize;           // bytes of the window's memory; grows for a whole line longer than it
@@ -91,6 +93,9 @@ bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long lo
 // False, both closed, when there is no memory.
 bool openPiecesInflating(PieceSource* source, int descriptor, GzipInflater* inflater, int bufferSize,
                          long long offset, const char* first, long count);
+// A source of `count` bytes held in memory, as the text of a file from
+// `offset` on that ends after them. False when there is no memory.
+bool openPiecesOver(PieceSource* source, const char* bytes, long count, int bufferSize, long long offset);
 void closePieces(PieceSource* source);
 
 // Detection and reading in one pass over what can be read only once: the
@@ -183,6 +188,16 @@ inline bool nextRow(PieceSource* source, const char** piece, int* length, int* t
     if (!nextPiece(source, piece, length)) return false;
     *textLength = pieceTextLength(source, *piece, *length);
     return true;
+}
+
+// Whether the piece at window index `at` starts a line: the file's start,
+// or a newline before it. The first piece of a source opened at an offset,
+// with nothing before it held, counts as one: a block's rows never start
+// there, its header piece comes first.
+inline bool pieceStartsLine(const PieceSource* source, long at) {
+    if (source->offset + at == 0) return true;
+    if (at == 0 && source->history == 0) return true;
+    return source->bytes[at - 1] == '\n';
 }
 
 // The newlines of a window found sixty-four bytes at a time, for a search

@@ -35,9 +35,6 @@ constexpr int yrmaDashes = 35;       // a run this long ends a YRMA block
 constexpr int gaussianDashes = 69;   // a run this long ends a Gaussian block
 constexpr int oldGaussianDashes = 58;  // and one of Gaussian 92 and 94
 static_assert(oldGaussianDashes <= gaussianDashes, "a later table's rule ends an old one too");
-const char yrmaRule[] = "-----------------------------------";
-const char gaussianRule[] = "---------------------------------------------------------------------";
-static_assert(sizeof yrmaRule == yrmaDashes + 1 && sizeof gaussianRule == gaussianDashes + 1, "dashed rules");
 
 static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -60,15 +57,6 @@ static int skipBlanks(const char* text, int at, int length) {
     return at;
 }
 
-// The start of the first piece from `from` on whose text holds the run, as
-// the end-of-block tests of YRMA and Gaussian ask.
-static long findRun(const PieceSource* source, long from, const char* run, int runLength) {
-    SearchText text = {run, runLength, 0};
-    return findPieceText(source, from, run, runLength, &text, 1);
-}
-
-// Whether the text holds a run of at least `run` dashes. Every run that long
-// covers one of the places run - 1, 2 run - 1, ..., so only those are looked at.
 static bool holdsDashes(const char* text, int length, int run) {
     for (int at = run - 1; at < length; at += run) {
         if (text[at] != '-') continue;
@@ -88,24 +76,215 @@ static bool endsGaussianBlock(const char* text, int length) { return holdsDashes
 static bool endsOldGaussianBlock(const char* text, int length) { return holdsDashes(text, length, oldGaussianDashes); }
 static bool endsPrirodaBlock(const char* text, int length) { return length >= 2 && text[1] == '#'; }
 
-static long findYrmaEnd(const PieceSource* source, long from) { return findRun(source, from, yrmaRule, yrmaDashes); }
-static long findGaussianEnd(const PieceSource* source, long from) {
-    return findRun(source, from, gaussianRule, gaussianDashes);
+// Whether the text holds the fields the pattern names, each plain and
+// followed by a blank or the text's end: I a whole number (a sign, digits),
+// N a plain decimal (a sign, digits with at most one point), W any word.
+// Text after the last field is not looked at. True settles that every field
+// of the kind's row format converts; false leaves it to the scanner.
+static bool plainFieldsOneByOne(const char* text, int length, const char* pattern) {
+    int at = 0;
+    for (const char* field = pattern; *field; ++field) {
+        at = skipBlanks(text, at, length);
+        const int start = at;
+        if (*field == 'W') {
+            while (at < length && !isBlank(text[at])) ++at;
+            if (at == start) return false;
+            continue;
+        }
+        if (at < length && (text[at] == '-' || text[at] == '+')) ++at;
+        int digits = 0;
+        while (at < length && static_cast<unsigned>(text[at] - '0') < 10u) {
+            ++at;
+            ++digits;
+        }
+        if (*field == 'N' && at < length && text[at] == '.') {
+            ++at;
+            while (at < length && static_cast<unsigned>(text[at] - '0') < 10u) {
+                ++at;
+                ++digits;
+            }
+        }
+        if (digits == 0 || (at < length && !isBlank(text[at]))) return false;
+    }
+    return true;
 }
 
-// The first piece whose second character is '#': a '#' one place after a
-// piece start that is no NUL byte.
-static long findPrirodaEnd(const PieceSource* source, long from) {
+#ifdef __SSE2__
+// plainFields from masks of the 64 bytes from the first field on: 1 the
+// fields are there, 0 they are not, -1 not settled (a field runs past them).
+// `readable`: bytes from `text` on that may be loaded, the text's or more.
+static int plainFieldsAtOnce(const char* text, int length, const char* pattern, long readable) {
+    const int lead = skipBlanks(text, 0, length);
+    const char* p = text + lead;
+    const int n = length - lead;
+    alignas(16) char copy[64];
+    if (readable - lead < 64) {
+        std::memset(copy, ' ', sizeof copy);
+        std::memcpy(copy, p, static_cast<size_t>(n));
+        p = copy;
+    }
+    unsigned long long blanks = 0, digits = 0, points = 0, signs = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        const __m128i controls = _mm_sub_epi8(b, _mm_set1_epi8('\t'));  // \t to \r below 5
+        const __m128i shifted = _mm_sub_epi8(b, _mm_set1_epi8('0'));
+        const int shift = 16 * part;
+        blanks |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(
+                      _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(' ')),
+                                   _mm_cmpeq_epi8(_mm_min_epu8(controls, _mm_set1_epi8(4)), controls)))))
+                  << shift;
+        digits |= static_cast<unsigned long long>(static_cast<unsigned>(
+                      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(9)), shifted))))
+                  << shift;
+        points |= static_cast<unsigned long long>(
+                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8('.')))))
+                  << shift;
+        signs |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(
+                     _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('-')), _mm_cmpeq_epi8(b, _mm_set1_epi8('+'))))))
+                 << shift;
+    }
+    // Past the text's end every place stops a field.
+    if (n < 64) blanks |= ~0ULL << n;
+    const unsigned long long words = ~blanks;
+    unsigned long long starts = words & ~(words << 1);
+    for (const char* field = pattern; *field; ++field) {
+        if (!starts) return n > 64 ? -1 : 0;
+        const int start = __builtin_ctzll(starts);
+        starts &= starts - 1;
+        const unsigned long long after = blanks >> start;
+        int end = 64;
+        if (after) {
+            end = start + __builtin_ctzll(after);
+        } else if (n > 64 && !isBlank(p[64])) {
+            return -1;  // the field may run on
+        }
+        const unsigned long long span = (end >= 64 ? ~0ULL : (1ULL << end) - 1ULL) & ~((1ULL << start) - 1ULL);
+        if (*field == 'W') continue;
+        const unsigned long long allowed = *field == 'N' ? digits | signs | points : digits | signs;
+        const unsigned long long fieldPoints = span & points;
+        if ((span & ~allowed) != 0 || (span & signs & ~(1ULL << start)) != 0 ||
+            (fieldPoints & (fieldPoints - 1ULL)) != 0 || (span & digits) == 0)
+            return 0;
+    }
+    return 1;
+}
+#endif
+
+static bool plainFields(const char* text, int length, const char* pattern) {
+#ifdef __SSE2__
+    const int atOnce = plainFieldsAtOnce(text, length, pattern, length);
+    if (atOnce >= 0) return atOnce == 1;
+#endif
+    return plainFieldsOneByOne(text, length, pattern);
+}
+
+// A row's text as a C string, for the row format.
+static void rowString(const char* text, int length, char* row) {
+    if (length > longestPieceBuffer - 1) length = longestPieceBuffer - 1;
+    std::memcpy(row, text, static_cast<size_t>(length));
+    row[length] = '\0';
+}
+
+// The fields of each kind's row format, as plainFields names them.
+constexpr char yrmaFields[] = "IWINNNN";
+constexpr char gaussianFields[] = "IIINNN";
+constexpr char oldGaussianFields[] = "IINNN";
+constexpr char gamessFields[] = "WNNNN";
+constexpr char prirodaFields[] = "INNN";
+
+// Whether every field of the kind's row format converts: a piece that
+// starts a line and is no such row ends the block. Plain fields settle it
+// without the scanner; anything else goes through it.
+static bool isYrmaRow(const char* text, int length) {
+    if (plainFields(text, length, yrmaFields)) return true;
+    char row[longestPieceBuffer];
+    char name[longestPieceBuffer];
+    rowString(text, length, row);
+    long serial, number;
+    double unused, x, y, z;
+    return std::sscanf(row, "  %ld  %s  %ld  %lf  %lf  %lf  %lf \n", &serial, name, &number, &unused, &x, &y, &z) == 7;
+}
+
+static bool isGaussianRow(const char* text, int length) {
+    if (plainFields(text, length, gaussianFields)) return true;
+    char row[longestPieceBuffer];
+    rowString(text, length, row);
+    long centre, number, type;
+    double x, y, z;
+    return std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &x, &y, &z) == 6;
+}
+
+static bool isOldGaussianRow(const char* text, int length) {
+    if (plainFields(text, length, oldGaussianFields)) return true;
+    char row[longestPieceBuffer];
+    rowString(text, length, row);
+    long centre, number;
+    double x, y, z;
+    return std::sscanf(row, "  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &x, &y, &z) == 5;
+}
+
+static bool isGamessRow(const char* text, int length) {
+    if (plainFields(text, length, gamessFields)) return true;
+    char row[longestPieceBuffer];
+    char name[longestPieceBuffer];
+    rowString(text, length, row);
+    double charge, x, y, z;
+    return std::sscanf(row, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z) == 5;
+}
+
+static bool isPrirodaRow(const char* text, int length) {
+    if (plainFields(text, length, prirodaFields)) return true;
+    char row[longestPieceBuffer];
+    rowString(text, length, row);
+    long number;
+    double x, y, z;
+    return std::sscanf(row, "  %ld  %lf  %lf  %lf \n", &number, &x, &y, &z) == 4;
+}
+
+// The start of the first piece from `from` on that ends the block, as the
+// row-by-row reading meets it: one the kind's end test ends, or one that
+// starts a line and is no complete row; -1 when the window does not show it.
+// Rows whose fields are plain are told by masks read in place in the window.
+// `rowsPass`: the kind's end test never ends a complete row (GAMESS, whose
+// end is a charge that does not convert; Priroda, whose rows never have a
+// '#' second), so a row that starts a line is not given to it.
+template <bool (*endsRow)(const char*, int), bool (*isRow)(const char*, int), const char* pattern, bool rowsPass>
+static long findEndOrNoRow(const PieceSource* source, long from) {
     const char* bytes = source->bytes;
-    long base = from;
-    for (long at = from; at < source->count;) {
-        const char* hash = static_cast<const char*>(std::memchr(bytes + at, '#', static_cast<size_t>(source->count - at)));
-        if (!hash) return -1;
-        long position = hash - bytes;
-        long pieceStart = pieceStartAt(source, base, position);
-        base = pieceStart;
-        if (position == pieceStart + 1 && bytes[pieceStart] != '\0') return pieceStart;
-        at = position + 1;
+    const long count = source->count;
+    const long most = source->pieceLength;
+    bool lineStart = pieceStartsLine(source, from);
+    long nul = -1;            // the first NUL byte at or after nulSearched's start, -1 none
+    long nulSearched = from;  // no NUL byte in [from, nulSearched) but at nul
+    NewlineWalk walk = newlineWalk(bytes, count, from);
+    long newline = -2;  // the first newline from `at` on; -1: none in the rest of the window
+    for (long at = from; at < count;) {
+        // A newline within reach ends the piece; else the bounded read cuts it.
+        if (newline != -1 && newline < at) newline = nextNewline(&walk, at);
+        const long piece = newline >= 0 && newline - at < most ? newline - at + 1
+                                                               : pieceBytes(bytes + at, count - at, most, source->ended);
+        if (piece == 0) return -1;
+        // A piece's text ends at its first NUL byte; spans of 4 KiB are looked through at once.
+        if (at + piece > nulSearched && nul < at) {
+            const long span = count - at < 4096 ? count - at : 4096;
+            const long look = span < piece ? piece : span;
+            const void* found = std::memchr(bytes + at, '\0', static_cast<size_t>(look));
+            nul = found ? static_cast<const char*>(found) - bytes : -1;
+            nulSearched = found ? nul + 1 : at + look;
+        }
+        const int text = static_cast<int>(nul >= at && nul < at + piece ? nul - at : piece);
+        if (lineStart) {
+            bool row = false;
+#ifdef __SSE2__
+            row = plainFieldsAtOnce(bytes + at, text, pattern, count - at) == 1;
+#endif
+            if (!row && !isRow(bytes + at, text)) return at;
+            if (!rowsPass && endsRow(bytes + at, text)) return at;
+        } else if (endsRow(bytes + at, text)) {
+            return at;
+        }
+        lineStart = bytes[at + piece - 1] == '\n';
+        at += piece;
     }
     return -1;
 }
@@ -146,164 +325,6 @@ static bool endsGamessBlock(const char* text, int length) {
     if (digits > 0 && (at == length || isBlank(text[at]))) return false;
     if (start == length) return true;
     return !gamessChargeConverts(text, length);
-}
-
-#ifdef __SSE2__
-// Bit i set where byte i of the 64 at `p` is a newline.
-static unsigned long long newlineBits(const char* p) {
-    const __m128i newline = _mm_set1_epi8('\n');
-    unsigned long long bits = 0;
-    for (int part = 0; part < 4; ++part) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-        bits |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))))
-                << (16 * part);
-    }
-    return bits;
-}
-#endif
-
-#ifdef __SSE2__
-// Whether the text (no NUL in it, 32 bytes readable at it) is a GAMESS row by
-// masks of its first 32 bytes: a word, then a charge of digits with at most
-// one point and a leading sign, then a blank. The bytes of that opening, the
-// blank included, when it is; 0 where that does not settle it
-// (endsGamessBlock then does).
-static int gamessRowOpening(const char* text, long length) {
-    unsigned blanks = 0, numerals = 0, points = 0, signs = 0;
-    for (int part = 0; part < 2; ++part) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * part));
-        const __m128i controls = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));  // \t to \r below 5
-        const __m128i digits = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-        const __m128i point = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
-        const __m128i sign = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('+')));
-        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                           _mm_cmpeq_epi8(_mm_min_epu8(controls, _mm_set1_epi8(4)), controls));
-        const __m128i numeral =
-            _mm_or_si128(_mm_or_si128(point, sign), _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits));
-        const int shift = 16 * part;
-        blanks |= static_cast<unsigned>(_mm_movemask_epi8(blank)) << shift;
-        numerals |= static_cast<unsigned>(_mm_movemask_epi8(numeral)) << shift;
-        points |= static_cast<unsigned>(_mm_movemask_epi8(point)) << shift;
-        signs |= static_cast<unsigned>(_mm_movemask_epi8(sign)) << shift;
-    }
-    // The blank after the charge must be in the text and in the 32 bytes.
-    const unsigned inText = length >= 32 ? ~0u : (1u << length) - 1u;
-    blanks &= inText;
-    const unsigned words = ~blanks & inText;
-    if (!words) return 0;
-    const int nameStart = __builtin_ctz(words);
-    const unsigned afterName = blanks >> nameStart;
-    if (!afterName) return 0;
-    const int nameEnd = nameStart + __builtin_ctz(afterName);
-    const unsigned later = words & (~0u << nameEnd);
-    if (!later) return 0;
-    const int chargeStart = __builtin_ctz(later);
-    const unsigned afterCharge = blanks >> chargeStart;
-    if (!afterCharge) return 0;
-    const int chargeEnd = chargeStart + __builtin_ctz(afterCharge);  // a blank, below 32
-    const unsigned field = ((1u << chargeEnd) - 1u) & ~((1u << chargeStart) - 1u);
-    const unsigned fieldPoints = field & points;
-    const unsigned digits = field & numerals & ~points & ~signs;
-    const bool row = (field & ~numerals) == 0 && (field & signs & ~(1u << chargeStart)) == 0 &&
-                     (fieldPoints & (fieldPoints - 1u)) == 0 && digits != 0;
-    return row ? chargeEnd + 1 : 0;
-}
-#endif
-
-// The start of the first GAMESS piece from `from` on that ends the block,
-// as the row-by-row reading meets it; -1 when the window does not show it.
-// One pass: the newlines come from masks of 64 bytes at a time, a NUL byte
-// is looked for once per 4 KiB, and each row is tested where it stands.
-static long findGamessEnd(const PieceSource* source, long from) {
-    const char* bytes = source->bytes;
-    const long count = source->count;
-    const long most = source->pieceLength;
-    long nul = -1;             // the first NUL byte at or after nulSearched's start, -1 none
-    long nulSearched = from;   // no NUL byte in [from, nulSearched) but at nul
-    long at = from;
-    // The text of the piece [at, at + length): up to its first NUL byte.
-    auto textOf = [&](long length) {
-        if (at + length > nulSearched && nul < at) {
-            const long span = count - at < 4096 ? count - at : 4096;
-            const long look = span < length ? length : span;
-            const void* found = std::memchr(bytes + at, '\0', static_cast<size_t>(look));
-            nul = found ? static_cast<const char*>(found) - bytes : -1;
-            nulSearched = found ? nul + 1 : at + look;
-        }
-        return nul >= at && nul < at + length ? nul - at : length;
-    };
-#ifdef __SSE2__
-    // The openings of rows met in this search: their bytes up to and
-    // including the blank after the charge.
-    constexpr int maxOpenings = 4;
-    struct {
-        __m128i low[maxOpenings], high[maxOpenings];  // the first 32 bytes
-        unsigned span[maxOpenings];                   // bit i: byte i belongs to the opening
-        int count = 0;
-        int next = 0;  // the oldest, once all are taken
-    } openings;
-    long base = at;  // the newlines of [base, base + 64) are in `newlines`
-    unsigned long long newlines = base + 64 <= count ? newlineBits(bytes + base) : 0;
-    while (base + 64 <= count) {
-        // The first newline from `at` on, no further than a piece may reach.
-        long newline = -1;
-        for (long look = at;;) {
-            if (look >= base + 64) {
-                base = look;
-                if (base + 64 > count) break;
-                newlines = newlineBits(bytes + base);
-            }
-            const unsigned long long ahead = newlines >> (look - base);
-            if (ahead) {
-                newline = look + __builtin_ctzll(ahead);
-                break;
-            }
-            look = base + 64;
-            if (look - at > most) break;
-        }
-        if (newline < 0 && base + 64 > count) break;  // the rest, where the masks end, below
-        long piece = most;  // a longer line is cut as the bounded read cuts it
-        if (newline >= 0 && (newline - at < most || (newline - at == most && bytes[at + most - 1] == '\r')))
-            piece = newline - at + 1;
-        if (at + 32 <= count) {
-            // A row that begins as a row met before, up to the blank after its
-            // charge, is one: the test reads no further.
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 16));
-            bool known = false;
-            for (int i = 0; i < openings.count && !known; ++i) {
-                const unsigned same =
-                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, openings.low[i]))) |
-                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, openings.high[i]))) << 16;
-                known = (same & openings.span[i]) == openings.span[i];
-            }
-            if (known) {
-                at += piece;
-                continue;
-            }
-        }
-        const long text = textOf(piece);
-        const int opening = at + 32 <= count ? gamessRowOpening(bytes + at, text) : -1;
-        if (opening > 0) {
-            // Kept for the rows after it, in place of the oldest.
-            const int i = openings.count < maxOpenings ? openings.count++ : openings.next++ % maxOpenings;
-            openings.low[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            openings.high[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 16));
-            openings.span[i] = opening >= 32 ? ~0u : (1u << opening) - 1u;
-        } else if (endsGamessBlock(bytes + at, static_cast<int>(text))) {
-            return at;
-        }
-        at += piece;
-    }
-#endif
-    // The window's last bytes one piece at a time.
-    while (at < count) {
-        const long piece = pieceBytes(bytes + at, count - at, most, source->ended);
-        if (piece == 0) return -1;
-        if (endsGamessBlock(bytes + at, static_cast<int>(textOf(piece)))) return at;
-        at += piece;
-    }
-    return -1;
 }
 
 static int chargeNumber(double charge) {
@@ -438,6 +459,7 @@ struct ReaderKind {
         double scale;  // Å per unit of the block's values
         void (*convert)(const char* row, double scale, Atom* atom);  // the block's rows, when not the kind's
         bool (*endsBlock)(const char* text, int length);              // the block's end, when not the kind's
+        bool (*isRow)(const char* text, int length) = nullptr;        // the block's complete row, when not the kind's
     } headers[maxHeaderTexts];
     int headerCount;
     bool (*endsBlock)(const char* text, int length);
@@ -448,38 +470,41 @@ struct ReaderKind {
     bool (*skipsPiece)(const char* text, int length);  // optional pieces before the rows
     bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, GapSink gap);  // own block scan
     bool endIsNoRow;  // a block ends at a line that is no row, which a row still being written may look like
+    // Whether every field of the row format converts, for a kind whose blocks
+    // also end at a line that is no complete row; nullptr where the end test says it.
+    bool (*isRow)(const char* text, int length);
 };
 
 static const ReaderKind readerKinds[] = {
 //   kind              buffer          whole  anchor                header texts: text, skipped pieces, scale
     {fileTypeYrma,     yrmaBuffer,     false, yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr},
                                                               {yrmaHeaders[1] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr}}, 2,
-     endsYrmaBlock,     findYrmaEnd,     convertYrmaRow,     false, false, nullptr, nullptr, false},
+     endsYrmaBlock,     findEndOrNoRow<endsYrmaBlock, isYrmaRow, yrmaFields, false>,         convertYrmaRow,     false, false, nullptr, nullptr, false, isYrmaRow},
     {fileTypeGaussian, gaussianBuffer, false, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0, nullptr, nullptr},
                                                               {gaussianLayouts[1].header, gaussianSkipped, 1.0, nullptr, nullptr},
-                                                              {gaussianLayouts[2].header, gaussianSkipped, 1.0, convertOldGaussianRow, endsOldGaussianBlock}}, 3,
-     endsGaussianBlock, findGaussianEnd, convertGaussianRow, true,  false, nullptr, nullptr, false},
+                                                              {gaussianLayouts[2].header, gaussianSkipped, 1.0, convertOldGaussianRow, endsOldGaussianBlock, isOldGaussianRow}}, 3,
+     endsGaussianBlock, findEndOrNoRow<endsGaussianBlock, isGaussianRow, gaussianFields, false>, convertGaussianRow, true,  false, nullptr, nullptr, false, isGaussianRow},
     {fileTypeGamess,   gamessBuffer,   false, gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale, nullptr, nullptr},
                                                               {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale, nullptr, nullptr}}, 2,
-     endsGamessBlock,   findGamessEnd,   convertGamessRow,   false, true,  nullptr, nullptr, true},
+     endsGamessBlock,   findEndOrNoRow<endsGamessBlock, isGamessRow, gamessFields, true>,     convertGamessRow,   false, true,  nullptr, nullptr, true,  isGamessRow},
     {fileTypePriroda,  prirodaBuffer,  false, prirodaHeader,        {{prirodaHeader, 0, 1.0, nullptr, nullptr}}, 1,
-     endsPrirodaBlock,  findPrirodaEnd,  convertPrirodaRow,  false, false, nullptr, nullptr, false},
+     endsPrirodaBlock,  findEndOrNoRow<endsPrirodaBlock, isPrirodaRow, prirodaFields, true>,   convertPrirodaRow,  false, false, nullptr, nullptr, false, isPrirodaRow},
     // Today's programs: a row that cannot be read ends the block.
     {fileTypeOrca,     orcaBuffer,     true,  orcaHeader,           {{orcaHeader, 1, 1.0, nullptr, nullptr}}, 1,
-     endsOrcaBlock,     findOrcaEnd,         convertSymbolRow,   false, false, nullptr, nullptr, true},
+     endsOrcaBlock,     findOrcaEnd,         convertSymbolRow,   false, false, nullptr, nullptr, true,  nullptr},
     {fileTypeNwchem,   programBuffer,  true,  nwchemAnchor,         {{nwchemHeader, 3, 1.0, convertChargeRow, nullptr},
                                                               {nwchemGradientHeader, 1, bohrInAngstrom, convertLabelRow, nullptr}}, 2,
-     endsNwchemBlock,   findNwchemEnd,         convertChargeRow,   false, true,  nullptr, nullptr, true},
+     endsNwchemBlock,   findNwchemEnd,         convertChargeRow,   false, true,  nullptr, nullptr, true,  nullptr},
     {fileTypeQchem,    programBuffer,  true,  qchemAnchor,          {{qchemHeader, 2, 1.0, nullptr, nullptr}, {qchemOptimiserHeader, 1, 1.0, nullptr, nullptr}}, 2,
-     endsNumberedBlock, findNumberedEnd,         convertNumberedRow, false, true,  nullptr, nullptr, true},
+     endsNumberedBlock, findNumberedEnd,         convertNumberedRow, false, true,  nullptr, nullptr, true,  nullptr},
     {fileTypePsi4,     programBuffer,  true,  psi4Anchor,           {{psi4OptkingHeader, 0, 1.0, nullptr, nullptr}, {psi4Header, 1, 1.0, nullptr, nullptr},
                                                               {psi4BohrHeader, 1, bohrInAngstrom, nullptr, nullptr}}, 3,
-     endsSymbolBlock,   findSymbolEnd,         convertSymbolRow,   false, true, skipsPsi4Piece, nullptr, true},
+     endsSymbolBlock,   findSymbolEnd,         convertSymbolRow,   false, true, skipsPsi4Piece, nullptr, true,  nullptr},
     {fileTypeMolpro,   programBuffer,  true,  molproAnchor,         {{molproHeader, 3, bohrInAngstrom, convertChargeRow, nullptr},
                                                               {molproXyzHeader, 3, 1.0, convertSymbolRow, nullptr}}, 2,
-     endsMolproBlock,   findMolproEnd,         convertChargeRow,   false, true,  nullptr, nullptr, true},
+     endsMolproBlock,   findMolproEnd,         convertChargeRow,   false, true,  nullptr, nullptr, true,  nullptr},
     {fileTypeXyz,      xyzBuffer,      true,  "",                   {{"", 0, 1.0, nullptr, nullptr}}, 1,
-     endsXyzFrame,      nullptr,         convertSymbolRow,   false, false, nullptr, scanXyzFrames, false},
+     endsXyzFrame,      nullptr,         convertSymbolRow,   false, false, nullptr, scanXyzFrames, false, nullptr},
 };
 static_assert(sizeof readerKinds / sizeof readerKinds[0] == 10, "one row per kind");
 static_assert(yrmaHeaderCount == 2 && gaussianLayoutCount == 3 && gamessUnitCount == 2,
@@ -504,7 +529,10 @@ bool readerRules(int fileType, BlockRules* rules) {
     rules->findEnd = kind->findEnd;
     rules->titled = kind->titled;
     rules->headerGroups = kind->headerGroups;
-    for (int i = 0; i < kind->headerCount; ++i) rules->headerEnds[i] = kind->headers[i].endsBlock;
+    for (int i = 0; i < kind->headerCount; ++i) {
+        rules->headerEnds[i] = kind->headers[i].endsBlock;
+        rules->rowTests[i] = kind->headers[i].isRow ? kind->headers[i].isRow : kind->isRow;
+    }
     rules->skipsPiece = kind->skipsPiece;
     rules->scan = kind->scan;
     rules->endIsNoRow = kind->endIsNoRow;
@@ -649,6 +677,8 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
     if (scan.haveComplete || scan.haveCut)
         setReadingRows(reading, fileType, scan.header, scan.rows, scan.rowBytes, scan.rowCount, scan.haveComplete);
     std::free(scan.rows);
+    reading->readError = source->readError;
+    reading->readErrorAt = source->readErrorAt;
 }
 
 bool readLastBlock(const char* path, int fileType, Reading* reading) {

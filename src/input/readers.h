@@ -22,6 +22,8 @@ struct Reading {
     int header = -1;            // its header text (for GAMESS, its unit)
     std::vector<Atom> atoms;    // its first rows, at most maxAtoms
     long long droppedRows = 0;  // its rows beyond them
+    int readError = 0;          // the errno of a read of the file that failed: the file was read up to there
+    long long readErrorAt = -1; // bytes of the file before that read
 };
 
 // Reads the file with the kind's reader into the record, touching no other

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "model/elements.h"
+
 // Covalent radii of B. Cordero, V. Gómez, A. E. Platero-Prats, M. Revés,
 // J. Echeverría, E. Cremades, F. Barragán and S. Alvarez, "Covalent radii
 // revisited", Dalton Trans. 2008, 2832-2838. Carbon is its sp3 radius;
@@ -119,7 +121,7 @@ bool widensBonds(int atomicNumber) {
 }
 
 // A pair bonds by the radii only when both have one: elements the table
-// leaves out, and atomic number 0, keep the distance rule alone.
+// leaves out keep the distance rule alone.
 double bondingDistance(int firstNumber, int secondNumber) {
     if (!widensBonds(firstNumber) && !widensBonds(secondNumber)) return bondCutoff;
     const double first = covalentRadius(firstNumber), second = covalentRadius(secondNumber);  // Å
@@ -128,8 +130,10 @@ double bondingDistance(int firstNumber, int secondNumber) {
     return widened > bondCutoff ? widened : bondCutoff;
 }
 
-// A NaN distance never bonds.
+// A NaN distance never bonds. A ghost or dummy centre is no atom: it bonds
+// with nothing, however near.
 bool atomsBonded(const Atom& a, const Atom& b) {
+    if (isGhost(a.atomicNumber) || isGhost(b.atomicNumber)) return false;
     if (a.atomicNumber == 1 && b.atomicNumber == 1) return false;
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;  // Å
     const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);

@@ -19,5 +19,6 @@ bool widensBonds(int atomicNumber);
 double bondingDistance(int firstNumber, int secondNumber);
 // Whether atoms a and b are bonded, a being the one of lower table index:
 // closer than 1.8 Å, or than their radii plus 0.45 Å when one of them is
-// heavier than neon and both have a radius; two hydrogens never.
+// heavier than neon and both have a radius; two hydrogens never, nor a ghost
+// (atomic number 0 or below) with anything.
 bool atomsBonded(const Atom& a, const Atom& b);

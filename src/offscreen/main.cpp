@@ -236,5 +236,6 @@ int main(int argc, char** argv) {
     }
     std::vector<unsigned char> rows;
     drawOffscreenPicture(request.width, request.height, request.labels, &rows);
+    closeOffscreenContext();
     return writePicture(request.out, &scratch, rows, request.width, request.height);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "render/bitmapfont.h"
+#include "render/frame.h"
 #include "render/labelpass.h"
 #include "render/labels.h"
 #include "render/lighting.h"
@@ -31,12 +32,25 @@ bool openOffscreenContext(int width, int height, std::string* reason) {
     return true;
 }
 
+void closeOffscreenContext() {
+    if (context != nullptr) OSMesaDestroyContext(context);
+    context = nullptr;
+    colourBuffer.clear();
+    colourBuffer.shrink_to_fit();
+}
+
 // The window's order: the scene once, the viewport from the reshape, then the frame.
 void drawOffscreenPicture(int width, int height, bool labels, std::vector<unsigned char>* rows) {
     initScene();
     glViewport(0, 0, width, height);
     drawMoleculePass(width, height);
-    if (labels) drawLabelPass(labelsSymbols, drawBitmapText);
+    if (labels) {
+        // The labels place themselves by the window's size, as in the window.
+        windowWidth = width;
+        windowHeight = height;
+        const LabelFont font = {drawBitmapText, bitmapTextWidth};
+        drawLabelPass(labelsSymbols, font);
+    }
     glFinish();
     rows->resize(std::size_t(width) * std::size_t(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

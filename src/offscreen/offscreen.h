@@ -16,3 +16,6 @@ bool openOffscreenContext(int width, int height, std::string* reason);
 // element symbols beside the atoms when `labels` (as the window's first l
 // key), and reads it back as 8-bit RGB, bottom row first.
 void drawOffscreenPicture(int width, int height, bool labels, std::vector<unsigned char>* rows);
+// Gives the context and its buffer back: what Mesa holds for them is freed
+// before the program ends, so a leak check at exit sees none of it.
+void closeOffscreenContext();

@@ -154,9 +154,10 @@ std::uint64_t bitsOf(double value) {
     return bits;
 }
 
-// Atoms and bonds field by field, padding aside.
+// The styles, then atoms and bonds field by field, padding aside.
 std::uint64_t moleculeFingerprint() {
     std::uint64_t hash = 14695981039346656037ULL;
+    mix(&hash, wholeTableStyles ? 1 : 0);  // the styles size and colour the spheres
     mix(&hash, static_cast<std::uint64_t>(molecule.atomCount));
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& a = molecule.atoms[i];
@@ -214,7 +215,8 @@ Plan planMeshes(double eyeDistance, double pixelsPerUnit, double cornerTangentSq
     plan.bondSlices.assign(static_cast<size_t>(molecule.bondCount), 0);
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& atom = molecule.atoms[i];
-        if (!hasFinitePosition(atom)) continue;
+        // a ghost is drawn apart, as lines
+        if (!hasFinitePosition(atom) || isGhost(atom.atomicNumber)) continue;
         const double radius = 0.5 * elementStyle(atom.atomicNumber).radius;  // Å
         const double fromCentre = lengthOf(atom.x, atom.y, atom.z);          // Å
         const double depth = std::max(nearestDepth, nearestEyeDistance(fromCentre, eyeDistance) - radius);

@@ -127,3 +127,10 @@ void drawBitmapText(const char* text) {
     }
     glPopClientAttrib();
 }
+
+int bitmapTextWidth(const char* text) {
+    int width = 0;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+        if (*c >= firstFontCharacter && *c <= lastFontCharacter) width += glyphs[*c - firstFontCharacter].width;
+    return width;
+}

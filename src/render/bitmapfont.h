@@ -11,3 +11,5 @@ constexpr int fontBaseline = 4;         // pixels from the glyph's bottom row up
 // draws it: the same bitmaps, origins and advances. A byte outside the table
 // draws nothing and moves nothing.
 void drawBitmapText(const char* text);
+// The pixels drawBitmapText advances over for the text.
+int bitmapTextWidth(const char* text);

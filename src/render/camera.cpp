@@ -6,7 +6,7 @@
 
 #include "model/molecule.h"
 #include "render/frame.h"
-#include "view/orientation.h"
+#include "view/pan.h"
 
 constexpr double pi = 3.141592653589793;
 
@@ -15,18 +15,23 @@ static double halfViewHeight() { return std::tan(cameraFieldOfView / 2.0 / 180.0
 
 static bool windowHasArea() { return windowWidth > 0 && windowHeight > 0; }
 
-// The orientation widened to double, then the eye's distance, as the frame's
-// glTranslated and glMultMatrixd apply them.
+// The model matrix, then the eye's move, as the frame's glMultMatrixd and
+// glTranslated apply them.
 EyePoint toEyeFrame(double x, double y, double z) {
-    const float* m = orientationMatrix;
-    return {double(m[0]) * x + double(m[4]) * y + double(m[8]) * z + double(m[12]),
-            double(m[1]) * x + double(m[5]) * y + double(m[9]) * z + double(m[13]),
-            double(m[2]) * x + double(m[6]) * y + double(m[10]) * z + double(m[14]) - 2.0 * viewExtent};
+    double m[16], offset[3];
+    modelMatrix(m);
+    eyeOffset(offset);
+    return {m[0] * x + m[4] * y + m[8] * z + m[12] + offset[0],
+            m[1] * x + m[5] * y + m[9] * z + m[13] + offset[1],
+            m[2] * x + m[6] * y + m[10] * z + m[14] + offset[2]};
 }
 
 bool projectToWindow(double x, double y, double z, WindowPoint* point) {
+    return eyeToWindow(toEyeFrame(x, y, z), point);
+}
+
+bool eyeToWindow(const EyePoint& eye, WindowPoint* point) {
     if (!windowHasArea()) return false;
-    const EyePoint eye = toEyeFrame(x, y, z);
     const double depth = -eye.z;
     if (!(depth >= cameraNearPlane)) return false;
     const double aspect = double(windowWidth) / double(windowHeight);

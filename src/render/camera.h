@@ -19,6 +19,8 @@ EyePoint toEyeFrame(double x, double y, double z);
 // Where the point lands on the window; false when it lies nearer to the eye
 // than the near plane (or the window has no area), so that it is not drawn.
 bool projectToWindow(double x, double y, double z, WindowPoint* point);
+// The same for a point already in the eye's frame.
+bool eyeToWindow(const EyePoint& eye, WindowPoint* point);
 // The direction from the eye through the centre of the pixel (x, y), counted
 // from the top-left corner, scaled so that its z is -1: a point t along it lies
 // t Å in front of the eye. False when the window has no area.

@@ -6,10 +6,7 @@
 
 #include "render/moleculepass.h"
 #include "render/overlay.h"
-
-// Written only by reshapeWindow, read only by displayFrame.
-int windowWidth = 0;   // pixels
-int windowHeight = 0;  // pixels
+#include "render/referencebonds.h"
 
 void reshapeWindow(int width, int height) {
     windowWidth = width;
@@ -17,11 +14,12 @@ void reshapeWindow(int width, int height) {
     glViewport(0, 0, width, height);
 }
 
-// The molecule, what the window draws over it, then the swap; the picture
-// without a display draws the molecule pass alone.
+// The molecule, a reference compared with it, what the window draws over
+// them, then the swap; the picture without a display draws the molecule pass alone.
 void displayFrame() {
     frameStarting();
     drawMoleculePass(windowWidth, windowHeight);
+    drawReferenceBonds();
     moleculeDrawn();
     drawOverlays();
     frameDrawn();

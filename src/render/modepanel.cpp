@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "render/frame.h"
+#include "render/measureplot.h"
 #include "render/overlay.h"
 #include "render/plot.h"
 #include "render/spectrum.h"
@@ -27,7 +28,7 @@ PanelBox modePanelBox() {
     b.width = modePanelWidth < windowWidth ? modePanelWidth : windowWidth;
     b.x = windowWidth - b.width;
     b.y = menuBarHeight;
-    const int bottom = plotShown() || spectrumShown() ? plotLayout().bandY : windowHeight;
+    const int bottom = plotShown() || measurePlotShown() || spectrumShown() ? plotLayout().bandY : windowHeight;
     b.height = bottom > b.y ? bottom - b.y : 0;
     return b;
 }

@@ -12,8 +12,15 @@
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/bigframe.h"
+#include "render/frame.h"
 #include "render/sphere.h"
-#include "view/orientation.h"
+#include "view/pan.h"
+
+// The size the frame is drawn at: written by reshapeWindow (render/frame) in
+// the window, by the off-screen picture without one; kept here, with the
+// pass that needs no window, so that the picture links no window code.
+int windowWidth = 0;   // pixels
+int windowHeight = 0;  // pixels
 
 constexpr double fieldOfView = 60.0;  // degrees, vertical
 constexpr double nearPlane = 1.0;     // Å from the eye
@@ -68,14 +75,14 @@ static void drawBond(GLUquadric* quadric, const Atom& a, const Atom& b, double r
 // The far clipping plane: 50 for every molecule that lies nearer, else 1 Å
 // behind the farthest point of any sphere in this turn and at this zoom, so
 // no molecule is ever cut off at the back.
-static double farPlaneFor(const double* orientation) {
+static double farPlaneFor(const double* model) {
     double farthest = 0.0;  // Å from the eye, along the view
     const double eye = 2.0 * viewExtent;
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& atom = molecule.atoms[i];
         if (!hasFinitePosition(atom)) continue;
-        const double towardsEye = orientation[2] * atom.x + orientation[6] * atom.y +
-                                  orientation[10] * atom.z + orientation[14];
+        const double towardsEye = model[2] * atom.x + model[6] * atom.y +
+                                  model[10] * atom.z + model[14];
         const double depth = eye - towardsEye + 0.5 * elementStyle(atom.atomicNumber).radius;
         if (depth > farthest) farthest = depth;
     }
@@ -96,11 +103,42 @@ static double cornerTangentSquared(int width, int height) {
     return halfView * halfView * (1.0 + aspect * aspect);
 }
 
+static GLUquadric* newQuadric() {
+    GLUquadric* quadric = gluNewQuadric();
+    if (quadric == nullptr) {
+        std::fputs("gluNewQuadric() failed!\n", stderr);
+        std::exit(1);
+    }
+    return quadric;
+}
+
+// Ghost and dummy centres as grey wire frames of entry 0's size, one quadric
+// for all of them, made only when the molecule has one: lines, so they are
+// seen and not taken for atoms.
+static void drawGhosts() {
+    GLUquadric* quadric = nullptr;
+    for (int i = 0; i < molecule.atomCount; ++i) {
+        const Atom& atom = molecule.atoms[i];
+        if (!isGhost(atom.atomicNumber) || !hasFinitePosition(atom)) continue;
+        const ElementStyle style = elementStyle(atom.atomicNumber);
+        if (quadric == nullptr) {
+            quadric = newQuadric();
+            gluQuadricDrawStyle(quadric, GLU_LINE);
+            glMaterialfv(GL_FRONT, GL_DIFFUSE, style.colour);
+        }
+        glPushMatrix();
+        glTranslated(atom.x, atom.y, atom.z);
+        gluSphere(quadric, 0.5 * style.radius, ghostSlices, ghostStacks);
+        glPopMatrix();
+    }
+    if (quadric != nullptr) gluDeleteQuadric(quadric);
+}
+
 // A molecule of few atoms, sphere by sphere and bond by bond in immediate mode.
 static void drawEachAtomAndBond() {
     for (int i = 0; i < molecule.atomCount; ++i) {
         const Atom& atom = molecule.atoms[i];
-        if (!hasFinitePosition(atom)) continue;
+        if (!hasFinitePosition(atom) || isGhost(atom.atomicNumber)) continue;
         const ElementStyle style = elementStyle(atom.atomicNumber);
         glPushMatrix();
         glTranslated(atom.x, atom.y, atom.z);
@@ -109,13 +147,11 @@ static void drawEachAtomAndBond() {
         glPopMatrix();
     }
 
+    drawGhosts();
+
     glMaterialfv(GL_FRONT, GL_DIFFUSE, bondColour);
     // One quadric serves every bond of this frame.
-    GLUquadric* quadric = gluNewQuadric();
-    if (quadric == nullptr) {
-        std::fputs("gluNewQuadric() failed!\n", stderr);
-        std::exit(1);
-    }
+    GLUquadric* quadric = newQuadric();
     for (int i = 0; i < molecule.bondCount; ++i) {
         const Bond& bond = molecule.bonds[i];
         // Only numbers of valid atoms lead into the atom table.
@@ -132,20 +168,24 @@ static void drawEachAtomAndBond() {
 void drawMoleculePass(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    double orientation[16];
-    for (int i = 0; i < 16; ++i) orientation[i] = orientationMatrix[i];
+    double model[16], offset[3];
+    modelMatrix(model);
+    eyeOffset(offset);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(fieldOfView, aspectRatio(width, height), nearPlane, farPlaneFor(orientation));
+    gluPerspective(fieldOfView, aspectRatio(width, height), nearPlane, farPlaneFor(model));
 
-    // The eye looks at the centroid, the origin, from twice the view extent.
+    // The eye looks at the centre of turning, the centroid unless an atom was
+    // made it, from twice the view extent, the pan moving it across.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslated(0.0, 0.0, -2.0 * viewExtent);
-    glMultMatrixd(orientation);
+    glTranslated(offset[0], offset[1], offset[2]);
+    glMultMatrixd(model);
 
-    if (molecule.atomCount > detailedAtoms)
-        drawBigMolecule(2.0 * viewExtent, pixelsPerUnit(height), cornerTangentSquared(width, height));
-    else
+    if (molecule.atomCount > detailedAtoms) {
+        drawBigMolecule(eyeToCentroid(), pixelsPerUnit(height), cornerTangentSquared(width, height));
+        drawGhosts();
+    } else {
         drawEachAtomAndBond();
+    }
 }

@@ -8,6 +8,7 @@
 #include "render/labels.h"
 #include "render/marks.h"
 #include "render/menus.h"
+#include "render/measureplot.h"
 #include "render/modepanel.h"
 #include "render/plot.h"
 #include "render/spectrum.h"
@@ -56,10 +57,16 @@ void drawOverlays() {
     // the layers, bottom to top
     drawSelectionMarks();
     drawEnergyPlot();
+    drawMeasurePlot();
     drawSpectrum();
     drawModePanel();
     drawOverlayText(captionX, captionY, shownCaption());
-    drawOverlayText(measurementLineX, measurementLineY + modeCaptionShift(), measurementCaption());
+    // the mode's line, when shown, comes under the caption: the lines below it move down
+    const int shift = modeCaptionShift();
+    const char* measurement = measurementCaption();
+    drawOverlayText(measurementLineX, measurementLineY + shift, measurement);
+    drawOverlayText(captionX, (*measurement ? measurementLineY + comparisonLineStep : measurementLineY) + shift,
+                    shownComparison());
     drawMenuBar();
 
     glMatrixMode(GL_PROJECTION);

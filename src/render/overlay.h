@@ -3,9 +3,12 @@
 
 constexpr int captionX = 8;   // pixels from the left: the geometry caption's start
 constexpr int captionY = 36;  // pixels from the top: its baseline, below the menu bar
+constexpr int comparisonLineStep = 18;  // pixels below a measurement line to the comparison's baseline
 
 // The caption under the menu bar, given by the app's geometry stepping (app/renderhooks.cpp).
 extern const char* (*shownCaption)();
+// The comparison with the reference geometry, the caption's last line (app/renderhooks.cpp).
+extern const char* (*shownComparison)();
 
 // The pass: saves the matrices and the state it changes, sets a pixel
 // projection with (0, 0) at the window's top-left corner, depth test and

@@ -10,7 +10,6 @@
 #include "render/energytext.h"
 #include "render/frame.h"
 #include "render/overlay.h"
-#include "render/spectrum.h"
 
 static bool shown = false;
 
@@ -42,10 +41,8 @@ PlotLayout plotLayout() {
     return p;
 }
 
-// The band holds one plot at a time.
 void togglePlot() {
     shown = !shown;
-    if (shown) hideSpectrum();
     glutPostRedisplay();
 }
 
@@ -66,10 +63,16 @@ static bool energyRange(double* lowest, double* highest, long* count) {
     return *count >= 2;
 }
 
-// Pixel x of listed geometry `i` of `n`.
-static double xOf(const PlotLayout& p, long i, long n) {
+double plotX(const PlotLayout& p, long i, long n) {
     if (n <= 1) return 0.5 * (p.left + p.right);
     return p.left + (p.right - p.left) * static_cast<double>(i) / static_cast<double>(n - 1);
+}
+
+long plotIndexAt(const PlotLayout& p, int x, long n) {
+    long nearest = std::lround(static_cast<double>(x - p.left) * static_cast<double>(n - 1) / (p.right - p.left));
+    if (nearest < 0) nearest = 0;
+    if (nearest > n - 1) nearest = n - 1;
+    return nearest;
 }
 
 // Pixel y of an energy between the lowest and the highest. Halves of the
@@ -115,21 +118,21 @@ void drawEnergyPlot() {
     glBegin(GL_LINE_STRIP);
     for (long i = 0; i < n; ++i) {
         const GeometryEntry& g = index.geometries[static_cast<size_t>(i)];
-        if (g.hasEnergy) glVertex2d(xOf(p, i, n), yOf(p, g.energy, lowest, highest));
+        if (g.hasEnergy) glVertex2d(plotX(p, i, n), yOf(p, g.energy, lowest, highest));
     }
     glEnd();
     glPointSize(3.0f);
     glBegin(GL_POINTS);
     for (long i = 0; i < n; ++i) {
         const GeometryEntry& g = index.geometries[static_cast<size_t>(i)];
-        if (g.hasEnergy) glVertex2d(xOf(p, i, n), yOf(p, g.energy, lowest, highest));
+        if (g.hasEnergy) glVertex2d(plotX(p, i, n), yOf(p, g.energy, lowest, highest));
     }
     glEnd();
 
     // The shown geometry: a line across the plot at its x, a square on its energy.
     const long k = plottedShownIndex();
     if (k >= 0 && k < n) {
-        const int x = static_cast<int>(std::lround(xOf(p, k, n)));
+        const int x = static_cast<int>(std::lround(plotX(p, k, n)));
         glColor3f(markColour[0], markColour[1], markColour[2]);
         glBegin(GL_LINES);
         glVertex2d(x, p.top);
@@ -167,9 +170,6 @@ bool clickEnergyPlot(int x, int y) {
     long energies = 0;
     if (!energyRange(&lowest, &highest, &energies)) return false;
     const long n = static_cast<long>(plottedList().geometries.size());
-    long nearest = std::lround(static_cast<double>(x - p.left) * static_cast<double>(n - 1) / (p.right - p.left));
-    if (nearest < 0) nearest = 0;
-    if (nearest > n - 1) nearest = n - 1;
-    showPlottedGeometry(nearest);
+    showPlottedGeometry(plotIndexAt(p, x, n));
     return true;
 }

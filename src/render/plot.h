@@ -13,6 +13,10 @@ struct PlotLayout {
 
 // The layout for the current window size.
 PlotLayout plotLayout();
+// Pixel x of listed geometry `i` of `n`: evenly spaced from left to right.
+double plotX(const PlotLayout& p, long i, long n);
+// The listed geometry of `n` nearest to pixel x, within 0 to n - 1.
+long plotIndexAt(const PlotLayout& p, int x, long n);
 
 // What the plot shows, given by the app's geometry stepping (app/renderhooks.cpp).
 extern const GeometryIndex& (*plottedList)();     // the listed geometries
@@ -20,7 +24,7 @@ extern long (*plottedShownIndex)();               // which of them is on screen,
 extern bool (*showPlottedGeometry)(long number);  // shows one as the step keys do
 
 // Shows the plot or hides it; the `e` key lists the file's geometries before it shows it.
-// Showing it hides the IR spectrum, which shares its band.
+// hidePlot makes room for another plot of the band, without a redisplay.
 void togglePlot();
 void hidePlot();
 bool plotShown();

@@ -24,7 +24,6 @@ constexpr float chosenColour[3] = {1.0f, 0.85f, 0.2f};
 
 void toggleSpectrum() {
     shown = !shown;
-    if (shown) hidePlot();
     glutPostRedisplay();
 }
 

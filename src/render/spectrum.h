@@ -9,7 +9,8 @@ constexpr double axisHeadroom = 1.1;         // the axis runs to the highest vib
 constexpr double axisRounding = 100.0;       // ...rounded up to a multiple of this, cm-1
 constexpr int stickPickDistance = 8;         // pixels in x within which a click picks a stick
 
-// Shows the spectrum or hides it; showing it hides the energy plot, which shares its band.
+// Shows the spectrum or hides it; the `i` key hides another plot of its band
+// first. hideSpectrum makes room for another, without a redisplay.
 void toggleSpectrum();
 void hideSpectrum();
 bool spectrumShown();

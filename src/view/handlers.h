@@ -12,7 +12,8 @@ constexpr int wheelAway = 3;     // freeglut's button for one wheel step away fr
 constexpr int wheelTowards = 4;  // one step towards the user: as w
 
 extern int dragState;     // 0 idle, 1 pressed, 2 dragging; cancelDrag may end it
-extern int dragButton;    // the button that started the drag, GLUT_LEFT_BUTTON or GLUT_RIGHT_BUTTON
+extern int dragButton;    // the button that started the drag: GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON or GLUT_RIGHT_BUTTON
+extern bool dragPans;     // the drag moves the molecule across the screen rather than turning it
 extern int lastPointerX;  // pixels from the left edge
 extern int lastPointerY;  // pixels from the top edge
 
@@ -25,7 +26,8 @@ void turnPlusZ();    // about the z axis by +keyTurnStep
 void turnMinusZ();   // about the z axis by -keyTurnStep
 void zoomNearer();   // the view extent divided by zoomFactor, within zoomLimit
 void zoomFarther();  // multiplied by zoomFactor, within zoomLimit
-void resetView();    // no turn, the computed extent
+void resetView();    // no turn, the computed extent, no pan, the centroid the centre
+void switchElementStyles();  // the classic element styles, or every element told apart
 void quitAtOnce();   // ends the process, status 0
 
 void onSpecialKey(int key, int x, int y);

@@ -57,6 +57,10 @@ void showMeasurementNotice(const char* text) { std::snprintf(noticeText, sizeof 
 
 void endMeasurementNotice() { noticeText[0] = '\0'; }
 
+// The bitmap fonts are Latin-1: one byte each.
+static const char angstromSign[] = "\xC5";
+static const char degreeSign[] = "\xB0";
+
 // Two decimals, without the "-0.00" that a value just below zero would print.
 static double withoutNegativeZero(double degrees) { return std::fabs(degrees) < 0.005 ? 0.0 : degrees; }
 
@@ -71,12 +75,12 @@ static void formatMeasurement(char* text, int size) {
         std::strcat(names, name);
     }
     double value = 0.0;
-    const char* unit = "deg";
+    const char* unit = degreeSign;
     switch (selectedAtomCount) {
         case 1: std::snprintf(text, size, "%s", names); return;
         case 2:
             value = atomDistance(atoms[0], atoms[1]);
-            unit = "A";
+            unit = angstromSign;
             break;
         case 3: value = bondAngle(atoms[0], atoms[1], atoms[2]); break;
         case 4: value = dihedralAngle(atoms[0], atoms[1], atoms[2], atoms[3]); break;
@@ -99,8 +103,8 @@ const char* measurementCaption() {
         return captionText;
     }
     if (labelsWithheld()) {
-        std::snprintf(captionText, sizeof captionText, "Labels are drawn for molecules of up to %d atoms.",
-                      maxLabelledAtoms);
+        std::snprintf(captionText, sizeof captionText,
+                      "Labels of all atoms only up to %d atoms: l again labels the selected ones.", maxLabelledAtoms);
         return captionText;
     }
     return "";

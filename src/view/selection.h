@@ -21,8 +21,9 @@ void clearSelection();
 void keepSelectionWithin(int atomCount);
 
 // The text of the measurement line, "" for none: a notice while one is shown,
-// else what the selection measures ("C3-O7 1.4213 A", "C1-C2-C3 109.47 deg",
-// "C1-C2-C3-C4 -60.00 deg", or the one atom's name), else why labels are
+// else what the selection measures ("C3-O7 1.4213 Å", "C1-C2-C3 109.47 °",
+// "C1-C2-C3-C4 -60.00 °", the signs as their Latin-1 bytes 0xC5 and 0xB0, or
+// the one atom's name), else why labels are
 // withheld. The values come from the shown geometry's coordinates.
 const char* measurementCaption();
 // A short-lived message for the measurement line, until endMeasurementNotice.

@@ -220,8 +220,9 @@ TEST(Follow, ShrinkReplaceGoneAndAnotherKind) {
         {"replaced", opening + step(0.11) + step(0.12), true, "Geometry 2 of 2, following", 0.12},
         {"gone", "", false, "Geometry 2 of 2, following, file gone", 0.12},
         {"back", opening + step(0.21) + step(0.22) + step(0.23), false, "Geometry 3 of 3, following", 0.23},
-        {"another kind", "yrma", true, "Geometry 3 of 3, following", 0.23},
-        {"a new job, empty", "empty", true, "Geometry 3 of 3, following", 0.23},
+        {"rewritten at its size", opening + step(0.41) + step(0.42) + step(0.43), false, "Geometry 3 of 3, following", 0.43},
+        {"another kind", "yrma", true, "Geometry 3 of 3, following", 0.43},
+        {"a new job, empty", "empty", true, "Geometry 3 of 3, following", 0.43},
         {"its first geometry", step(0.31), false, "Geometry 1 of 1, following", 0.31},
     };
     for (const Case& c : cases) {
@@ -242,6 +243,15 @@ TEST(Follow, ShrinkReplaceGoneAndAnotherKind) {
             const std::string moved = path + ".new";
             write(moved, c.text, "wb");
             ASSERT_EQ(0, rename(moved.c_str(), path.c_str()));
+        } else if (std::string(c.name) == "rewritten at its size") {
+            // Its time of change a nanosecond off, the second kept: only the whole mark tells it.
+            struct stat before;
+            ASSERT_EQ(0, stat(path.c_str(), &before));
+            ASSERT_EQ(c.text.size(), static_cast<size_t>(before.st_size));
+            write(path, c.text, "r+b");
+            struct timespec times[2] = {before.st_atim, before.st_mtim};
+            times[1].tv_nsec += times[1].tv_nsec > 0 ? -1 : 1;
+            ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
         } else {
             const bool appended = std::string(c.name) == "grown after" || std::string(c.name) == "its first geometry";
             write(path, (std::string(c.name) == "its first geometry" ? opening : "") + c.text, appended ? "ab" : "wb");
@@ -251,7 +261,8 @@ TEST(Follow, ShrinkReplaceGoneAndAnotherKind) {
         EXPECT_NEAR(c.shift, oxygenShift(), 1e-9);
         EXPECT_TRUE(turnAndZoomKept(extent));
         const bool readAgain = std::string(c.name) == "shrunk" || std::string(c.name) == "replaced" ||
-                               std::string(c.name) == "back" || std::string(c.name) == "its first geometry";
+                               std::string(c.name) == "back" || std::string(c.name) == "rewritten at its size" ||
+                               std::string(c.name) == "its first geometry";
         EXPECT_EQ(readAgain ? 0 : 1, selectedAtomCount);
     }
     selectedAtomCount = 0;

@@ -21,6 +21,7 @@
 #include "app/commands.h"
 #include "app/startup.h"
 #include "input/filetype.h"
+#include "input/index.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "render/frame.h"
@@ -315,6 +316,20 @@ TEST(Geometries, CaptionIsDrawnFromTheFirstStepKeyOn) {
     }
     EXPECT_EQ(1, captions);
     EXPECT_EQ(1, countCalls("glutSwapBuffers"));
+    stopSteppingGeometries();
+}
+
+// A list that memory ran out in says how far it got; stepping through it goes on.
+TEST(Geometries, AListCutWhereMemoryRanOutSaysHowFarItGot) {
+    startOn(std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log");
+    GeometryIndex listed;
+    ASSERT_TRUE(buildGeometryIndex(inputPath, currentFileType, &listed));
+    ASSERT_EQ(3u, listed.geometries.size());
+    listed.cut = true;
+    ASSERT_TRUE(replaceGeometries(std::move(listed), false));
+    EXPECT_EQ(0u, std::string(geometryCaption()).find("Geometry 3 of at least 3, ")) << geometryCaption();
+    onSpecialKey(GLUT_KEY_PAGE_UP, 0, 0);
+    EXPECT_EQ(0u, std::string(geometryCaption()).find("Geometry 2 of at least 3, ")) << geometryCaption();
     stopSteppingGeometries();
 }
 

@@ -370,7 +370,8 @@ TEST(HostileInput, EveryFileEndsInTheMoleculeOrAClearMessage) {
         {"random bytes", randomBytes(1 << 16, 1), refusedKind, nullptr},
         {"NUL bytes only", std::string(1 << 20, '\0'), refusedKind, nullptr},
         {"NUL bytes in the title line", nulInTitle, window, nullptr},
-        {"a NUL byte inside a row", nulInRow, window, nullptr},
+        // The row's text ends at the NUL byte: no complete row, so the block ends before it.
+        {"a NUL byte inside a row", nulInRow, noAtoms, nullptr},
         {"a Gaussian header and columns, then random bytes",
          std::string(gaussianHeader) + randomBytes(1 << 16, 2), windowOrNoAtoms, nullptr},
         {"a Priroda block of random bytes", " program  Priroda\n Atomic Coordinates:\n" + randomBytes(1 << 16, 3),
@@ -878,18 +879,19 @@ std::string gzippedEmptyRows(const std::string& head, long long rows, const std:
     return file;
 }
 
-// 2^31 + 300,000 rows overflowed a 32-bit row count, after which every row
-// was copied past the end of the saved rows. Now it is what any over-long
-// block gives: the table's first rows and the warning.
-TEST(HostileInput, ABlockOfMoreRowsThanThirtyTwoBitsCountIsTheTableAndItsWarning) {
+// 2^31 + 300,000 blank lines in a block of one row: a blank line is no row,
+// so the block ends at the first of them and the rest is looked through for
+// a header, with no row counted.
+TEST(HostileInput, ABlockOfMoreBlankLinesThanThirtyTwoBitsCountEndsAtTheFirst) {
     const long long rows = (1LL << 31) + 300000;
+    const std::string row = "      1          6           0        1.000000    2.000000    3.000000\n";
     const std::string path =
-        writeFixture(gzippedEmptyRows(fileStart(gaussian) + gaussianHeader, rows, std::string(gaussianRule) +
-                                                                                 " Normal termination.\n"),
+        writeFixture(gzippedEmptyRows(fileStart(gaussian) + gaussianHeader + row, rows,
+                                      std::string(gaussianRule) + " Normal termination.\n"),
                      "bomb.log.gz");
     const ProgramRun run = runProgram({"zarvex", path}, 300);
     expectAnswer(run, window);
-    EXPECT_TRUE(contains(run.err, "Only the first " + std::to_string(maxAtoms) + " atoms are shown.")) << run.err;
+    EXPECT_FALSE(contains(run.err, "atoms are shown.")) << run.err;
 
     emptyModel();
     {
@@ -897,12 +899,9 @@ TEST(HostileInput, ABlockOfMoreRowsThanThirtyTwoBitsCountIsTheTableAndItsWarning
         currentFileType = fileTypeGaussian;
         readCoordinates(path.c_str());
     }
-    ASSERT_EQ(maxAtoms, molecule.atomCount);
-    EXPECT_EQ(rows - maxAtoms, static_cast<long long>(droppedAtomCount));
-    for (int i = 0; i < maxAtoms; ++i) {
-        ASSERT_EQ(-1, molecule.atoms[i].atomicNumber) << i;
-        ASSERT_EQ(0.0, molecule.atoms[i].x) << i;
-    }
+    ASSERT_EQ(1, molecule.atomCount);
+    EXPECT_EQ(0, droppedAtomCount);
+    EXPECT_EQ(6, molecule.atoms[0].atomicNumber);
 }
 
 // ---------------------------------------------------------------------------
@@ -1008,11 +1007,11 @@ TEST(HostileInput, AFileBeingWrittenShowsItsLastCompleteBlockAtStartUpAndOnReloa
         onCommand(1, IDM_RELOAD, 0);
         EXPECT_EQ(4, molecule.atomCount);
     }
-    // A file whose only block is cut shows its rows, as before.
+    // A file whose only block is cut shows its rows, but for the row still being written.
     const std::string only = fileStart(gaussian) + next.substr(0, next.find("  3  6  0") + 7);
     emptyModel();
     readAndPrepare(fileTypeGaussian, writeFixture(only));
-    EXPECT_EQ(3, molecule.atomCount);
+    EXPECT_EQ(2, molecule.atomCount);
 }
 
 // A GAMESS block ends at a line that is no row: a last row of which only

@@ -86,7 +86,7 @@ Input unclick(int x, int y) { return release(GLUT_LEFT_BUTTON, x, y); }
 const int fileTitle[2] = {20, 10};
 const int viewTitle[2] = {66, 10};
 const int reloadRow[2] = {40, 33};
-const int exitRow[2] = {40, 61};
+const int exitRow[2] = {40, 101};
 const int resetRow[2] = {80, 33};
 
 // What the inputs did, as the user could tell.
@@ -197,9 +197,12 @@ TEST(Routing, MenusOpenChooseAndCloseEveryWay) {
           drag(310, 300), drag(330, 320), release(GLUT_RIGHT_BUTTON, 330, 320)},
          {0, 0, false, false, false}, noMenu},
         {"F10 and Enter: Reload", {special(GLUT_KEY_F10), key(13)}, {1, 0, false, false, false}, noMenu},
-        {"F10, Down and Enter: Exit", {special(GLUT_KEY_F10), special(GLUT_KEY_DOWN), key(13)},
+        {"F10, Down thrice and Enter: Exit",
+         {special(GLUT_KEY_F10), special(GLUT_KEY_DOWN), special(GLUT_KEY_DOWN), special(GLUT_KEY_DOWN), key(13)},
          {0, 1, false, false, false}, noMenu},
-        {"F10, Down, Down wraps to Reload", {special(GLUT_KEY_F10), special(GLUT_KEY_DOWN), special(GLUT_KEY_DOWN), key(13)},
+        {"F10, Down four times wraps to Reload",
+         {special(GLUT_KEY_F10), special(GLUT_KEY_DOWN), special(GLUT_KEY_DOWN), special(GLUT_KEY_DOWN),
+          special(GLUT_KEY_DOWN), key(13)},
          {1, 0, false, false, false}, noMenu},
         {"F10, Up and Enter: Exit", {special(GLUT_KEY_F10), special(GLUT_KEY_UP), key(13)},
          {0, 1, false, false, false}, noMenu},

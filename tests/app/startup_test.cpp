@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
+#include "input/fileread.h"
+#include "model/molecule.h"
 #include "support/support.h"
 
 namespace {
@@ -70,7 +74,8 @@ TEST(Startup, ConsoleMessagesAndExitStatus) {
         {"empty first argument", {"zarvex", ""}, cannotOpen("", "No such file or directory")},
         {"first argument beginning with a minus sign", {"zarvex", "-x"}, cannotOpen("-x", "No such file or directory")},
         {"near an option is no option", {"zarvex", "-help"}, cannotOpen("-help", "No such file or directory")},
-        {"an option's other case is no option", {"zarvex", "--Help"}, cannotOpen("--Help", "No such file or directory")},
+        {"a name of two minus signs, given as a path", {"zarvex", "./--Help"},
+         cannotOpen("./--Help", "No such file or directory")},
         {"path longer than the system accepts", {"zarvex", tooLong}, cannotOpen(tooLong, "File name too long")},
     };
     for (const Case& c : cases) {
@@ -167,7 +172,9 @@ TEST(Startup, HelpAndVersionAnswerWithoutTheBanner) {
                                      "F10", "Alt+F", "Alt+V", "Alt+I", "  v ", ", .", "+ (=), -",
                                      "  a ", "Space", "  i ", "F5", "Ctrl+R", "F3", "Ctrl+Q", "Esc",
                                      "  f ", "YRMA", "Gaussian", "(PC) GAMESS", "Priroda", "ORCA", "NWChem",
-                                     "Q-Chem", "Psi4", "Molpro", "XYZ", "--version", "--from-desktop", "/dev/stdin"}) {
+                                     "Q-Chem", "Psi4", "Molpro", "XYZ", "--version", "--from-desktop", "/dev/stdin",
+                                     "  s ", "Ctrl+C", "clipboard", "--xyz", "--geometry K", "--all", "--energies",
+                                     "--png OUT.png", "--size WxH", "--labels", "2 a bad option"}) {
                 EXPECT_NE(std::string::npos, run.out.find(text)) << text;
             }
         }
@@ -186,4 +193,51 @@ TEST(Startup, AFileNamedLikeAnOptionOpensByItsPath) {
     EXPECT_EQ(banner, run.out);
     EXPECT_EQ(incorrectType, run.err);
     EXPECT_EQ(1, run.status);
+}
+
+// A read that fails part way through the file, in this process: the last
+// complete block before it is shown and the window opens, with one line
+// naming the error and the byte; with no such block, the refusal and that line.
+TEST(Startup, AFailedReadShowsWhatCameBeforeItAndNamesTheByte) {
+    const std::string rule = " ---------------------------------------------------------------------\n";
+    const std::string heading = "                         Standard orientation:\n" + rule +
+                                " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
+                                " Number     Number      Type              X           Y           Z\n" +
+                                rule;
+    std::string text = " Entering Gaussian System, Link 0=g16\n";
+    long long rowsStart[3];
+    for (int step = 1; step <= 3; ++step) {
+        char row[128];
+        std::snprintf(row, sizeof row, "      1          6           0        %d.000000    0.000000    0.000000\n", step);
+        text += heading;
+        rowsStart[step - 1] = static_cast<long long>(text.size());
+        text += row + rule;
+    }
+    const std::string path = writeFixture(text, "job.log");
+    struct Case {
+        const char* name;
+        long long failsAt;
+        int status;
+        std::string before;  // the lines before the one naming the error
+    };
+    const Case cases[] = {
+        {"inside the third block", rowsStart[2] + 20, 0, ""},
+        {"before the first block's rows", rowsStart[0], 1, noCoordinates},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        molecule = Molecule{};
+        std::string argument = path;
+        char program[] = "zarvex";
+        char* argv[] = {program, &argument[0], nullptr};
+        failingReadOffset = c.failsAt;
+        testing::internal::CaptureStderr();
+        const int status = runViewer(2, argv);
+        const std::string err = testing::internal::GetCapturedStderr();
+        failingReadOffset = -1;
+        EXPECT_EQ(c.status, status);
+        EXPECT_EQ(c.before + "zarvex: " + path + ": Input/output error at byte " + std::to_string(c.failsAt) + "\n", err);
+        EXPECT_EQ(c.status == 0 ? 1 : 0, molecule.atomCount);
+    }
+    molecule = Molecule{};
 }

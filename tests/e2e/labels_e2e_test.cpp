@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/harness.h"
@@ -55,7 +56,7 @@ bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
     return done();
 }
 
-TEST(Labels, LShowsSymbolsThenNumberedNamesBesideTheAtomsThenNone) {
+TEST(Labels, LShowsSymbolsNumberedNamesAndTheSelectedBesideTheSpheresThenNone) {
     Session s;
     REQUIRE_XVFB(s);
     ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
@@ -63,20 +64,38 @@ TEST(Labels, LShowsSymbolsThenNumberedNamesBesideTheAtomsThenNone) {
 
     ASSERT_TRUE(s.pressKeys({"l"}));
     const Picture symbols = s.changedPicture(plain);
-    // white text starting just right of each centre, its baseline just below it
-    for (int x : {centre - 130, centre, hydrogenX}) {
-        SCOPED_TRACE(x);
-        EXPECT_GT(newWhite(plain, symbols, x + 2, centre - 8, x + 12, centre + 5), 8);
+    // white text starting just right of each sphere's outline (the spheres
+    // 30 and 43 pixels in radius), its baseline just below the centre
+    struct Place {
+        int x, sphere;  // pixels
+    };
+    for (const Place& p : {Place{centre - 130, 30}, Place{centre, 43}, Place{hydrogenX, 30}}) {
+        SCOPED_TRACE(p.x);
+        const int start = p.x + p.sphere + 2;
+        EXPECT_GT(newWhite(plain, symbols, start, centre - 9, start + 10, centre + 4), 8);
+        EXPECT_EQ(0, newWhite(plain, symbols, p.x - 8, centre - 8, p.x + 8, centre + 5)) << "not on the centre";
     }
     EXPECT_LT(differingShare(plain, symbols), 0.01) << "only the labels are new";
 
     ASSERT_TRUE(s.pressKeys({"l"}));
     const Picture numbered = s.changedPicture(symbols);
     // "H2" and "H3" reach further right than "H"
-    EXPECT_GT(newWhite(symbols, numbered, hydrogenX + 12, centre - 8, hydrogenX + 22, centre + 5), 4);
+    EXPECT_GT(newWhite(symbols, numbered, hydrogenX + 32 + 10, centre - 9, hydrogenX + 32 + 20, centre + 4), 4);
+
+    // the selected atoms only: none yet, then the oxygen picked
+    ASSERT_TRUE(s.pressKeys({"l"}));
+    const Picture selectedOnly = s.changedPicture(numbered);
+    EXPECT_EQ(0.0, differingShare(plain, selectedOnly, 0));
+    ASSERT_TRUE(s.moveTo(centre, centre) && s.xdotool({"click", "1"}));
+    const Picture picked = s.changedPicture(selectedOnly);
+    // right of the selection ring, 46 pixels out
+    EXPECT_GT(newWhite(selectedOnly, picked, centre + 49, centre - 9, centre + 62, centre + 4), 6) << "O1";
+    EXPECT_EQ(0, newWhite(selectedOnly, picked, hydrogenX + 32, centre - 9, hydrogenX + 52, centre + 4)) << "no H3";
+    ASSERT_TRUE(s.moveTo(20, 500) && s.xdotool({"click", "1"}));
+    EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(picked), 0)) << "the selection cleared";
 
     ASSERT_TRUE(s.pressKeys({"l"}));
-    EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(numbered), 0));
+    EXPECT_EQ(0.0, differingShare(plain, s.settledPicture(), 0));
 }
 
 TEST(Picking, TwoClicksShowTheDistanceAndEmptySpaceClearsIt) {
@@ -103,6 +122,45 @@ TEST(Picking, TwoClicksShowTheDistanceAndEmptySpaceClearsIt) {
 
     ASSERT_TRUE(s.clickAt(100, 500));
     EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(two), 0));
+}
+
+// The leftmost and rightmost lit pixels of the window's middle row.
+std::pair<int, int> litRow(const Picture& p) {
+    int left = -1, right = -1;
+    for (int x = 0; x < p.width; ++x)
+        if (p.at(x, centre) != 0) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    return {left, right};
+}
+
+// A double click on the right hydrogen brings it to the middle, the centre
+// of turning and zooming: a zoom keeps it there; the selection stays empty;
+// r gives back the start.
+TEST(Picking, ADoubleClickCentresAnAtomThatTheZoomKeepsInPlace) {
+    Session s;
+    REQUIRE_XVFB(s);
+    ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)))) << s.output();
+    const Picture plain = s.settledPicture();
+    const std::pair<int, int> start = litRow(plain);  // the hydrogens' outer edges, 30 pixels out
+    ASSERT_TRUE(s.moveTo(hydrogenX, centre) && s.xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    const Picture centred = s.changedPicture(plain);
+    const std::pair<int, int> moved = litRow(centred);
+    // all three at one depth move alike; the far hydrogen, seen more
+    // obliquely now, spreads a few pixels wider
+    EXPECT_NEAR(start.first - 130, moved.first, 6);
+    EXPECT_NEAR(start.second - 130, moved.second, 2);
+    EXPECT_EQ(-1, captionEnd(centred)) << "no atom selected, as before the clicks";
+
+    ASSERT_TRUE(s.pressKeys({"q"}));
+    const Picture nearer = s.changedPicture(centred);
+    // the hydrogen, 30 pixels in radius, now 1.2 times as large around the same middle
+    EXPECT_NEAR(centre + 36, litRow(nearer).second, 2);
+    EXPECT_NE(0u, nearer.at(centre, centre));
+
+    ASSERT_TRUE(s.pressKeys({"r"}));
+    EXPECT_EQ(0.0, differingShare(plain, s.changedPicture(nearer), 0));
 }
 
 // The white pixels of the measurement line's band.

@@ -83,7 +83,7 @@ TEST(ViewerWindow, EscF3CtrlQAndTheMenusExitEndWithStatusZero) {
         {"Ctrl+Q", {{"ctrl+q"}}},
         {"File, Exit by clicks", {at(fileX, titleY), at(fileItemX, exitY)}},
         {"Alt+F, then E", {{"alt+f", "e"}}},
-        {"F10, Down and Enter", {{"F10", "Down", "Return"}}},
+        {"F10, Up and Enter", {{"F10", "Up", "Return"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +147,7 @@ TEST(ViewerWindow, MenuBarAndItsMenusLookLikeADesktopMenu) {
     const Shades reload = shadesIn(open, 2, 24, 90, 42);
     EXPECT_GT(reload.grey, reload.all / 2) << "Reload on light grey";
     EXPECT_GT(reload.dark, 20) << "Reload and F5 in dark text";
-    const Shades exit = shadesIn(open, 2, 52, 90, 70);
+    const Shades exit = shadesIn(open, 2, 92, 90, 110);
     EXPECT_GT(exit.blue, exit.all / 2) << "Exit, under the pointer, highlighted";
     EXPECT_EQ(-1, s.waitForExit(0));
 
@@ -265,20 +265,75 @@ TEST(ViewerWindow, RightButtonDragTurnsAndTheReverseDragTurnsBack) {
                            "mouseup", "3"}));
     EXPECT_LT(differingShare(first, s.changedPicture(half)), 0.0005);
 
-    // the middle button turns nothing
-    const Picture before = s.settledPicture();
-    ASSERT_TRUE(s.xdotool({"mousemove", "300", "300", "mousedown", "2", "mousemove", "320", "320",
-                           "mousemove", "360", "340", "mouseup", "2"}));
-    EXPECT_EQ(0.0, differingShare(before, s.settledPicture(), 0));
-
     // a left click during a right-button drag changes nothing: the drag
-    // still ends with the right button's release
+    // still ends with the right button's release, and a right drag back
+    // from where it ended gives the picture before it
+    const Picture before = s.settledPicture();
     ASSERT_TRUE(s.xdotool({"mousemove", "300", "300", "mousedown", "3", "mousemove", "301", "300",
-                           "click", "1", "mouseup", "3"}));
-    const Picture afterClick = s.settledPicture();
-    ASSERT_TRUE(s.xdotool({"mousemove", "300", "300", "mousedown", "2", "mousemove", "320", "320",
-                           "mousemove", "360", "340", "mouseup", "2"}));
-    EXPECT_EQ(0.0, differingShare(afterClick, s.settledPicture(), 0));
+                           "click", "1", "mousemove", "311", "300", "mouseup", "3"}));
+    const Picture afterClick = s.changedPicture(before);
+    ASSERT_TRUE(s.xdotool({"mousemove", "300", "300", "mousedown", "3", "mousemove", "301", "300",
+                           "mousemove", "291", "300", "mouseup", "3"}));
+    EXPECT_LT(differingShare(before, s.changedPicture(afterClick)), 0.0005);
+}
+
+// The lit pixels' box below the menu bar, pixels.
+struct LitBox {
+    int left, right, top, bottom;
+};
+LitBox litBox(const Picture& p) {
+    LitBox box = {p.width, -1, p.height, -1};
+    for (int y = menuPlace::barHeight; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.at(x, y) != 0) {
+                if (x < box.left) box.left = x;
+                if (x > box.right) box.right = x;
+                if (y < box.top) box.top = y;
+                if (y > box.bottom) box.bottom = y;
+            }
+    return box;
+}
+
+// The middle button, and a left drag begun with Shift, move the molecule with
+// the pointer and turn nothing; the reverse drag brings it back exactly.
+TEST(ViewerWindow, MiddleAndShiftLeftDragsMoveTheMolecule) {
+    Session s;
+    START_OR_FAIL(s, writeFile(s.directory + "/crooked.log", gaussianText(crooked)));
+    const Picture first = s.settledPicture();
+    const LitBox start = litBox(first);
+    struct Case {
+        const char* name;
+        std::vector<std::string> press, release;
+    };
+    const Case cases[] = {
+        {"middle", {"mousedown", "2"}, {"mouseup", "2"}},
+        {"Shift and left", {"keydown", "shift", "mousedown", "1", "keyup", "shift"}, {"mouseup", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // the first motion takes the position; then 40 right and 20 down
+        std::vector<std::string> there = {"mousemove", "300", "300"};
+        there.insert(there.end(), c.press.begin(), c.press.end());
+        for (const char* step : {"mousemove", "301", "301", "mousemove", "341", "321"}) there.push_back(step);
+        there.insert(there.end(), c.release.begin(), c.release.end());
+        ASSERT_TRUE(s.xdotool(there));
+        const Picture moved = s.changedPicture(first);
+        const LitBox box = litBox(moved);
+        // a point at the centre's depth moves by the pointer's pixels (the
+        // unit tests hold that exactly); nearer and farther ones, and the
+        // outlines of spheres seen more obliquely, by a few pixels more or less
+        EXPECT_NEAR(start.left + 40, box.left, 8);
+        EXPECT_NEAR(start.right + 40, box.right, 8);
+        EXPECT_NEAR(start.top + 20, box.top, 8);
+        EXPECT_NEAR(start.bottom + 20, box.bottom, 8);
+        EXPECT_NEAR(start.right - start.left, box.right - box.left, 10) << "not turned";
+        std::vector<std::string> back = {"mousemove", "341", "321"};
+        back.insert(back.end(), c.press.begin(), c.press.end());
+        for (const char* step : {"mousemove", "340", "320", "mousemove", "300", "300"}) back.push_back(step);
+        back.insert(back.end(), c.release.begin(), c.release.end());
+        ASSERT_TRUE(s.xdotool(back));
+        EXPECT_EQ(0.0, differingShare(first, s.changedPicture(moved), 0));
+    }
 }
 
 // The lit pixels' extent across the window below the menu bar, pixels.

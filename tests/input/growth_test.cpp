@@ -18,6 +18,7 @@
 #include "input/pieces.h"
 #include "support/gzip.h"
 #include "support/outputs.h"
+#include "support/realdata.h"
 #include "support/support.h"
 
 namespace {
@@ -226,6 +227,8 @@ TEST(GrowthIndex, EveryKindReadOnEndsAsTheWholeFile) {
         {examples + "ammonia.gamess-bohr.out", fileTypeGamess},
         {examples + "ethylene.priroda.out", fileTypePriroda},
         {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/wingamess2003_water.log", fileTypeGamess},
+        // A table that ends at a line that is no row: 68 dashes, then the normal modes.
+        {realDataFile("gaussian/xtb661_dvb_ir_g98.out"), fileTypeGaussian},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

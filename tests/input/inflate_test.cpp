@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -209,6 +210,24 @@ TEST(Inflate, HeadersAndLookBacksZlibRefuses) {
     expectSame(gzipped(logText(16, 3000), 6) + flagged);
 }
 
+// A first member that ends exactly where the inflater's first read of the file ends: the end of
+// what is in hand is no end of the file, and the second member is read on.
+TEST(Inflate, MemberEndingAtTheFirstReadsEnd) {
+    // Incompressible bytes, so the member is about as long as its text; a header comment pads it.
+    std::mt19937 random(22);
+    std::string text(static_cast<size_t>(inflateInputSize - 4096), '\0');
+    for (char& c : text) c = static_cast<char>(random());
+    const std::string body = gzipped(text, 6);
+    const long padding = inflateInputSize - static_cast<long>(body.size()) - 1;
+    ASSERT_GE(padding, 0);
+    std::string first = body.substr(0, 10) + std::string(static_cast<size_t>(padding), 'c') + '\0' + body.substr(10);
+    first[3] = static_cast<char>(first[3] | 0x10);  // a comment follows the header
+    ASSERT_EQ(inflateInputSize, static_cast<long>(first.size()));
+    const std::string joined = first + gzipped("second member\n", 6);
+    EXPECT_TRUE(text + "second member\n" == isalStream(joined, 1 << 17, 1 << 20));
+    expectSame(joined);
+}
+
 // A file cut anywhere, as one still being written: every byte decodable from what is there.
 TEST(Inflate, CutAnywhere) {
     std::string file = gzipped(logText(10, 20000), 6) + gzipped(logText(11, 3000), 9);
@@ -257,6 +276,50 @@ TEST(Inflate, CorruptAnywhere) {
             }
         }
     }
+}
+
+std::string fileBytes(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    EXPECT_TRUE(f != nullptr) << path;
+    std::string bytes;
+    char buffer[4096];
+    for (size_t n; f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    if (f) std::fclose(f);
+    return bytes;
+}
+
+// Every gzip input of the fuzz corpus: zlib's text up to its first error starts the file's text,
+// and that text is one whatever igzip's room, the reads and the output asked for. Where igzip
+// takes what zlib refuses (a code set not whole), the text goes on to the symbol igzip refuses.
+TEST(Inflate, FuzzCorpusOneTextAtEveryRoom) {
+    const long fill = inflateFillLimit;
+    int gzipFiles = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(std::string(ZARVEX_SOURCE_DIR) + "/fuzz/corpus")) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            const std::string file = fileBytes(entry.path().string());
+            if (file.size() < 2 || file[0] != '\x1f' || file[1] != '\x8b') continue;
+            ++gzipFiles;
+            SCOPED_TRACE(entry.path().string());
+            inflateFillLimit = fill;
+            const std::string text = isalStream(file, 1 << 17, 1 << 20);
+            const std::string zlibText = zlibStream(file, 1 << 17, 1 << 20);
+            ASSERT_GE(text.size(), zlibText.size());
+            ASSERT_TRUE(text.compare(0, zlibText.size(), zlibText) == 0);
+            for (long room : {1L, 7L, 300L, 4096L}) {
+                inflateFillLimit = room;
+                for (const Sizes& s : {Sizes{3, 7}, Sizes{4096, 333}, Sizes{1 << 20, 1 << 16}}) {
+                    if (text.size() > 200000 && (room < 300 || s.read < 4096)) continue;
+                    SCOPED_TRACE("room " + std::to_string(room) + ", read " + std::to_string(s.read) + ", output " +
+                                 std::to_string(s.output));
+                    const std::string again = isalStream(file, s.read, s.output);
+                    ASSERT_EQ(text.size(), again.size());
+                    ASSERT_TRUE(text == again);
+                }
+            }
+        }
+    }
+    inflateFillLimit = fill;
+    EXPECT_GE(gzipFiles, 20);
 }
 
 // A pipe, which cannot be read again, gives what the file gives: joined members, a cut end.
@@ -335,15 +398,18 @@ void expectPointsGoOnAsTheFirstReading(const std::string& file, const std::strin
         EXPECT_TRUE(rest(point) == text.substr(static_cast<size_t>(inflatePointText(point))));
         freeInflatePoint(point);
     }
-    ASSERT_NE(nullptr, end);
-    EXPECT_EQ(static_cast<long long>(text.size()), inflatePointText(end));
-    f = std::fopen(path.c_str(), "ab");
-    std::fwrite(more.data(), 1, more.size(), f);
-    std::fclose(f);
-    const std::string grown = zlibStream(file + more, 1 << 17, 1 << 20);
-    ASSERT_TRUE(grown.compare(0, text.size(), text) == 0);
-    EXPECT_TRUE(rest(end) == grown.substr(text.size()));
-    freeInflatePoint(end);
+    // zlib stopped while passing over igzip's bytes: no state there to read on from.
+    if (end || !more.empty()) {
+        ASSERT_NE(nullptr, end);
+        EXPECT_EQ(static_cast<long long>(text.size()), inflatePointText(end));
+        f = std::fopen(path.c_str(), "ab");
+        std::fwrite(more.data(), 1, more.size(), f);
+        std::fclose(f);
+        const std::string grown = zlibStream(file + more, 1 << 17, 1 << 20);
+        ASSERT_TRUE(grown.compare(0, text.size(), text) == 0);
+        EXPECT_TRUE(rest(end) == grown.substr(text.size()));
+        freeInflatePoint(end);
+    }
     inflateFillLimit = fill;
 }
 
@@ -360,6 +426,10 @@ TEST(Inflate, EveryAccessPointGoesOnAsTheFirstReading) {
         {"joined members, one more appended", a + b, b},
         {"cut in its second member, the rest appended", a + b.substr(0, b.size() / 2), b.substr(b.size() / 2)},
         {"a corrupt byte", bad, ""},
+        {"a code set not whole",
+         fileBytes(std::string(ZARVEX_SOURCE_DIR) +
+                   "/fuzz/corpus/startup/gzip-incomplete-distance-code-read-to-the-refused-symbol"),
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -247,6 +247,9 @@ TEST(TodaysPrograms, XyzFramesStopAtTheFirstThatBreaksTheShape) {
         {"only cut", "2\na\nH 0 0 1\nH 0 0 2", fileTypeXyz, 1, 2, false, 2.0},
         {"first broken", "2\na\nH 0 0 1\nword\n", fileTypeNone, 0, 0, false, 0.0},
         {"count with sign", "+2\na\nH 0 0 1\nH 0 0 2\n", fileTypeNone, 0, 0, false, 0.0},
+        // The count line is a number alone: words after it make it prose.
+        {"count with words", "3 atoms in the cell below\na\nH 0 0 1\nH 0 0 2\nH 0 0 3\n", fileTypeNone, 0, 0, false, 0.0},
+        {"count between blanks", " \t3 \t\na\nH 0 0 1\nH 0 0 2\nH 0 0 3\n", fileTypeXyz, 1, 3, true, 3.0},
         {"empty frame", "0\n\n", fileTypeNone, 0, 0, false, 0.0},
         {"unknown symbol", "1\na\nZz 0 0 1\n", fileTypeNone, 0, 0, false, 0.0},
     };

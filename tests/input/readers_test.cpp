@@ -162,32 +162,47 @@ TEST(ReadCoordinates, LastBlockWinsAndEveryHeaderEmptiesTheTable) {
          " ATOM      ATOMIC                      COORDINATES (BOHR) COORDINATES OF ALL ATOMS ARE (ANGS)\n"
          " skipped\n skipped\n C  6.0  2.0  0.0  0.0\n\n",
          {{6, 2.0, 0.0, 0.0}}},
-        {"header inside a block is a row", 2,
+        // A header inside a block is no row: it ends the block, and as its end is no header.
+        {"header inside a block ends it", 2,
          gaussianHeader + gaussianColumns + gaussianRule + g2 + gaussianHeader + gaussianRule,
-         {{1, 7.0, 8.0, 9.0}, {-1, 0.0, 0.0, 0.0}}},
+         {{1, 7.0, 8.0, 9.0}}},
     };
     runCases(cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST(ReadCoordinates, RowsThatDoNotScanKeepTheirPresets) {
+// A block ends at its end line or at the first line that is no complete row
+// of its kind, whichever comes first; the rest of a line longer than its
+// piece is a row with the presets, as the end line's test lets it.
+TEST(ReadCoordinates, ALineThatIsNoCompleteRowEndsTheBlock) {
     const std::string row = "      1          6           0        1.000000      2.000000      3.000000";
     const std::string row79 = row + std::string(79 - row.size(), ' ');
     const std::string priroda79 = "  6    1.000    2.000    3.000" + std::string(49, ' ');
+    // xtb closes its Gaussian-layout table with 68 dashes; the normal modes follow.
+    const std::string xtbTail = " " + std::string(68, '-') + "\n\n"
+                                "                      1                      2                      3\n"
+                                "                     a                      a                      a\n"
+                                " Atom AN      X      Y      Z        X      Y      Z        X      Y      Z\n"
+                                "   1   6     0.00   0.00   0.00     0.00   0.00   0.00     0.00   0.00   0.00\n";
     const Case cases[] = {
-        {"blank YRMA row", 1, yrmaBlock(yrmaHeader, "    1  C  6  0.5  1.0  2.0  3.0\n\n"),
-         {{6, 1.0, 2.0, 3.0}, {-1, 0.0, 0.0, 0.0}}},
-        {"YRMA third field not an integer", 1, yrmaBlock(yrmaHeader, "    1  C  x  0.5  1.0  2.0  3.0\n"),
-         {{-1, 0.0, 0.0, 0.0}}},
-        {"blank Gaussian row", 2, gaussianBlock("\n"), {{-1, 0.0, 0.0, 0.0}}},
+        {"blank YRMA row", 1, yrmaBlock(yrmaHeader, "    1  C  6  0.5  1.0  2.0  3.0\n\n    2  C  6  0.5  1.0  2.0  3.0\n"),
+         {{6, 1.0, 2.0, 3.0}}},
+        {"YRMA third field not an integer", 1, yrmaBlock(yrmaHeader, "    1  C  x  0.5  1.0  2.0  3.0\n"), {}},
+        {"YRMA row without z", 1, yrmaBlock(yrmaHeader, "    1  C  6  0.5  1.0  2.0  3.0\n    2  H  1  0.5  1.0  2.0\n"),
+         {{6, 1.0, 2.0, 3.0}}},
+        {"blank Gaussian row", 2, gaussianBlock("\n"), {}},
         {"Gaussian row stops at its first bad field", 2,
-         gaussianBlock("      1          6           0        1.000       y       3.000\n"), {{6, 1.0, 0.0, 0.0}}},
+         gaussianBlock("      1          6           0        1.000       y       3.000\n"), {}},
+        {"Gaussian table closed by 68 dashes", 2, gaussianHeader + gaussianColumns + gaussianRule + row + "\n" + xtbTail,
+         {{6, 1.0, 2.0, 3.0}}},
         {"Gaussian row of 79 characters", 2, gaussianBlock(row79 + "\n"),
          {{6, 1.0, 2.0, 3.0}, {-1, 0.0, 0.0, 0.0}}},
-        {"blank Priroda row", 4, " Atomic Coordinates:\n\n #\n", {{0, 0.0, 0.0, 0.0}}},
+        {"blank Priroda row", 4, " Atomic Coordinates:\n\n  1 1.0 1.0 1.0\n #\n", {}},
         {"Priroda row of 79 characters", 4, " Atomic Coordinates:\n" + priroda79 + "\n #\n",
          {{6, 1.0, 2.0, 3.0}, {0, 0.0, 0.0, 0.0}}},
-        {"Priroda '# ' line is a row", 4, " Atomic Coordinates:\n# \n  1 1.0 1.0 1.0\n #\n",
-         {{0, 0.0, 0.0, 0.0}, {1, 1.0, 1.0, 1.0}}},
+        {"Priroda '# ' line ends the block", 4, " Atomic Coordinates:\n  6 1.0 1.0 1.0\n# \n  1 1.0 1.0 1.0\n #\n",
+         {{6, 1.0, 1.0, 1.0}}},
+        {"GAMESS row without z ends the block", 3, angsHeader + " C  6.0  1.0  1.0  1.0\n O  8.0  2.0  2.0\n\n",
+         {{6, 1.0, 1.0, 1.0}}},
         {"GAMESS blank row ends the block", 3, angsHeader + " C  6.0  1.0  1.0  1.0\n\n O  8.0  2.0 2.0 2.0\n",
          {{6, 1.0, 1.0, 1.0}}},
         // A charge that converts to 0.0 is a ghost or dummy atom, no end of the block.
@@ -232,12 +247,14 @@ TEST(ReadCoordinates, GaussianRowsConvertAsTheScannerReadsThem) {
         SCOPED_TRACE(row);
         long centre, number = -1, type;
         Expected expected = {-1, 0.0, 0.0, 0.0};
-        std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &expected.x, &expected.y,
-                    &expected.z);
+        const int fields = std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &expected.x,
+                                       &expected.y, &expected.z);
         expected.atomicNumber = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
         clearTable();
         read(2, writeFixture(gaussianBlock(std::string(row) + "\n")));
-        ASSERT_EQ(1, molecule.atomCount);
+        // A row whose every field converts is read; any other ends the block before it.
+        ASSERT_EQ(fields == 6 ? 1 : 0, molecule.atomCount);
+        if (fields != 6) continue;
         EXPECT_EQ(expected.atomicNumber, molecule.atoms[0].atomicNumber);
         EXPECT_EQ(0, std::memcmp(&expected.x, &molecule.atoms[0].x, sizeof expected.x));
         EXPECT_EQ(0, std::memcmp(&expected.y, &molecule.atoms[0].y, sizeof expected.y));
@@ -320,7 +337,10 @@ TEST(ReadCoordinates, EndOfFileInsideABlockShowsTheCompleteBlockBeforeElseTheRow
         {"right after the header", gaussianBlock(row + "\n") + gaussianHeader, 1},
         {"among the rows of a second block", gaussianBlock(row + "\n") + gaussianHeader + gaussianColumns +
              gaussianRule + row + "\n" + row + "\n" + row, 1},
-        {"inside the first row", gaussianHeader + gaussianColumns + gaussianRule + row.substr(0, 30), 1},
+        // A first row cut short is no row yet: the block has none, the table stays.
+        {"inside the first row", gaussianHeader + gaussianColumns + gaussianRule + row.substr(0, 30), 5},
+        {"inside a later row", gaussianBlock(row + "\n") + gaussianHeader + gaussianColumns + gaussianRule + row +
+             "\n" + row.substr(0, 30), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,6 +457,8 @@ const RealFile realFiles[] = {
     {"gaussian/g92_methanol.log", 2, "8 1 6 1 1 1", {8, 0.046732, -0.756509, 0.0}, {1, -0.435898, 1.074090, -0.887019}},
     {"gaussian/g16a03_water_mp2.log", 2, "8 1 1", {8, -0.000000, 0.000000, 0.119159}, {1, -0.000000, -0.790649, -0.476637}},
     {"gaussian/g16c01_water_pcm.log", 2, "8 1 1", {8, 0.000000, -0.000000, 0.119160}, {1, -0.000000, -0.790650, -0.476640}},
+    // Written by xtb, its table closed by 68 dashes: the normal modes after it are no rows.
+    {"gaussian/xtb661_dvb_ir_g98.out", 2, "6 6 6 6 6 6 1 1 1 1 6 6 1 1 1 6 6 1 1 1", {6, 0.232142, -1.392784, 0.000002}, {1, -1.411153, -3.656654, 0.000011}},
     {"gamess/gamess2018_dvb_gopt.out", 3, "6 6 6 6 6 6 1 1 1 1 6 6 1 1 6 6 1 1 1 1", {6, 1.416867329, -0.234150588, -0.000000000}, {1, 4.935332768, 0.043726738, 0.000000000}},
     {"gamess/gamess2018_moocl4_sp.out", 3, "42 8 17 17 17 17", {42, 0.000325000, -0.000325000, 0.051810000}, {17, 1.711737999, 1.710991999, -0.660079000}},
     {"gamess/gamess1998_cl2o_opt.gamout", 3, "8 17 17", {8, 0.000000000, 0.000000000, -0.540678596}, {17, -1.421448417, 0.000000000, 0.397149298}},

@@ -98,7 +98,20 @@ void referenceRead(const char* path, int kind, Reading* shown) {
     const int sizes[] = {0, 200, 80, 100, 80};
     const int size = sizes[kind];
     char buf[200];
-    while (std::fgets(buf, size, f)) {
+    // A piece that starts a line must be a complete row (every field of the
+    // row format converts) or it ends the block; the rest of a longer line is
+    // a row as the end test lets it.
+    // A NUL byte hides the piece's end from strlen: its bytes are counted by the file position.
+    bool lineStart = true;  // the piece read next starts a line
+    long pieceLength = 0;   // bytes of the piece read last
+    auto readPiece = [&]() {
+        const long before = std::ftell(f);
+        const bool read = std::fgets(buf, size, f) != nullptr;
+        pieceLength = read ? std::ftell(f) - before : 0;
+        lineStart = !read || (pieceLength > 0 && buf[pieceLength - 1] == '\n');
+        return read;
+    };
+    while (readPiece()) {
         int header = -1;
         int skipped = 0;
         if (kind == fileTypeYrma) {
@@ -126,35 +139,48 @@ void referenceRead(const char* path, int kind, Reading* shown) {
         r->atomCount = 0;
         r->dropped = 0;
         bool ended = false;
-        for (int i = 0; i < skipped && !ended; ++i) ended = !std::fgets(buf, size, f);
+        for (int i = 0; i < skipped && !ended; ++i) ended = !readPiece();
         while (!ended) {
-            if (!std::fgets(buf, size, f)) {
+            const bool rowStart = lineStart;
+            if (!readPiece()) {
                 ended = true;
                 break;
             }
+            // No complete row where a line starts: the end of the file inside
+            // it may still make it one.
+            const size_t n = std::strlen(buf);
+            const bool cut = std::feof(f) != 0 && pieceLength < size - 1 && !lineStart;
             Atom a = {-1, 0.0, 0.0, 0.0};
             if (kind == fileTypeYrma) {
                 if (std::strstr(buf, dashes35.c_str())) break;
                 long serial, number = -1;
                 char name[200];
                 double unused = 0.0;
-                std::sscanf(buf, "  %ld  %s  %ld  %lf  %lf  %lf  %lf \n", &serial, name, &number, &unused, &a.x,
-                            &a.y, &a.z);
+                if (std::sscanf(buf, "  %ld  %s  %ld  %lf  %lf  %lf  %lf \n", &serial, name, &number, &unused, &a.x,
+                                &a.y, &a.z) < 7 && rowStart) {
+                    ended = cut;
+                    break;
+                }
                 a.atomicNumber = safeNumber(number);
             } else if (kind == fileTypeGaussian) {
                 if (std::strstr(buf, (header == 2 ? dashes58 : dashes69).c_str())) break;
                 long centre, number = -1, type;
-                if (header == 2) {
-                    std::sscanf(buf, "  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &a.x, &a.y, &a.z);
-                } else {
-                    std::sscanf(buf, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &a.x, &a.y, &a.z);
+                const bool complete =
+                    header == 2 ? std::sscanf(buf, "  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &a.x, &a.y, &a.z) == 5
+                                : std::sscanf(buf, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &a.x, &a.y,
+                                              &a.z) == 6;
+                if (!complete && rowStart) {
+                    ended = cut;
+                    break;
                 }
                 a.atomicNumber = safeNumber(number);
             } else if (kind == fileTypeGamess) {
                 char name[200];
                 double charge = 0.0, x = 0.0, y = 0.0, z = 0.0;
-                // A charge that converts to 0.0 is a ghost atom; only one that does not convert ends the block.
-                if (std::strlen(buf) == 0 || std::sscanf(buf, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z) < 2) {
+                // A charge that converts to 0.0 is a ghost atom; one that does not convert ends the block,
+                // and so does a line that is no complete row.
+                const int fields = n == 0 ? 0 : std::sscanf(buf, "  %s  %lf  %lf  %lf  %lf \n", name, &charge, &x, &y, &z);
+                if (fields < 2 || (fields < 5 && rowStart)) {
                     // fgets met the end of the file inside this line: it may be a row still being written.
                     ended = std::feof(f) != 0;
                     break;
@@ -164,7 +190,10 @@ void referenceRead(const char* path, int kind, Reading* shown) {
             } else {
                 if (std::strlen(buf) >= 2 && buf[1] == '#') break;
                 long number = 0;
-                std::sscanf(buf, "  %ld  %lf  %lf  %lf \n", &number, &a.x, &a.y, &a.z);
+                if (std::sscanf(buf, "  %ld  %lf  %lf  %lf \n", &number, &a.x, &a.y, &a.z) < 4 && rowStart) {
+                    ended = cut;
+                    break;
+                }
                 a.atomicNumber = safeNumber(number);
             }
             if (r->atomCount < maxAtoms) {
@@ -491,8 +520,8 @@ TEST(ReferenceReading, LongDashedRulesReadAsTheBoundedLineReadReadsThem) {
             Reading expected;
             setSentinel(&expected);
             referenceRead(path.c_str(), kind, &expected);
-            // The last block's row, and the NUL piece before its rule read as a row of presets.
-            ASSERT_EQ(2, expected.atomCount);
+            // The last block's row; the NUL piece before its rule, whose text is empty, is no row and ends it.
+            ASSERT_EQ(1, expected.atomCount);
             ASSERT_EQ(3.0, expected.atoms[0].x);
             readKind(kind, path.c_str());
             ASSERT_TRUE(sameReading(expected));

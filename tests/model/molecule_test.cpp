@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(FindBonds, DistanceAndHydrogenRule) {
         {"1.8 along a diagonal", {{6, 0, 0, 0}, {6, 0, 1.08, 1.44}}, {}},
         {"same place", {{8, 1, 2, 3}, {8, 1, 2, 3}}, {{2, 1}}},
         {"two hydrogens at the same place", {{1, 1, 2, 3}, {1, 1, 2, 3}}, {}},
-        {"no element bonds with hydrogen", {{0, 0, 0, 0}, {1, 0, 0, 1.0}}, {{2, 1}}},
+        {"a ghost bonds with no hydrogen", {{0, 0, 0, 0}, {1, 0, 0, 1.0}}, {}},
         {"heavy elements within 1.8", {{92, 0, 0, 0}, {26, 0, 0, 1.7}}, {{2, 1}}},
         {"above the style table", {{200, 0, 0, 0}, {7, 0, 0, 1.7}}, {{2, 1}}},
         {"pair order, higher number first",
@@ -124,15 +125,50 @@ TEST(ClampAtomicNumbers, OnlyNegativeNumbersBecomeZero) {
     EXPECT_EQ(-3, molecule.atoms[5].atomicNumber);
 }
 
-TEST(PrepareMolecule, ClampedAtomBondsWithHydrogen) {
-    setAtoms({{-1, 0, 0, 0}, {1, 1.0, 0, 0}});
-    prepareMolecule();
-    EXPECT_EQ(0, molecule.atoms[0].atomicNumber);
-    ASSERT_EQ(1, molecule.bondCount);
-    EXPECT_EQ(2, molecule.bonds[0].first);
-    EXPECT_EQ(1, molecule.bonds[0].second);
-    EXPECT_EQ(-0.5, molecule.atoms[0].x);
-    EXPECT_EQ(0.5, molecule.atoms[1].x);
+// A ghost or dummy centre is no atom: whatever lies near it, it gets no bond,
+// and the atoms around it keep theirs.
+TEST(PrepareMolecule, GhostsBondWithNothing) {
+    struct Case {
+        const char* name;
+        std::initializer_list<Atom> atoms;
+        int bonds;
+    };
+    const Case cases[] = {
+        {"clamped -1 and a hydrogen 1.0 Å away", {{-1, 0, 0, 0}, {1, 1.0, 0, 0}}, 0},
+        {"0 and a carbon", {{0, 0, 0, 0}, {6, 1.0, 0, 0}}, 0},
+        {"a carbon and 0", {{6, 0, 0, 0}, {0, 1.0, 0, 0}}, 0},
+        {"two ghosts at one point", {{0, 0, 0, 0}, {0, 0, 0, 0}}, 0},
+        {"0 and a heavy atom by the radii", {{0, 0, 0, 0}, {42, 2.5, 0, 0}}, 0},
+        {"a ghost among bonded atoms", {{6, 0, 0, 0}, {0, 0.7, 0, 0}, {8, 1.4, 0, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setAtoms(c.atoms);
+        prepareMolecule();
+        EXPECT_EQ(c.bonds, molecule.bondCount);
+        for (int i = 0; i < molecule.atomCount; ++i) EXPECT_LE(0, molecule.atoms[i].atomicNumber);
+        for (int b = 0; b < molecule.bondCount; ++b) {
+            EXPECT_LT(0, molecule.atoms[molecule.bonds[b].first - 1].atomicNumber);
+            EXPECT_LT(0, molecule.atoms[molecule.bonds[b].second - 1].atomicNumber);
+        }
+    }
+}
+
+// The cell grid of a big molecule leaves ghosts out as the pairwise search does.
+TEST(FindBonds, GhostsInTheGridBondWithNothing) {
+    std::vector<Atom> atoms;
+    for (int i = 0; i < 600; ++i) atoms.push_back({i % 3 == 0 ? 0 : 6, 1.2 * i, 0, 0});
+    setAtomCount(int(atoms.size()));
+    for (size_t i = 0; i < atoms.size(); ++i) molecule.atoms[int(i)] = atoms[i];
+    findBonds();
+    const int grid = molecule.bondCount;
+    findBondsPairwise();
+    EXPECT_EQ(grid, molecule.bondCount);
+    EXPECT_EQ(200, molecule.bondCount);  // the two carbons between each pair of ghosts
+    for (int b = 0; b < molecule.bondCount; ++b) {
+        EXPECT_NE(0, molecule.atoms[molecule.bonds[b].first - 1].atomicNumber);
+        EXPECT_NE(0, molecule.atoms[molecule.bonds[b].second - 1].atomicNumber);
+    }
 }
 
 TEST(CentreMolecule, MovesTheCentroidToTheOrigin) {

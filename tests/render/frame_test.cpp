@@ -3,8 +3,10 @@
 #include "render/frame.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,12 +15,17 @@
 #include <vector>
 
 #include "input/filetype.h"
+#include "input/index.h"
 #include "input/readers.h"
+#include "model/elements.h"
 #include "model/molecule.h"
 #include "support/recorder.h"
 #include "support/scene.h"
-#include "view/orientation.h"
 #include "support/realdata.h"
+#include "support/support.h"
+#include "view/orientation.h"
+#include "view/pan.h"
+#include "render/camera.h"
 
 namespace {
 
@@ -346,7 +353,11 @@ TEST(DisplayFrame, RealMoleculesAreDrawnWholeInATurnedView) {
         computeViewExtent();
         std::memcpy(orientationMatrix, turned, sizeof turned);
         drawOneFrame();
-        EXPECT_EQ(molecule.atomCount + 1, countCalls("glMaterialfv"));
+        int ghosts = 0;
+        for (int i = 0; i < molecule.atomCount; ++i) ghosts += isGhost(molecule.atoms[i].atomicNumber);
+        // a material per atom, one for all ghosts, one for all bonds
+        EXPECT_EQ(molecule.atomCount - ghosts + (ghosts > 0) + 1, countCalls("glMaterialfv"));
+        EXPECT_EQ(ghosts, countCalls("gluSphere"));
         expectCylindersJoinTheirAtoms();
         ++drawn;
     }
@@ -435,6 +446,218 @@ TEST(DisplayFrame, NonFiniteCoordinatesReachNoGlCall) {
 }
 
 // Bond numbers outside the atom table never lead to a read beyond it.
+// What the frame draws for each ghost: where its wire-frame sphere is, and the
+// cylinders, whose ends must all be real atoms.
+struct GhostFrame {
+    std::vector<Point> wireCentres;  // Å, in the eye's frame
+    std::vector<std::vector<double>> wireArgs;
+    int lineStyles = 0;               // gluQuadricDrawStyle(GLU_LINE) calls
+    int solidSpheres = 0;             // glMaterialfv calls before the ghosts and bonds
+};
+
+GhostFrame ghostFrame() {
+    GhostFrame g;
+    const Replay replay = replayModelview();
+    for (const PlacedCall& p : replay.calls) {
+        if (p.call->name == "gluSphere") {
+            g.wireCentres.push_back(apply(p.modelview, {0, 0, 0}));
+            g.wireArgs.push_back(p.call->args);
+        }
+        if (p.call->name == "gluQuadricDrawStyle" && p.call->args == std::vector<double>{double(GLU_LINE)}) ++g.lineStyles;
+    }
+    return g;
+}
+
+TEST(DisplayFrame, GhostsAreGreyWireFramesWithoutBonds) {
+    // O, H, and a ghost 1 Å from each: the bond rule would join it to both.
+    placeMolecule({{8, 0, 0, 0}, {1, 0.96, 0, 0}, {0, 0.5, 0.8, 0}}, {}, 3.0);
+    findBonds();
+    ASSERT_EQ(1, molecule.bondCount);
+    drawOneFrame();
+
+    std::vector<std::string> want = {"glClear", "glMatrixMode", "glLoadIdentity", "gluPerspective",
+                                     "glMatrixMode", "glLoadIdentity", "glTranslated", "glMultMatrixd"};
+    for (int i = 0; i < 2; ++i)
+        for (const char* name : {"glPushMatrix", "glTranslated", "glMaterialfv", "glPopMatrix"}) want.push_back(name);
+    for (const char* name :
+         {"gluNewQuadric", "gluQuadricDrawStyle", "glMaterialfv", "glPushMatrix", "glTranslated", "gluSphere",
+          "glPopMatrix", "gluDeleteQuadric", "glMaterialfv", "gluNewQuadric", "glPushMatrix", "glTranslated",
+          "glRotatef", "gluCylinder", "glPopMatrix", "gluDeleteQuadric", "glFlush", "glutSwapBuffers"})
+        want.push_back(name);
+    EXPECT_EQ(want, frameOutline());
+
+    const GhostFrame g = ghostFrame();
+    EXPECT_EQ(1, g.lineStyles);
+    ASSERT_EQ(1u, g.wireCentres.size());
+    expectNear({0.5, 0.8, -6}, g.wireCentres[0], 1e-12, "ghost centre");
+    EXPECT_EQ((std::vector<double>{0.5 * 0.3f, 12, 8}), g.wireArgs[0]);
+    const std::vector<RecordedCall> materials = callsNamed("glMaterialfv");
+    ASSERT_EQ(4u, materials.size());
+    EXPECT_EQ((std::vector<double>{GL_FRONT, GL_DIFFUSE, 0.6f, 0.6f, 0.6f, 1}), materials[2].args);
+    expectCylindersJoinTheirAtoms();
+}
+
+// Each ghost of a real file or fixture: its atomic number as read, no bond,
+// a wire frame; the real atoms keep their bonds.
+TEST(DisplayFrame, GhostsOfRealOutputsAreDrawnAsWireFramesWithoutBonds) {
+    // A GAMESS single point with a dummy centre of charge 0 in a ring of C-H.
+    const std::string gamess = writeFixture(
+        " GAMESS VERSION = 30 SEP 2018 (R3)\n"
+        " ATOM      ATOMIC                      COORDINATES (BOHR)\n"
+        "           CHARGE         X                   Y                   Z\n"
+        " C           6.0     2.6400000000        0.0000000000        0.0000000000\n"
+        " C           6.0    -2.6400000000        0.0000000000        0.0000000000\n"
+        " X           0.0     0.0000000000        0.0000000000        0.0000000000\n"
+        " H           1.0     4.6800000000        0.0000000000        0.0000000000\n"
+        "\n",
+        "gamess-dummy-centre.out");
+    struct Case {
+        const char* name;
+        std::string path;
+        long geometry;                  // 0 the first of the file
+        int atoms;
+        std::vector<int> ghostIndices;  // table indices of the ghosts
+        int realBonds;                  // bonds among the other atoms
+    };
+    const Case cases[] = {
+        {"GAMESS charge 0", gamess, 0, 4, {2}, 1},
+        // Psi4 writes the other water's centres as Gh(O), Gh(H): one monomer in
+        // the dimer's basis, then the other, then the dimer.
+        {"Psi4 counterpoise, ghosts first", realDataFile("psi4/psi419_water_dimer_bsse.out"), 0, 6, {0, 1, 2}, 2},
+        {"Psi4 counterpoise, ghosts after", realDataFile("psi4/psi419_water_dimer_bsse.out"), 1, 6, {3, 4, 5}, 2},
+        {"Psi4 counterpoise, the dimer", realDataFile("psi4/psi419_water_dimer_bsse.out"), 2, 6, {}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(std::filesystem::exists(c.path)) << c.path;
+        placeMolecule({}, {}, 0.0);
+        const int kind = detectFileType(c.path.c_str());
+        ASSERT_NE(fileTypeNone, kind);
+        GeometryIndex index;
+        ASSERT_TRUE(buildGeometryIndex(c.path.c_str(), kind, &index));
+        ASSERT_LT(c.geometry, long(index.geometries.size()));
+        Reading reading;
+        ASSERT_TRUE(loadGeometry(index, c.path.c_str(), c.geometry, &reading));
+        setAtomCount(int(reading.atoms.size()));
+        for (size_t i = 0; i < reading.atoms.size(); ++i) molecule.atoms[int(i)] = reading.atoms[i];
+        ASSERT_EQ(c.atoms, molecule.atomCount);
+        prepareMolecule();
+        computeViewExtent();
+        std::vector<int> ghosts;
+        for (int i = 0; i < molecule.atomCount; ++i)
+            if (isGhost(molecule.atoms[i].atomicNumber)) ghosts.push_back(i);
+        EXPECT_EQ(c.ghostIndices, ghosts);
+        for (int i : ghosts) EXPECT_EQ(0, molecule.atoms[i].atomicNumber) << i;
+        EXPECT_EQ(c.realBonds, molecule.bondCount);
+        for (int b = 0; b < molecule.bondCount; ++b) {
+            EXPECT_FALSE(isGhost(molecule.atoms[molecule.bonds[b].first - 1].atomicNumber)) << b;
+            EXPECT_FALSE(isGhost(molecule.atoms[molecule.bonds[b].second - 1].atomicNumber)) << b;
+        }
+        drawOneFrame();
+        const GhostFrame g = ghostFrame();
+        ASSERT_EQ(ghosts.size(), g.wireCentres.size());
+        for (size_t k = 0; k < ghosts.size(); ++k) {
+            const Atom& a = molecule.atoms[ghosts[k]];
+            expectNear({a.x, a.y, a.z - 2 * viewExtent}, g.wireCentres[k], 1e-9, "ghost centre");
+        }
+        EXPECT_EQ(ghosts.empty() ? 0 : 1, g.lineStyles);
+        EXPECT_EQ(c.realBonds, countCalls("gluCylinder"));
+        expectCylindersJoinTheirAtoms();
+    }
+}
+
+// The whole table's styles change values only: every call of the frame, in
+// kind and order, is the classic styles' call; the big molecule's list is
+// built again for them.
+TEST(DisplayFrame, WholeTableStylesCostTheSameCalls) {
+    auto names = [] {
+        std::vector<std::string> all;
+        for (const RecordedCall& c : recordedCalls) all.push_back(c.name);
+        return all;
+    };
+    // Cr, Mo, Br and Ca look alike in the classic styles; a ghost among them.
+    placeMolecule({{24, 0, 0, 0}, {42, 2.2, 0, 0}, {35, 0, 2.2, 0}, {20, 0, 0, 2.4}, {0, 1, 1, 1}, {8, -1.5, 0, 0}},
+                  {}, 4.0);
+    findBonds();
+    drawOneFrame();
+    const std::vector<std::string> classic = names();
+    const std::vector<RecordedCall> classicMaterials = callsNamed("glMaterialfv");
+    wholeTableStyles = true;
+    drawOneFrame();
+    const std::vector<std::string> whole = names();
+    const std::vector<RecordedCall> wholeMaterials = callsNamed("glMaterialfv");
+    wholeTableStyles = false;
+    EXPECT_EQ(classic, whole);
+    ASSERT_EQ(classicMaterials.size(), wholeMaterials.size());
+    EXPECT_EQ(classicMaterials[0].args, classicMaterials[1].args) << "Cr and Mo alike";
+    EXPECT_NE(wholeMaterials[0].args, wholeMaterials[1].args) << "Cr and Mo told apart";
+    EXPECT_EQ(classicMaterials[5].args, wholeMaterials[5].args) << "the ghosts' grey";
+
+    std::vector<Atom> many;
+    for (int i = 0; i < 600; ++i) many.push_back({i % 2 ? 6 : 35, 1.5 * (i % 20), 1.5 * (i / 20), 0});
+    molecule.atomCount = 0;
+    for (const Atom& a : many) molecule.atoms[molecule.atomCount++] = a;
+    findBonds();
+    viewExtent = 60.0;
+    // A big molecule's list: built again for the other styles, its spheres
+    // no finer, then replayed by the same calls.
+    drawOneFrame();
+    const long classicVertices = countCalls("glVertex3f");
+    drawOneFrame();
+    const std::vector<std::string> bigClassic = names();
+    wholeTableStyles = true;
+    drawOneFrame();
+    EXPECT_EQ(1, countCalls("glNewList")) << "the list built again";
+    EXPECT_LE(countCalls("glVertex3f"), classicVertices);
+    drawOneFrame();
+    const std::vector<std::string> bigWhole = names();
+    wholeTableStyles = false;
+    EXPECT_EQ(bigClassic, bigWhole);
+    EXPECT_EQ(1, std::count(bigWhole.begin(), bigWhole.end(), "glCallList"));
+}
+
+// The pan and the centre of turning reach the frame as the camera, which
+// picking and the marks use, places the atoms: each sphere's centre lies
+// where toEyeFrame puts its atom, the centre atom straight ahead of the eye
+// before the pan moves it.
+TEST(DisplayFrame, PanAndCentreMoveTheAtomsAsTheCameraSays) {
+    placeMolecule({{8, 0, 0, 0}, {1, 0.96, 0, 0}, {6, -0.7, 1.1, 0.4}}, {}, 3.0);
+    rotateOrientation(1, 0, 0, 30.0, orientationMatrix);
+    rotateOrientation(0, 1, 0, -50.0, orientationMatrix);
+    struct Case {
+        const char* name;
+        double panX, panY;  // view extents
+        int centreAtom;
+    };
+    const Case cases[] = {
+        {"none", 0, 0, 0},
+        {"pan only", 0.25, -0.1, 0},
+        {"centre only", 0, 0, 3},
+        {"both", -0.3, 0.2, 2},
+        {"a centre beyond the atoms: the centroid", 0, 0, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panX = c.panX;
+        panY = c.panY;
+        centreAtom = c.centreAtom;
+        drawOneFrame();
+        const Replay replay = replayModelview();
+        int atom = 0;
+        for (const PlacedCall& p : replay.calls) {
+            if (p.call->name != "glMaterialfv" || atom == molecule.atomCount) continue;
+            const Atom& a = molecule.atoms[atom++];
+            const EyePoint e = toEyeFrame(a.x, a.y, a.z);
+            expectNear({e.x, e.y, e.z}, apply(p.modelview, {0, 0, 0}), 1e-12, "sphere centre");
+        }
+        EXPECT_EQ(molecule.atomCount, atom);
+        const Atom centre = c.centreAtom >= 1 && c.centreAtom <= 3 ? molecule.atoms[c.centreAtom - 1] : Atom{0, 0, 0, 0};
+        const EyePoint e = toEyeFrame(centre.x, centre.y, centre.z);
+        expectNear({c.panX * 3.0, c.panY * 3.0, -6.0}, {e.x, e.y, e.z}, 1e-12, "the centre of turning");
+    }
+    resetPan();
+}
+
 TEST(DisplayFrame, BondsOfAtomsBeyondTheCountAreNotDrawn) {
     placeMolecule({{6, 0, 0, 0}, {6, 1.2, 0, 0}}, {{2, 1, 0.1}, {3, 1, 0.1}, {2, 0, 0.1}}, 2.4);
     drawOneFrame();

@@ -158,14 +158,14 @@ TEST(OverlayLayers, LabelsMarksAndTheMeasurementLineUnderTheMenuBar) {
             c.args == std::vector<double>{measurementLineX, measurementLineY})
             line = at;
         if (c.name == "glRecti" && menuBar < 0) menuBar = at;
-        if (line >= 0 && menuBar < 0 && c.name == "glutBitmapCharacter") caption += char(c.args.back());
+        if (line >= 0 && menuBar < 0 && c.name == "glutBitmapCharacter") caption += char(static_cast<unsigned char>(c.args.back()));
     }
     EXPECT_LT(lastLabel, ortho) << "labels under the molecule's own matrices";
     EXPECT_GE(firstLabel, 0);
     EXPECT_LT(ortho, firstMark);
     EXPECT_LT(firstMark, line);
     EXPECT_LT(line, menuBar);
-    EXPECT_EQ("O1-H2 1.0000 A", caption);
+    EXPECT_EQ("O1-H2 1.0000 \xC5", caption);
 }
 
 }  // namespace

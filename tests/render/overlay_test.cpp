@@ -200,9 +200,9 @@ TEST(MenuBarDrawing, OpenFileMenuShowsItemsAcceleratorsSeparatorAndHighlight) {
     MenuChoice choice;
     menuBarButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 20, 10, &choice);
     menuBarButton(GLUT_LEFT_BUTTON, GLUT_UP, 20, 10, &choice);
-    menuBarPassiveMotion(30, 60);  // over Exit
+    menuBarPassiveMotion(30, 100);  // over Exit
     ASSERT_EQ(menuFile, openMenu);
-    ASSERT_EQ(2, highlightedRow);
+    ASSERT_EQ(4, highlightedRow);
     drawWith(600, 600, "run.log");
     const std::vector<Box> boxes = boxesDrawn();
     const std::vector<Text> texts = textsDrawn();
@@ -211,19 +211,19 @@ TEST(MenuBarDrawing, OpenFileMenuShowsItemsAcceleratorsSeparatorAndHighlight) {
     EXPECT_TRUE(hasText(texts, 8, 14, "File", menuHighlightTextColour));
     EXPECT_TRUE(hasText(texts, 52, 14, "View", menuTextColour));
     // the list: its frame, its ground, the rows
-    EXPECT_TRUE(hasBox(boxes, 0, 20, 106, 74, menuEdgeColour));
-    EXPECT_TRUE(hasBox(boxes, 1, 21, 105, 73, menuGroundColour));
+    EXPECT_TRUE(hasBox(boxes, 0, 20, 183, 114, menuEdgeColour));
+    EXPECT_TRUE(hasBox(boxes, 1, 21, 182, 113, menuGroundColour));
     EXPECT_TRUE(hasText(texts, 13, 37, "Reload", menuTextColour));
-    EXPECT_TRUE(hasText(texts, 105 - 12 - 14, 37, "F5", menuTextColour));
+    EXPECT_TRUE(hasText(texts, 182 - 12 - 70, 37, "F5, Ctrl+R", menuTextColour));
     EXPECT_TRUE(hasBox(boxes, 13, 39, 20, 40, menuTextColour)) << "R underlined";
-    EXPECT_TRUE(hasBox(boxes, 7, 47, 99, 48, menuEdgeColour)) << "the separator";
-    EXPECT_TRUE(hasBox(boxes, 1, 51, 105, 71, menuHighlightColour)) << "Exit highlighted";
-    EXPECT_TRUE(hasText(texts, 13, 65, "Exit", menuHighlightTextColour));
-    EXPECT_TRUE(hasText(texts, 105 - 12 - 14, 65, "F3", menuHighlightTextColour));
-    EXPECT_TRUE(hasBox(boxes, 13, 67, 20, 68, menuHighlightTextColour)) << "E underlined";
-    EXPECT_FALSE(hasBox(boxes, 1, 23, 105, 43, menuHighlightColour)) << "Reload not lit";
+    EXPECT_TRUE(hasBox(boxes, 7, 87, 176, 88, menuEdgeColour)) << "the separator";
+    EXPECT_TRUE(hasBox(boxes, 1, 91, 182, 111, menuHighlightColour)) << "Exit highlighted";
+    EXPECT_TRUE(hasText(texts, 13, 105, "Exit", menuHighlightTextColour));
+    EXPECT_TRUE(hasText(texts, 182 - 12 - 70, 105, "F3, Ctrl+Q", menuHighlightTextColour));
+    EXPECT_TRUE(hasBox(boxes, 13, 107, 20, 108, menuHighlightTextColour)) << "E underlined";
+    EXPECT_FALSE(hasBox(boxes, 1, 23, 182, 43, menuHighlightColour)) << "Reload not lit";
     // the list is drawn last, over the bar's file name
-    EXPECT_EQ("F3", texts.back().chars);
+    EXPECT_EQ("F3, Ctrl+Q", texts.back().chars);
     closeMenu();
 }
 
@@ -256,7 +256,7 @@ TEST(MenuBarDrawing, OpenViewMenuListsTheViewerKeys) {
         EXPECT_TRUE(hasText(texts, 45 + 216 - 12 - acceleratorWidth, baseline, item.accelerator, menuTextColour));
         baseline += 20;
     }
-    EXPECT_EQ(37 + 20 * 9 + 8 * 2, baseline) << "Energy plot the last";
+    EXPECT_EQ(37 + 20 * 12 + 8 * 2, baseline) << "Reference the last";
     closeMenu();
 }
 

@@ -6,11 +6,13 @@
 
 #include <cmath>
 
+#include "app/geometries.h"
 #include "app/vibrationview.h"
 #include "model/animation.h"
 #include "render/frame.h"
 #include "render/modepanel.h"
 #include "support/recorder.h"
+#include "view/handlers.h"
 
 namespace {
 
@@ -128,15 +130,18 @@ TEST_F(Spectrum, AClickPicksTheNearestStickWithinEightPixels) {
     EXPECT_FALSE(clickSpectrum(300, 100)) << "above the band";
 }
 
-// The energy plot and the spectrum share the band: showing one hides the other.
+// The energy plot and the spectrum share the band: each key shows its plot,
+// replacing the other, or hides it when it is shown.
 TEST_F(Spectrum, OnePlotInTheBandAtATime) {
     showSpectrumOf({1000.0});
-    togglePlot();
+    runKey('e');
     EXPECT_TRUE(plotShown());
     EXPECT_FALSE(spectrumShown());
-    toggleSpectrum();
+    runKey('i');
     EXPECT_FALSE(plotShown());
     EXPECT_TRUE(spectrumShown());
-    toggleSpectrum();
+    runKey('i');
     EXPECT_FALSE(spectrumShown());
+    EXPECT_FALSE(plotShown());
+    stopSteppingGeometries();
 }

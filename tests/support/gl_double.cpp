@@ -78,6 +78,10 @@ GLUquadric* gluNewQuadric() {
     return failNewQuadric ? nullptr : reinterpret_cast<GLUquadric*>(&quadricObject);
 }
 void gluDeleteQuadric(GLUquadric*) { recordCall("gluDeleteQuadric", {}); }
+void gluQuadricDrawStyle(GLUquadric*, GLenum style) { recordCall("gluQuadricDrawStyle", {double(style)}); }
+void gluSphere(GLUquadric*, GLdouble radius, GLint slices, GLint stacks) {
+    recordCall("gluSphere", {radius, double(slices), double(stacks)});
+}
 void gluCylinder(GLUquadric*, GLdouble base, GLdouble top, GLdouble height, GLint slices,
                  GLint stacks) {
     recordCall("gluCylinder", {base, top, height, double(slices), double(stacks)});
@@ -144,6 +148,10 @@ void glReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum 
 void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) {
     recordCall("gluOrtho2D", {left, right, bottom, top});
 }
+void glDrawPixels(GLsizei w, GLsizei h, GLenum format, GLenum type, const GLvoid*) {
+    recordCall("glDrawPixels", {double(w), double(h), double(format), double(type)});
+}
+void glPixelZoom(GLfloat x, GLfloat y) { recordCall("glPixelZoom", {x, y}); }
 void glBlendFunc(GLenum source, GLenum destination) { recordCall("glBlendFunc", {double(source), double(destination)}); }
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { recordCall("glColor4f", {r, g, b, a}); }
 void glPointSize(GLfloat size) { recordCall("glPointSize", {size}); }

@@ -107,5 +107,14 @@ extern "C" void glutBitmapCharacter(void* font, int character) {
     recordCall("glutBitmapCharacter", {font == GLUT_BITMAP_HELVETICA_12 ? 12.0 : 0.0, double(character)});
 }
 
-// The screen's size, which the refusal dialog is centred on: none without a display.
-extern "C" int glutGet(GLenum) { return 0; }
+// The screen's size, which the refusal dialog is centred on: none without a
+// display. The time runs on by glutElapsedStep at each look, so clicks of
+// tests that do not set it are never a double click.
+int glutElapsedTime = 0;     // milliseconds
+int glutElapsedStep = 1000;  // milliseconds
+extern "C" int glutGet(GLenum what) {
+    if (what != GLUT_ELAPSED_TIME) return 0;
+    const int now = glutElapsedTime;
+    glutElapsedTime += glutElapsedStep;
+    return now;
+}

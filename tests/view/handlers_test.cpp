@@ -6,10 +6,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "model/molecule.h"
+#include "render/camera.h"
 #include "support/recorder.h"
+#include "support/scene.h"
+#include "view/clicks.h"
 #include "view/orientation.h"
+#include "view/pan.h"
+#include "view/selection.h"
+
+extern int glutModifierState;  // what the GLUT double's glutGetModifiers answers
+extern int glutElapsedTime;    // what its glutGet(GLUT_ELAPSED_TIME) answers next...
+extern int glutElapsedStep;    // ...and how far it runs on at each look
 
 namespace {
 
@@ -226,8 +236,8 @@ TEST(Handlers, DragTurnsAboutYThenXByThePixelsMoved) {
     expectMatrix(expected);
 }
 
-// The middle button and the wheel drag nothing.
-TEST(Handlers, OnlyTheLeftAndRightButtonsDrag) {
+// The middle button moves rather than turns; the wheel and other buttons drag nothing.
+TEST(Handlers, OnlyTheLeftAndRightButtonsTurn) {
     const int buttons[] = {GLUT_MIDDLE_BUTTON, wheelAway, wheelTowards, 5, 6};
     for (int button : buttons) {
         SCOPED_TRACE(button);
@@ -240,8 +250,174 @@ TEST(Handlers, OnlyTheLeftAndRightButtonsDrag) {
         onMouseButton(button, GLUT_UP, 40, 30);
         expectMatrix(before);
         EXPECT_EQ(0, dragState);
-        EXPECT_EQ(0, lastPointerX);
+        EXPECT_EQ(button == GLUT_MIDDLE_BUTTON ? 40 : 0, lastPointerX);
+        resetPan();
     }
+}
+
+// Where an atom lands on the window, pixels.
+WindowPoint onScreen(const Atom& a) {
+    WindowPoint p = {};
+    EXPECT_TRUE(projectToWindow(a.x, a.y, a.z, &p));
+    return p;
+}
+
+// A middle drag, or a left drag whose press came with Shift, of N pixels moves
+// an atom at the depth of the centre of turning by N pixels on the screen, in
+// any turn and at any zoom; the first motion only takes the position.
+TEST(Handlers, PanDragsMoveTheMoleculeByThePointersPixels) {
+    struct Case {
+        const char* name;
+        int button, modifiers;
+        int dx, dy;        // pixels, right and down
+        bool turned;
+        double extent;     // Å
+    };
+    const Case cases[] = {
+        {"middle, right and down", GLUT_MIDDLE_BUTTON, 0, 40, 25, false, 6.0},
+        {"middle, left and up, turned", GLUT_MIDDLE_BUTTON, 0, -13, -70, true, 6.0},
+        {"middle, far away", GLUT_MIDDLE_BUTTON, 0, 7, 3, true, 300.0},
+        {"Shift left", GLUT_LEFT_BUTTON, GLUT_ACTIVE_SHIFT, 31, -9, true, 2.5},
+        {"Shift and Ctrl left", GLUT_LEFT_BUTTON, GLUT_ACTIVE_SHIFT | GLUT_ACTIVE_CTRL, 5, 5, false, 6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        placeScene({{6, 0, 0, 0}, {8, 1.2, -0.5, 0.3}}, c.extent);
+        resetPan();
+        if (c.turned) {
+            rotateOrientation(1, 0, 0, 30.0, orientationMatrix);
+            rotateOrientation(0, 1, 0, 40.0, orientationMatrix);
+        }
+        float before[16];
+        std::memcpy(before, orientationMatrix, sizeof before);
+        const WindowPoint start = onScreen(molecule.atoms[0]);
+        glutModifierState = c.modifiers;
+        onMouseButton(c.button, GLUT_DOWN, 300, 300);
+        glutModifierState = 0;  // Shift counts at the press only
+        onMouseDrag(310, 290);
+        onMouseDrag(310 + c.dx, 290 + c.dy);
+        onMouseButton(c.button, GLUT_UP, 310 + c.dx, 290 + c.dy);
+        const WindowPoint moved = onScreen(molecule.atoms[0]);
+        EXPECT_NEAR(start.x + c.dx, moved.x, 1e-9);
+        EXPECT_NEAR(start.y + c.dy, moved.y, 1e-9);
+        EXPECT_NEAR(start.depth, moved.depth, 1e-9) << "across the screen only";
+        expectMatrix(before);
+        EXPECT_EQ(0, selectedAtomCount) << "a drag is no click";
+    }
+    resetPan();
+}
+
+// Shift is read at the press: a Shift-click without motion selects as a click
+// does, and Shift pressed during a plain left drag does not make it move.
+TEST(Handlers, ShiftAtThePressOnly) {
+    placeScene({{6, 0, 0, 0}}, 6.0);
+    resetPan();
+    const WindowPoint atom = onScreen(molecule.atoms[0]);
+    glutModifierState = GLUT_ACTIVE_SHIFT;
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, int(atom.x), int(atom.y));
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, int(atom.x), int(atom.y));
+    EXPECT_EQ(1, selectedAtomCount);
+    glutModifierState = 0;
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 100);
+    glutModifierState = GLUT_ACTIVE_SHIFT;
+    onMouseDrag(110, 100);
+    onMouseDrag(120, 100);
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 120, 100);
+    glutModifierState = 0;
+    EXPECT_EQ(0.0, panX);
+    EXPECT_NE(1.0f, orientationMatrix[0]) << "turned";
+}
+
+// Two left clicks on one atom, soon and near, make it the centre of turning
+// and zooming; the selection stays as it was before them.
+TEST(Handlers, DoubleClickCentresAnAtomThatZoomAndTurnKeepInPlace) {
+    placeScene({{6, 0, 0, 0}, {8, 1.2, -0.5, 0.3}, {1, -1.0, 0.8, 0.0}}, 4.0);
+    resetPan();
+    selectedAtoms[0] = 3;
+    selectedAtomCount = 1;
+    const WindowPoint oxygen = onScreen(molecule.atoms[1]);
+    const int x = int(oxygen.x), y = int(oxygen.y);
+    glutElapsedStep = 0;
+    glutElapsedTime = 5000;
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, x, y);
+    ASSERT_EQ(2, selectedAtomCount) << "the first click selects";
+    glutElapsedTime += doubleClickMilliseconds;
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, x + doubleClickPixels, y - doubleClickPixels);
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, x + doubleClickPixels, y - doubleClickPixels);
+    glutElapsedStep = 1000;
+    EXPECT_EQ(2, centreAtom);
+    ASSERT_EQ(1, selectedAtomCount);
+    EXPECT_EQ(3, selectedAtoms[0]);
+
+    // the centre sits mid-window, and stays there through zooms and turns
+    const WindowPoint centred = onScreen(molecule.atoms[1]);
+    EXPECT_NEAR(300.0, centred.x, 1e-9);
+    EXPECT_NEAR(300.0, centred.y, 1e-9);
+    for (unsigned char key : {'q', 'q', 'z', 'w'}) {
+        onKey(key, 0, 0);
+        const WindowPoint p = onScreen(molecule.atoms[1]);
+        EXPECT_NEAR(centred.x, p.x, 1e-9) << key;
+        EXPECT_NEAR(centred.y, p.y, 1e-9) << key;
+    }
+    onSpecialKey(GLUT_KEY_LEFT, 0, 0);
+    EXPECT_NEAR(centred.x, onScreen(molecule.atoms[1]).x, 1e-9);
+
+    // a pan then a zoom: the centre stays where the pan put it
+    onMouseButton(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 300, 300);
+    onMouseDrag(300, 300);
+    onMouseDrag(350, 280);
+    onMouseButton(GLUT_MIDDLE_BUTTON, GLUT_UP, 350, 280);
+    const WindowPoint panned = onScreen(molecule.atoms[1]);
+    EXPECT_NEAR(350.0, panned.x, 1e-9);
+    EXPECT_NEAR(280.0, panned.y, 1e-9);
+    onKey('q', 0, 0);
+    EXPECT_NEAR(350.0, onScreen(molecule.atoms[1]).x, 1e-9);
+    EXPECT_NEAR(280.0, onScreen(molecule.atoms[1]).y, 1e-9);
+
+    // a new geometry keeps the centre on the same atom; r resets pan and centre
+    molecule.atoms[1].x += 0.5;
+    EXPECT_NEAR(350.0, onScreen(molecule.atoms[1]).x, 1e-9);
+    onKey('r', 0, 0);
+    EXPECT_EQ(0, centreAtom);
+    EXPECT_EQ(0.0, panX);
+    EXPECT_EQ(0.0, panY);
+}
+
+// Not a double click: too late, too far, another atom, or empty space.
+TEST(Handlers, TwoClicksCentreOnlyWhenSoonNearAndOnOneAtom) {
+    struct Case {
+        const char* name;
+        int later;        // milliseconds after the first click
+        int dx, dy;       // pixels from the first click
+        bool otherAtom;
+        bool centred;
+    };
+    const Case cases[] = {
+        {"soon and on the spot", 0, 0, 0, false, true},
+        {"just too late", doubleClickMilliseconds + 1, 0, 0, false, false},
+        {"just too far right", 10, doubleClickPixels + 1, 0, false, false},
+        {"just too far up", 10, 0, -doubleClickPixels - 1, false, false},
+        {"another atom", 10, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        placeScene({{8, 0.03, 0, 3.0}, {8, 0, 0, 0}}, 6.0);  // the first in front of the second
+        resetPan();
+        const WindowPoint first = onScreen(molecule.atoms[0]);
+        const int x = int(first.x), y = int(first.y);
+        glutElapsedStep = 0;
+        glutElapsedTime += 10000;
+        onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+        onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, x, y);
+        glutElapsedTime += c.later;
+        if (c.otherAtom) std::swap(molecule.atoms[0], molecule.atoms[1]);  // the same pixel, another atom in front
+        onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, x + c.dx, y + c.dy);
+        onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, x + c.dx, y + c.dy);
+        glutElapsedStep = 1000;
+        EXPECT_EQ(c.centred ? 1 : 0, centreAtom);
+    }
+    resetPan();
 }
 
 // A left drag runs the right drag's state machine: first motion takes the

@@ -17,8 +17,8 @@
 namespace {
 
 // The GLUT double's font gives every character 7 pixels: "File" and "View"
-// make titles of 4 * 7 + 2 * 8 = 44 pixels; File's list is 106 wide (Reload,
-// 24 pixels, F5, the paddings and the frame), View's 218 (Previous geometry
+// make titles of 4 * 7 + 2 * 8 = 44 pixels; File's list is 183 wide (Copy
+// geometry, 24 pixels, Ctrl+C, the paddings and the frame), View's 218 (Previous geometry
 // and Page Up, its widest row).
 TEST(MenuBar, LaysOutTitlesAndListsFromTheirTexts) {
     reshapeWindow(600, 600);
@@ -32,12 +32,12 @@ TEST(MenuBar, LaysOutTitlesAndListsFromTheirTexts) {
     const MenuBox list = menuListBox(menuFile);
     EXPECT_EQ(0, list.x);
     EXPECT_EQ(20, list.y);
-    EXPECT_EQ(106, list.width);
-    EXPECT_EQ(2 * 3 + 20 + 8 + 20, list.height);
-    const MenuBox exit = menuRowBox(menuFile, 2);
+    EXPECT_EQ(183, list.width);
+    EXPECT_EQ(2 * 3 + 3 * 20 + 8 + 20, list.height);
+    const MenuBox exit = menuRowBox(menuFile, 4);
     EXPECT_EQ(1, exit.x);
-    EXPECT_EQ(51, exit.y);
-    EXPECT_EQ(104, exit.width);
+    EXPECT_EQ(91, exit.y);
+    EXPECT_EQ(181, exit.width);
     EXPECT_EQ(20, exit.height);
     EXPECT_EQ(218, menuListBox(menuView).width);
     // a row of 20 pixels per item of the table, 8 per separator
@@ -67,14 +67,16 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"left of the window", 600, menuFile, -1, 5, noMenu, -1, false},
         {"right of the window", 600, menuFile, 600, 5, noMenu, -1, false},
         {"Reload's corner", 600, menuFile, 1, 23, noMenu, 0, false},
-        {"Reload's far corner", 600, menuFile, 104, 42, noMenu, 0, false},
-        {"the frame beside Reload", 600, menuFile, 105, 30, noMenu, -1, false},
+        {"Reload's far corner", 600, menuFile, 181, 42, noMenu, 0, false},
+        {"the frame beside Reload", 600, menuFile, 182, 30, noMenu, -1, false},
+        {"Save geometry", 600, menuFile, 50, 43, noMenu, 1, false},
+        {"Copy geometry", 600, menuFile, 50, 82, noMenu, 2, false},
         {"the frame's left", 600, menuFile, 0, 30, noMenu, -1, false},
         {"the padding above Reload", 600, menuFile, 50, 22, noMenu, -1, false},
-        {"the separator", 600, menuFile, 50, 47, noMenu, -1, false},
-        {"Exit's top", 600, menuFile, 50, 51, noMenu, 2, false},
-        {"Exit's bottom", 600, menuFile, 50, 70, noMenu, 2, false},
-        {"below Exit", 600, menuFile, 50, 71, noMenu, -1, false},
+        {"the separator", 600, menuFile, 50, 87, noMenu, -1, false},
+        {"Exit's top", 600, menuFile, 50, 91, noMenu, 4, false},
+        {"Exit's bottom", 600, menuFile, 50, 110, noMenu, 4, false},
+        {"below Exit", 600, menuFile, 50, 111, noMenu, -1, false},
         {"Reset view", 600, menuView, 45, 23, noMenu, 0, false},
         {"View's frame", 600, menuView, 44, 30, noMenu, -1, false},
         {"Reset view's last pixel", 600, menuView, 260, 30, noMenu, 0, false},
@@ -82,10 +84,13 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"View's separator", 600, menuView, 100, 47, noMenu, -1, false},
         {"Next geometry", 600, menuView, 100, 51, noMenu, 2, false},
         {"Follow", 600, menuView, 100, 140, noMenu, 6, false},
-        {"Save picture", 600, menuView, 100, 190, noMenu, 9, false},
-        {"Energy plot", 600, menuView, 100, 199, noMenu, 10, false},
-        {"Energy plot's bottom", 600, menuView, 100, 218, noMenu, 10, false},
-        {"below Energy plot", 600, menuView, 100, 219, noMenu, -1, false},
+        {"Element styles", 600, menuView, 100, 190, noMenu, 9, false},
+        {"Save picture", 600, menuView, 100, 210, noMenu, 10, false},
+        {"Energy plot", 600, menuView, 100, 219, noMenu, 11, false},
+        {"Energy plot's bottom", 600, menuView, 100, 238, noMenu, 11, false},
+        {"Measure along", 600, menuView, 100, 239, noMenu, 12, false},
+        {"Reference's bottom", 600, menuView, 100, 278, noMenu, 13, false},
+        {"below Reference", 600, menuView, 100, 279, noMenu, -1, false},
         // a window narrower than the list's reach moves it left to end at the window's edge
         {"narrow: View's list moved left", 250, menuView, 33, 30, noMenu, 0, false},
         {"narrow: left of the moved list", 250, menuView, 31, 30, noMenu, -1, false},
@@ -119,20 +124,24 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     }
     EXPECT_STREQ("~File", menuTitle(menuFile));
     EXPECT_STREQ("~View", menuTitle(menuView));
-    ASSERT_EQ(3, menuRowCount(menuFile));
+    ASSERT_EQ(5, menuRowCount(menuFile));
     EXPECT_STREQ("~Reload", menuRow(menuFile, 0).text);
-    EXPECT_STREQ("F5", menuRow(menuFile, 0).accelerator);
+    EXPECT_STREQ("F5, Ctrl+R", menuRow(menuFile, 0).accelerator);
     EXPECT_EQ(choiceCommand, menuRow(menuFile, 0).choice.kind);
     EXPECT_EQ(1001, menuRow(menuFile, 0).choice.value);
-    EXPECT_EQ(nullptr, menuRow(menuFile, 1).text) << "the separator";
-    EXPECT_EQ(choiceNone, menuRow(menuFile, 1).choice.kind);
-    EXPECT_EQ(258, menuRow(menuFile, 2).choice.value);
-    EXPECT_STREQ("F3", menuRow(menuFile, 2).accelerator);
+    EXPECT_STREQ("~Save geometry", menuRow(menuFile, 1).text);
+    EXPECT_EQ('s', menuRow(menuFile, 1).choice.value);
+    EXPECT_STREQ("Ctrl+C", menuRow(menuFile, 2).accelerator);
+    EXPECT_EQ('c' & 0x1F, menuRow(menuFile, 2).choice.value);
+    EXPECT_EQ(nullptr, menuRow(menuFile, 3).text) << "the separator";
+    EXPECT_EQ(choiceNone, menuRow(menuFile, 3).choice.kind);
+    EXPECT_EQ(258, menuRow(menuFile, 4).choice.value);
+    EXPECT_STREQ("F3, Ctrl+Q", menuRow(menuFile, 4).accelerator);
     ASSERT_EQ(menuBindingCount(menuView), menuRowCount(menuView));
-    EXPECT_STREQ("~Energy plot", menuRow(menuView, menuBindingCount(menuView) - 1).text);
-    EXPECT_STREQ("e", menuRow(menuView, menuBindingCount(menuView) - 1).accelerator);
+    EXPECT_STREQ("Referen~ce", menuRow(menuView, menuBindingCount(menuView) - 1).text);
+    EXPECT_STREQ("b", menuRow(menuView, menuBindingCount(menuView) - 1).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, menuBindingCount(menuView) - 1).choice.kind);
-    EXPECT_EQ('e', menuRow(menuView, menuBindingCount(menuView) - 1).choice.value);
+    EXPECT_EQ('b', menuRow(menuView, menuBindingCount(menuView) - 1).choice.value);
     EXPECT_STREQ("~Reset view", menuRow(menuView, 0).text);
     EXPECT_STREQ("r", menuRow(menuView, 0).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, 0).choice.kind);
@@ -152,7 +161,8 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_EQ(GLUT_KEY_END, menuRow(menuView, 5).choice.value);
     EXPECT_EQ('f', menuRow(menuView, 6).choice.value);
     EXPECT_EQ('l', menuRow(menuView, 8).choice.value);
-    EXPECT_EQ('p', menuRow(menuView, 9).choice.value);
+    EXPECT_EQ('k', menuRow(menuView, 9).choice.value);
+    EXPECT_EQ('p', menuRow(menuView, 10).choice.value);
     // each item of a menu answers to a letter of its own
     auto letter = [](const char* text) { return std::tolower(static_cast<unsigned char>(std::strchr(text, '~')[1])); };
     for (int m = 0; m < menuCount; ++m)
@@ -184,9 +194,9 @@ TEST(MenuBar, ThePointerMovesTheHighlight) {
     const Step steps[] = {
         {30, 30, menuFile, 0, 1},   // onto Reload
         {31, 32, menuFile, 0, 0},   // still Reload
-        {30, 47, menuFile, -1, 1},  // the separator
-        {30, 60, menuFile, 2, 1},   // Exit
-        {300, 300, menuFile, 2, 0}, // away from the menu: the highlight stays
+        {30, 87, menuFile, -1, 1},  // the separator
+        {30, 100, menuFile, 4, 1},  // Exit
+        {300, 300, menuFile, 4, 0}, // away from the menu: the highlight stays
         {60, 10, menuView, -1, 1},  // over View
         {80, 30, menuView, 0, 1},   // Reset view
     };
@@ -217,8 +227,8 @@ TEST(MenuBar, ArrowKeysStepOverTheSeparator) {
         int menu, row;
     };
     const Step steps[] = {
-        {GLUT_KEY_DOWN, menuFile, 2}, {GLUT_KEY_DOWN, menuFile, 0}, {GLUT_KEY_UP, menuFile, 2},
-        {GLUT_KEY_HOME, menuFile, 0}, {GLUT_KEY_END, menuFile, 2},  {GLUT_KEY_RIGHT, menuView, 0},
+        {GLUT_KEY_DOWN, menuFile, 1}, {GLUT_KEY_DOWN, menuFile, 2}, {GLUT_KEY_DOWN, menuFile, 4}, {GLUT_KEY_DOWN, menuFile, 0},
+        {GLUT_KEY_UP, menuFile, 4}, {GLUT_KEY_HOME, menuFile, 0}, {GLUT_KEY_END, menuFile, 4},  {GLUT_KEY_RIGHT, menuView, 0},
         {GLUT_KEY_DOWN, menuView, 2}, {GLUT_KEY_END, menuView, menuBindingCount(menuView) - 1},  {GLUT_KEY_DOWN, menuView, 0},
         {GLUT_KEY_UP, menuView, menuBindingCount(menuView) - 1},   {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuVibrations, 0},
         {GLUT_KEY_F10, noMenu, -1},

@@ -97,28 +97,28 @@ TEST(MeasurementCaption, DistanceAngleDihedralFromTheAtomsShown) {
     const Case cases[] = {
         {"nothing", {{6, 0, 0, 0}}, {}, ""},
         {"one atom: its name", {{6, 0, 0, 0}, {8, 1, 0, 0}}, {2}, "O2"},
-        {"distance", {{6, 0, 0, 0}, {8, 1.4213, 0, 0}}, {1, 2}, "C1-O2 1.4213 A"},
-        {"distance in three dimensions", {{24, 0, 0, 0}, {8, 1.2, -1.1, 0.3}}, {2, 1}, "O2-Cr1 1.6553 A"},
+        {"distance", {{6, 0, 0, 0}, {8, 1.4213, 0, 0}}, {1, 2}, "C1-O2 1.4213 \xC5"},
+        {"distance in three dimensions", {{24, 0, 0, 0}, {8, 1.2, -1.1, 0.3}}, {2, 1}, "O2-Cr1 1.6553 \xC5"},
         {"tetrahedral angle",
          {{6, 1, 0, 0}, {6, 0, 0, 0}, {6, std::cos(tetrahedral), std::sin(tetrahedral), 0}},
          {1, 2, 3},
-         "C1-C2-C3 109.47 deg"},
-        {"straight angle", {{8, -1, 0, 0}, {6, 0, 0, 0}, {8, 1.2, 0, 0}}, {1, 2, 3}, "O1-C2-O3 180.00 deg"},
-        {"folded angle", {{8, 1, 0, 0}, {6, 0, 0, 0}, {8, 2, 0, 0}}, {1, 2, 3}, "O1-C2-O3 0.00 deg"},
+         "C1-C2-C3 109.47 \xB0"},
+        {"straight angle", {{8, -1, 0, 0}, {6, 0, 0, 0}, {8, 1.2, 0, 0}}, {1, 2, 3}, "O1-C2-O3 180.00 \xB0"},
+        {"folded angle", {{8, 1, 0, 0}, {6, 0, 0, 0}, {8, 2, 0, 0}}, {1, 2, 3}, "O1-C2-O3 0.00 \xB0"},
         {"gauche dihedral",
          {{6, 1, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 1.5}, {6, std::cos(-pi / 3), std::sin(-pi / 3), 1.5}},
          {1, 2, 3, 4},
-         "C1-C2-C3-C4 -60.00 deg"},
+         "C1-C2-C3-C4 -60.00 \xB0"},
         {"dihedral the other way round",
          {{6, 1, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 1.5}, {6, std::cos(pi / 3), std::sin(pi / 3), 1.5}},
          {1, 2, 3, 4},
-         "C1-C2-C3-C4 60.00 deg"},
+         "C1-C2-C3-C4 60.00 \xB0"},
         {"anti dihedral", {{6, 1, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 1.5}, {6, -1, 0, 1.5}}, {1, 2, 3, 4},
-         "C1-C2-C3-C4 180.00 deg"},
+         "C1-C2-C3-C4 180.00 \xB0"},
         {"almost eclipsed: no minus zero",
          {{6, 1, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 1.5}, {6, 1, -1e-6, 1.5}},
          {1, 2, 3, 4},
-         "C1-C2-C3-C4 0.00 deg"},
+         "C1-C2-C3-C4 0.00 \xB0"},
         {"coincident atoms: no angle", {{8, 1, 0, 0}, {6, 0, 0, 0}, {8, 0, 0, 0}}, {1, 2, 3},
          "O1-C2-O3 undefined"},
         {"collinear atoms: no dihedral", {{6, 0, 0, -1}, {6, 0, 0, 0}, {6, 0, 0, 1}, {6, 1, 0, 1}}, {1, 2, 3, 4},
@@ -126,7 +126,7 @@ TEST(MeasurementCaption, DistanceAngleDihedralFromTheAtomsShown) {
         {"symbol X and numbers past 9", {{0, 0, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 0},
                                           {6, 0, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 0}, {6, 0, 0, 0},
                                           {118, 0, 3, 4}},
-         {1, 11}, "X1-Og11 5.0000 A"},
+         {1, 11}, "X1-Og11 5.0000 \xC5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,9 +144,9 @@ TEST(MeasurementCaption, DistanceAngleDihedralFromTheAtomsShown) {
 TEST(MeasurementCaption, FollowsTheGeometryShown) {
     placeScene({{6, 0, 0, 0}, {8, 1.2, 0, 0}, {1, 2, 0, 0}}, 2.0);
     select({1, 2});
-    EXPECT_STREQ("C1-O2 1.2000 A", measurementCaption());
+    EXPECT_STREQ("C1-O2 1.2000 \xC5", measurementCaption());
     molecule.atoms[1].x = 1.25;
-    EXPECT_STREQ("C1-O2 1.2500 A", measurementCaption());
+    EXPECT_STREQ("C1-O2 1.2500 \xC5", measurementCaption());
     select({1, 3});
     setAtomCount(2);
     EXPECT_STREQ("C1", measurementCaption());
@@ -159,12 +159,12 @@ TEST(MeasurementCaption, ANoticeCoversItWhileShownAndTheLabelLimitIsSaid) {
     showMeasurementNotice("Saved x.png");
     EXPECT_STREQ("Saved x.png", measurementCaption());
     endMeasurementNotice();
-    EXPECT_STREQ("C1-O2 1.2000 A", measurementCaption());
+    EXPECT_STREQ("C1-O2 1.2000 \xC5", measurementCaption());
 
     select({});
     labelMode = labelsSymbols;
     setAtomCount(maxLabelledAtoms + 1);
-    EXPECT_STREQ("Labels are drawn for molecules of up to 2000 atoms.", measurementCaption());
+    EXPECT_STREQ("Labels of all atoms only up to 2000 atoms: l again labels the selected ones.", measurementCaption());
     labelMode = labelsNone;
     EXPECT_STREQ("", measurementCaption());
 }

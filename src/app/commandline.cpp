@@ -1,0 +1,361 @@
+// A run without a window: the actions and their options, the geometries
+// written through one buffered standard output, the picture handed to zarvex-png.
+#include "app/commandline.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "app/printable.h"
+#include "app/refusals.h"
+#include "app/xyzout.h"
+#include "input/filetype.h"
+#include "input/index.h"
+#include "input/readers.h"
+#include "input/reading.h"
+
+constexpr size_t outputBufferSize = size_t(1) << 20;  // bytes of standard output's buffer
+constexpr long rowWindowSize = 8L << 20;              // bytes of a plain file read at once for --all
+constexpr long framesPerBatch = 1024;               // geometries one thread formats at a time
+constexpr unsigned maxFormatThreads = 8;
+static char outputBuffer[outputBufferSize];
+static const char* const rendererName = "zarvex-png";
+
+std::string usageLine(const char* invocation) {
+    const std::string name = printableName(invocation ? invocation : "zarvex");
+    return "Usage: " + name + " <inputfile> | " + name +
+           " --xyz [--geometry K] | --all | --energies | --png OUT.png [--size WxH] [--geometry K] [--labels]"
+           " <inputfile>\n";
+}
+
+__attribute__((format(printf, 2, 3))) static int refuseArguments(char** argv, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::fputs("zarvex: ", stderr);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputs(usageLine(argv[0]).c_str(), stderr);
+    return 2;
+}
+
+// A geometry number: a nonzero integer, negative counting from the last.
+static bool readGeometryNumber(const char* text, long long* number) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value == 0 || text[0] == ' ' || text[0] == '+') return false;
+    *number = value;
+    return true;
+}
+
+// WxH: two whole numbers of pixels from 1 to maxPictureSide.
+static bool validPictureSize(const char* text) {
+    int width = 0, height = 0;
+    const char* place = text;
+    for (int* side : {&width, &height}) {
+        if (*place < '0' || *place > '9') return false;
+        long value = 0;
+        while (*place >= '0' && *place <= '9') {
+            value = value * 10 + (*place++ - '0');
+            if (value > maxPictureSide) return false;
+        }
+        *side = static_cast<int>(value);
+        if (side == &width && *place++ != 'x') return false;
+    }
+    return *place == '\0' && width >= 1 && height >= 1;
+}
+
+static int setAction(char** argv, CommandLine* line, int action, const char* option) {
+    if (line->action != actionNone && line->action != action)
+        return refuseArguments(argv, "%s and %s: one action at a time\n", line->actionOption, option);
+    if (line->action == action) return refuseArguments(argv, "%s given twice\n", option);
+    line->action = action;
+    line->actionOption = option;
+    return 0;
+}
+
+int parseCommandLine(int argc, char** argv, CommandLine* line) {
+    *line = CommandLine{};
+    int i = 1;
+    for (; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--") == 0) {
+            ++i;
+            break;
+        }
+        if (std::strncmp(argument, "--", 2) != 0) break;
+        const bool takesValue = std::strcmp(argument, "--geometry") == 0 || std::strcmp(argument, "--png") == 0 ||
+                                std::strcmp(argument, "--size") == 0;
+        if (takesValue && i + 1 >= argc) return refuseArguments(argv, "%s wants a value\n", argument);
+        int status = 0;
+        if (std::strcmp(argument, "--xyz") == 0) {
+            status = setAction(argv, line, actionXyz, argument);
+        } else if (std::strcmp(argument, "--all") == 0) {
+            status = setAction(argv, line, actionAll, argument);
+        } else if (std::strcmp(argument, "--energies") == 0) {
+            status = setAction(argv, line, actionEnergies, argument);
+        } else if (std::strcmp(argument, "--png") == 0) {
+            status = setAction(argv, line, actionPng, argument);
+            line->picture = argv[++i];
+        } else if (std::strcmp(argument, "--geometry") == 0) {
+            if (line->geometryGiven) return refuseArguments(argv, "--geometry given twice\n");
+            line->geometryText = argv[++i];
+            if (!readGeometryNumber(line->geometryText, &line->geometry))
+                return refuseArguments(argv, "--geometry %s: not a geometry number (1 the first, -1 the last)\n",
+                                       printableName(line->geometryText).c_str());
+            line->geometryGiven = true;
+        } else if (std::strcmp(argument, "--size") == 0) {
+            if (line->size) return refuseArguments(argv, "--size given twice\n");
+            line->size = argv[++i];
+            if (!validPictureSize(line->size))
+                return refuseArguments(argv, "--size %s: not WIDTHxHEIGHT in pixels from 1 to %d\n",
+                                       printableName(line->size).c_str(), maxPictureSide);
+        } else if (std::strcmp(argument, "--labels") == 0) {
+            line->labels = true;
+        } else {
+            return refuseArguments(argv, "%s: unknown option\n", printableName(argument).c_str());
+        }
+        if (status != 0) return status;
+    }
+    // --geometry alone asks for that one geometry as --xyz writes it
+    if (line->action == actionNone && line->geometryGiven) line->action = actionXyz;
+    if (line->action == actionNone) return refuseArguments(argv, "no action: --xyz, --all, --energies or --png\n");
+    if (line->geometryGiven && line->action != actionXyz && line->action != actionPng)
+        return refuseArguments(argv, "--geometry goes with --xyz or --png\n");
+    if ((line->size || line->labels) && line->action != actionPng)
+        return refuseArguments(argv, "%s goes with --png\n", line->size ? "--size" : "--labels");
+    if (i >= argc) return refuseArguments(argv, "no input file\n");
+    if (i + 1 < argc) return refuseArguments(argv, "%s: one input file only\n", printableName(argv[i + 1]).c_str());
+    line->path = argv[i];
+    return 0;
+}
+
+std::vector<std::string> pictureRendererArguments(const CommandLine& line) {
+    std::vector<std::string> arguments;
+    if (line.size) arguments.insert(arguments.end(), {"--size", line.size});
+    if (line.geometryGiven) arguments.insert(arguments.end(), {"--geometry", line.geometryText});
+    if (line.labels) arguments.push_back("--labels");
+    arguments.push_back(line.picture);
+    arguments.push_back(line.path);
+    return arguments;
+}
+
+// The refusals of the window's start-up, in its words.
+static int refuseUnknownKind() {
+    std::fputs(incorrectFileTypeText, stderr);
+    std::fputs(supportedTypesText, stderr);
+    return 1;
+}
+static int refuseNoCoordinates(const char* path) {
+    std::fputs(noCoordinatesText, stderr);
+    std::fputs(unopenedFileReason(path).c_str(), stderr);
+    return 1;
+}
+
+// Standard output as one buffered stream; the first failure is kept to be reported once.
+struct Output {
+    int error = 0;
+};
+static void writeOut(Output* output, const std::string& text) {
+    if (output->error != 0 || text.empty()) return;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) output->error = errno != 0 ? errno : EIO;
+}
+static int finishOutput(Output* output) {
+    if (output->error == 0 && std::fflush(stdout) != 0) output->error = errno != 0 ? errno : EIO;
+    if (output->error == 0) return 0;
+    std::fprintf(stderr, "zarvex: standard output: %s\n", std::strerror(output->error));
+    return 1;
+}
+
+static int writeLastGeometry(const char* path, int fileType) {
+    // A regular file is searched from its end as the window's start-up searches
+    // it; anything else is read to its end, a pipe whose writer pauses included.
+    struct stat status;
+    const bool regular = stat(path, &status) == 0 && S_ISREG(status.st_mode);
+    Reading reading;
+    const bool read = regular ? readInput(path, fileType, &reading) : readLastBlock(path, fileType, &reading);
+    if (!read || !reading.found || reading.atoms.empty())
+        return refuseNoCoordinates(path);
+    if (reading.droppedRows > 0) std::fprintf(stderr, "Only the first %zu atoms are written.\n", reading.atoms.size());
+    std::string text;
+    appendXyzFrame(&text, reading.atoms, xyzComment(path, 0, 0, nullptr));
+    Output output;
+    writeOut(&output, text);
+    return finishOutput(&output);
+}
+
+// The stretch of a plain file that the geometries' rows are taken from, in
+// file order: one read brings the rows of many geometries.
+struct RowWindow {
+    int fd = -1;
+    long long start = 0;  // file offset of bytes[0]
+    std::string bytes;
+};
+
+// Listed geometry `number` into the reading: from the window where the file
+// is plain and can be read again, else as the step keys load it.
+static bool loadListed(const GeometryIndex& index, const char* path, long number, RowWindow* window,
+                       Reading* reading) {
+    const GeometryEntry& entry = index.geometries[static_cast<size_t>(number)];
+    if (window->fd < 0) return loadGeometry(index, path, number, reading);
+    const long long end = entry.rowsOffset + entry.rowBytes;
+    if (entry.rowsOffset < window->start || end > window->start + static_cast<long long>(window->bytes.size())) {
+        window->start = entry.rowsOffset;
+        window->bytes.resize(static_cast<size_t>(std::max(rowWindowSize, entry.rowBytes)));
+        size_t got = 0;
+        while (got < window->bytes.size()) {
+            const ssize_t part = pread(window->fd, &window->bytes[got], window->bytes.size() - got,
+                                       static_cast<off_t>(window->start + static_cast<long long>(got)));
+            if (part < 0 && errno == EINTR) continue;
+            if (part <= 0) break;
+            got += static_cast<size_t>(part);
+        }
+        window->bytes.resize(got);
+        if (end > window->start + static_cast<long long>(got)) return false;  // the file became shorter
+    }
+    *reading = Reading();
+    reading->fileType = index.fileType;
+    setReadingRows(reading, index.fileType, entry.header, window->bytes.data() + (entry.rowsOffset - window->start),
+                   entry.rowBytes, entry.rowCount, entry.complete);
+    return reading->found;
+}
+
+// One thread's share of a round: consecutive geometries as XYZ text, up to the
+// first whose rows can't be read again.
+struct Batch {
+    long first, last;  // listed geometries, 0 the first
+    std::string text;
+    long failed;       // the geometry that could not be read, else -1
+};
+static void formatBatch(const GeometryIndex& index, const char* path, bool windowed, Batch* batch) {
+    RowWindow window;
+    if (windowed) window.fd = open(path, O_RDONLY | O_CLOEXEC);
+    Reading reading;
+    for (long number = batch->first; number <= batch->last; ++number) {
+        if (!loadListed(index, path, number, &window, &reading)) {
+            batch->failed = number;
+            break;
+        }
+        appendXyzFrame(&batch->text, reading.atoms, listedComment(index, path, number));
+    }
+    if (window.fd >= 0) close(window.fd);
+}
+
+static int writeListed(const CommandLine& line, int fileType) {
+    GeometryIndex index;
+    if (!buildGeometryIndex(line.path, fileType, &index) || index.geometries.empty())
+        return refuseNoCoordinates(line.path);
+    Output output;
+    if (line.action == actionEnergies) {
+        writeOut(&output, energiesTable(index));
+        return finishOutput(&output);
+    }
+    const long long dropped = index.droppedGeometries;
+    const long long count = static_cast<long long>(index.geometries.size()) + dropped;
+    long first = 0, last = static_cast<long>(index.geometries.size()) - 1;
+    if (line.action == actionXyz) {
+        const long long wanted = line.geometry > 0 ? line.geometry - 1 : count + line.geometry;
+        if (wanted < dropped || wanted >= count) {
+            std::fprintf(stderr, "zarvex: %s: no geometry %lld of %lld\n", printableName(line.path).c_str(),
+                         line.geometry, count);
+            return 1;
+        }
+        first = last = static_cast<long>(wanted - dropped);
+    } else if (dropped > 0) {
+        std::fprintf(stderr, "zarvex: %s: the first %lld geometries were not kept\n", printableName(line.path).c_str(),
+                     dropped);
+    }
+    // Rows of a plain file are formatted on several threads, a run of
+    // geometries each, and written in file order through the one stream.
+    const bool windowed = index.rereadable && !index.access;
+    const unsigned threads = windowed ? std::max(1u, std::min(maxFormatThreads, std::thread::hardware_concurrency())) : 1;
+    for (long next = first; next <= last;) {
+        std::vector<Batch> batches;
+        for (unsigned t = 0; t < threads && next <= last; ++t) {
+            const long end = std::min(last, next + framesPerBatch - 1);
+            batches.push_back(Batch{next, end, std::string(), -1});
+            next = end + 1;
+        }
+        std::vector<std::thread> workers;
+        for (size_t b = 1; b < batches.size(); ++b)
+            workers.emplace_back(formatBatch, std::cref(index), line.path, windowed, &batches[b]);
+        formatBatch(index, line.path, windowed, &batches[0]);
+        for (std::thread& worker : workers) worker.join();
+        for (const Batch& batch : batches) {
+            writeOut(&output, batch.text);
+            if (batch.failed < 0) continue;
+            finishOutput(&output);
+            std::fprintf(stderr, "zarvex: %s: geometry %lld can't be read again\n", printableName(line.path).c_str(),
+                         dropped + batch.failed + 1);
+            return 1;
+        }
+    }
+    return finishOutput(&output);
+}
+
+// zarvex-png beside the program, or in the libexec folder beside its bin.
+static std::string rendererPath() {
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return rendererName;
+    self[length] = '\0';
+    std::string folder(self);
+    folder.erase(folder.rfind('/') + 1);
+    const std::string beside = folder + rendererName;
+    if (access(beside.c_str(), X_OK) == 0) return beside;
+    const std::string libexec = folder + "../libexec/zarvex/" + rendererName;
+    if (access(libexec.c_str(), X_OK) == 0) return libexec;
+    return beside;
+}
+
+static int runPictureRenderer(const CommandLine& line) {
+    const std::string program = rendererPath();
+    const std::vector<std::string> arguments = pictureRendererArguments(line);
+    std::vector<char*> vector;
+    vector.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) vector.push_back(const_cast<char*>(argument.c_str()));
+    vector.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        std::fprintf(stderr, "zarvex: can't run %s: %s\n", printableName(program.c_str()).c_str(), std::strerror(errno));
+        return 1;
+    }
+    if (child == 0) {
+        execv(program.c_str(), vector.data());
+        std::fprintf(stderr, "zarvex: can't run %s: %s\n", printableName(program.c_str()).c_str(), std::strerror(errno));
+        _exit(1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return 1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    std::fprintf(stderr, "zarvex: %s ended by signal %d\n", rendererName, WTERMSIG(status));
+    return 1;
+}
+
+int runCommandLine(int argc, char** argv) {
+    if (argc < 2 || !argv[1] || std::strncmp(argv[1], "--", 2) != 0) return -1;
+    if (std::strcmp(argv[1], "--from-desktop") == 0) return -1;
+    CommandLine line;
+    const int parsed = parseCommandLine(argc, argv, &line);
+    if (parsed != 0) return parsed;
+    if (line.action == actionPng) return runPictureRenderer(line);
+    std::setvbuf(stdout, outputBuffer, _IOFBF, outputBufferSize);
+    const int fileType = detectFileType(line.path);
+    if (fileType == fileTypeNone) return refuseUnknownKind();
+    if (line.action == actionXyz && !line.geometryGiven) return writeLastGeometry(line.path, fileType);
+    return writeListed(line, fileType);
+}

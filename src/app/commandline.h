@@ -1,0 +1,44 @@
+// A run without a window: zarvex ACTION [OPTIONS] FILE writes a geometry, every
+// geometry or the energies on standard output, or has the picture drawn off-screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The actions; exactly one a run.
+constexpr int actionNone = 0;
+constexpr int actionXyz = 1;       // --xyz: one geometry as an XYZ frame, the last unless --geometry says
+constexpr int actionAll = 2;       // --all: every geometry, one frame each
+constexpr int actionEnergies = 3;  // --energies: the table of energies
+constexpr int actionPng = 4;       // --png OUT.png: the picture, drawn by zarvex-png
+
+constexpr int maxPictureSide = 16384;  // pixels, either side of --size
+
+// What the command line asks for; texts point into the argument vector.
+struct CommandLine {
+    int action = actionNone;
+    const char* actionOption = nullptr;  // how the action was named
+    const char* path = nullptr;      // FILE
+    bool geometryGiven = false;
+    long long geometry = 0;          // --geometry K: 1 the first, -1 the last
+    const char* geometryText = nullptr;
+    const char* picture = nullptr;   // --png's OUT.png
+    const char* size = nullptr;      // --size's WxH, as given
+    bool labels = false;             // --labels
+};
+
+// The usage of both forms, one line, with the invocation name.
+std::string usageLine(const char* invocation);
+
+// Parses the arguments after the program's name; 0, or 2 after one line
+// naming the bad option or argument and the usage line on standard error.
+int parseCommandLine(int argc, char** argv, CommandLine* line);
+
+// The arguments zarvex-png is given after its own name:
+// [--size WxH] [--geometry K] [--labels] OUT.png FILE.
+std::vector<std::string> pictureRendererArguments(const CommandLine& line);
+
+// The run's exit status when the first argument starts with "--" and is not
+// one the viewer or the console options take; -1 when the command line is
+// the viewer's. No banner, no window, no X connection.
+int runCommandLine(int argc, char** argv);
