@@ -12,8 +12,10 @@
 #include "input/filetype.h"
 #include "input/readers.h"
 #include "model/animation.h"
+#include "model/elements.h"
 #include "model/molecule.h"
 #include "render/bigframe.h"
+#include "render/frame.h"
 #include "support/outputs.h"
 #include "support/recorder.h"
 #include "support/support.h"
@@ -354,4 +356,45 @@ TEST_F(VibrationView, AStepThatReadsNothingLeavesTheAtomsAtRest) {
     ASSERT_EQ(3, molecule.atomCount);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rest[size_t(i)].x, molecule.atoms[i].x);
     stopSteppingGeometries();
+}
+
+// In the frame's calls: one arrow per moving atom once `a` shows them, each
+// line along the atom's displacement from the atom's place in this frame.
+TEST_F(VibrationView, TheFrameDrawsAnArrowAlongEachDisplacement) {
+    VibrationSection s = waterLike({1595.0});
+    s.modes[0].displacement = {0.0, -0.07, 0.0, 0.43, 0.56, 0.0, -0.002, 0.0, 0.0};  // the last below 5%
+    startWith({s});
+    reshapeWindow(600, 600);
+    toggleModePanel();
+    clockNow += 0.125;
+    clearRecordedCalls();
+    displayFrame();
+    EXPECT_EQ(0, countCalls("gluDisk")) << "no arrows before a";
+    toggleArrows();
+    clearRecordedCalls();
+    displayFrame();
+    EXPECT_EQ(2, countCalls("gluDisk")) << "one cone base an arrow";
+    std::vector<RecordedCall> ends;
+    bool inLines = false;
+    for (const RecordedCall& c : recordedCalls) {
+        if (c.name == "glBegin") inLines = c.args[0] == GL_LINES;
+        if (c.name == "glEnd") inLines = false;
+        if (inLines && c.name == "glVertex3d") ends.push_back(c);
+    }
+    ASSERT_EQ(4u, ends.size());
+    const std::vector<double>& d = s.modes[0].displacement;
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const double length = std::sqrt(d[3 * k] * d[3 * k] + d[3 * k + 1] * d[3 * k + 1]);
+        const double along[2] = {ends[2 * k + 1].args[0] - ends[2 * k].args[0],
+                                 ends[2 * k + 1].args[1] - ends[2 * k].args[1]};
+        const double drawn = std::hypot(along[0], along[1]);
+        EXPECT_NEAR(d[3 * k] / length, along[0] / drawn, 1e-12);
+        EXPECT_NEAR(d[3 * k + 1] / length, along[1] / drawn, 1e-12);
+        EXPECT_NEAR(0.0, ends[2 * k + 1].args[2] - ends[2 * k].args[2], 1e-12);
+        // the line starts on the sphere of the atom where this frame has it
+        const Atom& atom = molecule.atoms[k];
+        EXPECT_NEAR(0.5 * elementStyle(atom.atomicNumber).radius,
+                    std::hypot(ends[2 * k].args[0] - atom.x, ends[2 * k].args[1] - atom.y), 1e-12);
+    }
 }
