@@ -18,12 +18,14 @@
 #include <thread>
 
 #include "app/printable.h"
+#include "app/measurerun.h"
 #include "app/refusals.h"
 #include "app/xyzout.h"
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "input/reading.h"
+#include "input/scan.h"
 
 constexpr size_t outputBufferSize = size_t(1) << 20;  // bytes of standard output's buffer
 constexpr long rowWindowSize = 8L << 20;              // bytes of a plain file read at once for --all
@@ -35,8 +37,8 @@ static const char* const rendererName = "zarvex-png";
 std::string usageLine(const char* invocation) {
     const std::string name = printableName(invocation ? invocation : "zarvex");
     return "Usage: " + name + " <inputfile> | " + name +
-           " --xyz [--geometry K] | --all | --energies | --png OUT.png [--size WxH] [--geometry K] [--labels]"
-           " <inputfile>\n";
+           " --xyz [--geometry K] | --all | --energies | --points | --measure A,B[,C[,D]]"
+           " | --png OUT.png [--size WxH] [--geometry K] [--labels] <inputfile>\n";
 }
 
 __attribute__((format(printf, 2, 3))) static int refuseArguments(char** argv, const char* format, ...) {
@@ -77,6 +79,25 @@ static bool validPictureSize(const char* text) {
     return *place == '\0' && width >= 1 && height >= 1;
 }
 
+// A,B[,C[,D]]: two to four atom numbers from 1, comma-separated.
+static bool readMeasuredAtoms(const char* text, CommandLine* line) {
+    line->measuredCount = 0;
+    const char* place = text;
+    for (;;) {
+        if (*place < '0' || *place > '9' || line->measuredCount == 4) return false;
+        long value = 0;
+        while (*place >= '0' && *place <= '9') {
+            value = value * 10 + (*place++ - '0');
+            if (value > INT_MAX) return false;
+        }
+        if (value < 1) return false;
+        line->measured[line->measuredCount++] = static_cast<int>(value);
+        if (*place == '\0') break;
+        if (*place++ != ',') return false;
+    }
+    return line->measuredCount >= 2;
+}
+
 static int setAction(char** argv, CommandLine* line, int action, const char* option) {
     if (line->action != actionNone && line->action != action)
         return refuseArguments(argv, "%s and %s: one action at a time\n", line->actionOption, option);
@@ -97,7 +118,7 @@ int parseCommandLine(int argc, char** argv, CommandLine* line) {
         }
         if (std::strncmp(argument, "--", 2) != 0) break;
         const bool takesValue = std::strcmp(argument, "--geometry") == 0 || std::strcmp(argument, "--png") == 0 ||
-                                std::strcmp(argument, "--size") == 0;
+                                std::strcmp(argument, "--size") == 0 || std::strcmp(argument, "--measure") == 0;
         if (takesValue && i + 1 >= argc) return refuseArguments(argv, "%s wants a value\n", argument);
         int status = 0;
         if (std::strcmp(argument, "--xyz") == 0) {
@@ -106,6 +127,13 @@ int parseCommandLine(int argc, char** argv, CommandLine* line) {
             status = setAction(argv, line, actionAll, argument);
         } else if (std::strcmp(argument, "--energies") == 0) {
             status = setAction(argv, line, actionEnergies, argument);
+        } else if (std::strcmp(argument, "--points") == 0) {
+            status = setAction(argv, line, actionPoints, argument);
+        } else if (std::strcmp(argument, "--measure") == 0) {
+            status = setAction(argv, line, actionMeasure, argument);
+            if (status == 0 && !readMeasuredAtoms(argv[++i], line))
+                return refuseArguments(argv, "--measure %s: not two to four atom numbers from 1, as 1,2 or 1,2,3,4\n",
+                                       printableName(argv[i]).c_str());
         } else if (std::strcmp(argument, "--png") == 0) {
             status = setAction(argv, line, actionPng, argument);
             line->picture = argv[++i];
@@ -131,7 +159,8 @@ int parseCommandLine(int argc, char** argv, CommandLine* line) {
     }
     // --geometry alone asks for that one geometry as --xyz writes it
     if (line->action == actionNone && line->geometryGiven) line->action = actionXyz;
-    if (line->action == actionNone) return refuseArguments(argv, "no action: --xyz, --all, --energies or --png\n");
+    if (line->action == actionNone)
+        return refuseArguments(argv, "no action: --xyz, --all, --energies, --points, --measure or --png\n");
     if (line->geometryGiven && line->action != actionXyz && line->action != actionPng)
         return refuseArguments(argv, "--geometry goes with --xyz or --png\n");
     if ((line->size || line->labels) && line->action != actionPng)
@@ -305,6 +334,30 @@ static int writeListed(const CommandLine& line, int fileType) {
     return finishOutput(&output);
 }
 
+// A scan's points, as the window's g key lists them.
+static int writePoints(const char* path) {
+    ScanPoints points;
+    if (!listFileScanPoints(path, &points)) {
+        std::fprintf(stderr, "zarvex: %s: no scan points\n", printableName(path).c_str());
+        return 1;
+    }
+    writeScanPoints(stdout, points);
+    Output output;
+    if (std::ferror(stdout)) output.error = EIO;
+    return finishOutput(&output);
+}
+
+// The measurement through every geometry the step keys step through.
+static int writeMeasurement(const CommandLine& line, int fileType) {
+    GeometryIndex index;
+    if (!buildGeometryIndex(line.path, fileType, &index) || index.geometries.empty())
+        return refuseNoCoordinates(line.path);
+    measureAlongList(index, line.path, line.measured, line.measuredCount, stdout);
+    Output output;
+    if (std::ferror(stdout)) output.error = EIO;
+    return finishOutput(&output);
+}
+
 // zarvex-png beside the program, or in the libexec folder beside its bin.
 static std::string rendererPath() {
     char self[PATH_MAX];
@@ -357,5 +410,7 @@ int runCommandLine(int argc, char** argv) {
     const int fileType = detectFileType(line.path);
     if (fileType == fileTypeNone) return refuseUnknownKind();
     if (line.action == actionXyz && !line.geometryGiven) return writeLastGeometry(line.path, fileType);
+    if (line.action == actionPoints) return writePoints(line.path);
+    if (line.action == actionMeasure) return writeMeasurement(line, fileType);
     return writeListed(line, fileType);
 }

@@ -11,6 +11,8 @@ constexpr int actionXyz = 1;       // --xyz: one geometry as an XYZ frame, the l
 constexpr int actionAll = 2;       // --all: every geometry, one frame each
 constexpr int actionEnergies = 3;  // --energies: the table of energies
 constexpr int actionPng = 4;       // --png OUT.png: the picture, drawn by zarvex-png
+constexpr int actionPoints = 5;    // --points: a scan's points as a table
+constexpr int actionMeasure = 6;   // --measure A,B[,C[,D]]: a distance, angle or dihedral through every geometry
 
 constexpr int maxPictureSide = 16384;  // pixels, either side of --size
 
@@ -25,6 +27,8 @@ struct CommandLine {
     const char* picture = nullptr;   // --png's OUT.png
     const char* size = nullptr;      // --size's WxH, as given
     bool labels = false;             // --labels
+    int measured[4] = {};            // --measure's atom numbers, from 1
+    int measuredCount = 0;           // 2 to 4
 };
 
 // The usage of both forms, one line, with the invocation name.

@@ -14,6 +14,7 @@
 #include "input/index.h"
 #include "input/pipefeed.h"
 #include "input/readers.h"
+#include "input/scan.h"
 #include "model/molecule.h"
 #include "render/energytext.h"
 
@@ -24,10 +25,42 @@ static GeometryIndex geometries;
 static bool stepping = false;
 static long shownGeometry = 0;  // index into geometries.geometries
 static char caption[captionSize] = "";
+// A scan's points, listed with the geometries; while shown the step keys step through them.
+static ScanPoints scan;
+static GeometryIndex pointList;   // the points' entries as a list, for the plot
+static bool pointsShown = false;
+static long shownPoint = 0;        // index into scan.points
+static int topScan = -1;           // the file's top: -1 not yet looked at, else 0 or 1 for a scan
+static ScanTop top;
+
+// Whether the file's top defines a scan; looked at once, in what detection kept.
+static bool fileIsScan() {
+    if (topScan < 0) topScan = detectScan(currentFileType, &top) ? 1 : 0;
+    return topScan == 1;
+}
 
 static void writeCaption() {
     if (!stepping) {
+        // A scan opens on its last point, as the top counts and defines it.
         caption[0] = '\0';
+        if (fileIsScan()) {
+            formatScanPoint(top, top.pointCount, top.pointCount, top.hasLastValue, top.lastValue, caption,
+                            sizeof caption);
+        }
+        return;
+    }
+    if (pointsShown) {
+        const ScanPoint& point = scan.points[static_cast<size_t>(shownPoint)];
+        const long count = static_cast<long>(scan.points.size());
+        formatScanPoint(scan.top, shownPoint + 1, count, true, point.value, caption, sizeof caption);
+        if (point.hasEnergy) {
+            char energy[energyTextSize];
+            formatEnergy(point.energy, energy);
+            const size_t used = std::strlen(caption);
+            std::snprintf(caption + used, sizeof caption - used, ", E = %s Eh", energy);
+        }
+        const size_t usedSoFar = std::strlen(caption);
+        std::snprintf(caption + usedSoFar, sizeof caption - usedSoFar, "%s", followingCaption());
         return;
     }
     const long long dropped = geometries.droppedGeometries;
@@ -62,7 +95,39 @@ static bool showGeometry(long number, bool prepare) {
     return true;
 }
 
-// The first step key lists the geometries; the shown one is the last.
+// A scan's points over the listed geometries; false, none shown, for a file that is no scan.
+static bool listPoints() {
+    pointsShown = false;
+    pointList = GeometryIndex();
+    if (!fileIsScan() || !listScanPoints(inputPath, geometries, top, &scan)) return false;
+    pointList.fileType = geometries.fileType;
+    pointList.built = true;
+    for (const ScanPoint& point : scan.points) {
+        GeometryEntry entry = geometries.geometries[static_cast<size_t>(point.geometry)];
+        entry.hasEnergy = point.hasEnergy;
+        entry.energy = point.energy;
+        entry.rows.clear();
+        pointList.geometries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+// The points no longer follow the list once it changes: every geometry is stepped through.
+static void forgetPoints() {
+    pointsShown = false;
+    scan = ScanPoints();
+    pointList = GeometryIndex();
+}
+
+// Shows point `number` of the scan: its geometry of the whole list.
+static bool showPoint(long number, bool prepare) {
+    const long geometry = scan.points[static_cast<size_t>(number)].geometry;
+    if (geometry != shownGeometry && !showGeometry(geometry, prepare)) return false;
+    shownPoint = number;
+    return true;
+}
+
+// The first step key lists the geometries; the shown one is the last, of a scan its last point.
 static bool startStepping() {
     GeometryIndex listed;
     bool found = takeOnePassIndex(&listed);
@@ -76,6 +141,7 @@ static bool startStepping() {
     geometries = std::move(listed);
     stepping = true;
     shownGeometry = static_cast<long>(geometries.geometries.size()) - 1;
+    if (listPoints()) pointsShown = showPoint(static_cast<long>(scan.points.size()) - 1, true);
     return true;
 }
 
@@ -85,6 +151,20 @@ bool onGeometryKey(int specialKey) {
         return false;
     const bool first = !stepping;
     if (first && !startStepping()) return true;
+    if (pointsShown) {
+        const long lastPoint = static_cast<long>(scan.points.size()) - 1;
+        long point = shownPoint;
+        switch (specialKey) {
+            case GLUT_KEY_PAGE_DOWN: point = shownPoint < lastPoint ? shownPoint + 1 : lastPoint; break;
+            case GLUT_KEY_PAGE_UP: point = shownPoint > 0 ? shownPoint - 1 : 0; break;
+            case GLUT_KEY_HOME: point = 0; break;
+            default: point = lastPoint; break;
+        }
+        const bool movedPoint = point != shownPoint && showPoint(point, true);
+        writeCaption();
+        if (movedPoint || first) glutPostRedisplay();
+        return true;
+    }
     const long last = static_cast<long>(geometries.geometries.size()) - 1;
     long target = shownGeometry;
     switch (specialKey) {
@@ -101,15 +181,21 @@ bool onGeometryKey(int specialKey) {
     return true;
 }
 
-const char* geometryCaption() { return caption; }
+const char* geometryCaption() {
+    if (!stepping) writeCaption();
+    return caption;
+}
 
 bool steppingGeometries() { return stepping; }
 
 void stopSteppingGeometries() {
+    forgetPoints();
     geometries = GeometryIndex();
     stepping = false;
     shownGeometry = 0;
-    writeCaption();
+    // The next input's top is looked at when its caption is first asked for.
+    topScan = -1;
+    caption[0] = '\0';
 }
 
 bool reloadGeometries(const char* path) {
@@ -117,10 +203,18 @@ bool reloadGeometries(const char* path) {
     if (!buildGeometryIndex(path, currentFileType, &listed) || !listed.geometries.back().complete) return false;
     GeometryIndex previous = std::move(geometries);
     geometries = std::move(listed);
-    if (!showGeometry(static_cast<long>(geometries.geometries.size()) - 1, false)) {
+    const bool hadPoints = pointsShown;
+    forgetPoints();
+    const bool points = hadPoints && listPoints();
+    const long last = points ? scan.points.back().geometry : static_cast<long>(geometries.geometries.size()) - 1;
+    if (!showGeometry(last, false)) {
         geometries = std::move(previous);
+        forgetPoints();
+        writeCaption();
         return false;
     }
+    pointsShown = points;
+    shownPoint = points ? static_cast<long>(scan.points.size()) - 1 : 0;
     writeCaption();
     return true;
 }
@@ -131,6 +225,7 @@ bool adoptGeometries(GeometryIndex&& listed) {
         return true;
     }
     if (listed.geometries.empty() || !listed.geometries.back().complete) return false;
+    forgetPoints();
     geometries = std::move(listed);
     shownGeometry = static_cast<long>(geometries.geometries.size()) - 1;
     writeCaption();
@@ -170,6 +265,7 @@ void appendGeometries(std::vector<GeometryEntry>&& added, const EntryEnergy* las
         if (settled) refreshGeometryCaption();
         return;
     }
+    forgetPoints();
     const bool atLast = shownGeometry == static_cast<long>(geometries.geometries.size()) - 1;
     for (GeometryEntry& entry : added) geometries.geometries.push_back(std::move(entry));
     if (atLast) showGeometry(static_cast<long>(geometries.geometries.size()) - 1, true);
@@ -181,6 +277,7 @@ bool replaceGeometries(GeometryIndex&& listed, bool keepPlace) {
     if (listed.geometries.empty()) return false;
     const bool atLast = !stepping || shownGeometry == static_cast<long>(geometries.geometries.size()) - 1;
     const long place = shownGeometry;
+    forgetPoints();
     GeometryIndex previous = std::move(geometries);
     geometries = std::move(listed);
     const long last = static_cast<long>(geometries.geometries.size()) - 1;
@@ -211,7 +308,47 @@ void refreshGeometryCaption() {
 
 long shownGeometryIndex() { return shownGeometry; }
 
+// Points listed or every geometry: the `g` key.
+void switchScanPoints() {
+    if (!fileIsScan() || !listGeometries() || (!pointsShown && scan.points.empty() && !listPoints())) return;
+    if (pointsShown) {
+        pointsShown = false;
+    } else {
+        // The point of the shown geometry's optimisation: the first at or after it.
+        long point = 0;
+        const long lastPoint = static_cast<long>(scan.points.size()) - 1;
+        while (point < lastPoint && scan.points[static_cast<size_t>(point)].geometry < shownGeometry) ++point;
+        pointsShown = showPoint(point, true);
+    }
+    writeCaption();
+    glutPostRedisplay();
+}
+
+const ScanPoints* shownScanPoints() { return pointsShown ? &scan : nullptr; }
+
+const GeometryIndex& plottedGeometries() { return pointsShown ? pointList : geometries; }
+
+long plottedShownNumber() { return pointsShown ? shownPoint : shownGeometry; }
+
+bool showPlottedNumber(long number) {
+    if (!pointsShown) return showListedGeometry(number);
+    if (number < 0 || number >= static_cast<long>(scan.points.size())) return false;
+    const bool moved = number != shownPoint && showPoint(number, true);
+    writeCaption();
+    if (moved) glutPostRedisplay();
+    return moved;
+}
+
+bool plottedEndLabels(char* first, char* last, size_t size) {
+    if (!pointsShown) return false;
+    std::snprintf(first, size, "%.2f", scan.points.front().value);
+    std::snprintf(last, size, "%.2f", scan.points.back().value);
+    return true;
+}
+
 bool showListedGeometry(long number) {
+    // One geometry of the whole list asked for: every geometry is stepped through from it.
+    if (pointsShown && number >= 0 && number < static_cast<long>(geometries.geometries.size())) pointsShown = false;
     if (!stepping || number < 0 || number >= static_cast<long>(geometries.geometries.size())) return false;
     const bool moved = number != shownGeometry && showGeometry(number, true);
     writeCaption();
@@ -239,6 +376,7 @@ bool takePipeGeometries(bool showNewest) {
     // News of only an energy settled changes the caption and the plot, not the molecule.
     const bool grew = came && (regrouped || !news.added.empty());
     // The list's numbering moves on by the geometries no longer kept; the shown one keeps its number.
+    if (came) forgetPoints();
     if (came) shownGeometry -= static_cast<long>(joinPipeNews(&geometries, std::move(news)));
     const long last = static_cast<long>(geometries.geometries.size()) - 1;
     // Another list: stepped back, the same place in it, as following a file keeps it; else its newest.

@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "input/index.h"
+#include "input/scan.h"
 
 // Page Down, Page Up, Home or End: shows the next, the previous, the first
 // or the last geometry of the file, keeping the turn, the zoom and the
 // lights. False, doing nothing, for any other key.
 bool onGeometryKey(int specialKey);
 
-// "Geometry K of N" from the first step key on, with ", E = <hartree> Eh" where the
+// "Geometry K of N" from the first step key on, or while a scan's points are
+// shown "Scan point K of N, NAME = value" (before the first step key, of a
+// scan, its last point as the file's top gives it), with ", E = <hartree> Eh" where the
 // shown geometry has an energy; "" before it. "Geometry K of at least N" where
 // memory ran out while listing.
 const char* geometryCaption();
@@ -62,3 +65,16 @@ bool listGeometries();
 long shownGeometryIndex();
 // Shows listed geometry `number` (0 the first) as the step keys do; false when it is not shown anew.
 bool showListedGeometry(long number);
+
+// A scan: its points, every geometry, in turn (the `g` key); the step keys
+// step through what is shown. Nothing for a file that is no scan.
+void switchScanPoints();
+// The scan's points while they are shown; null while every geometry is.
+const ScanPoints* shownScanPoints();
+// What the energy plot shows: the points while they are shown, else every
+// listed geometry; which of them is on screen; showing one; the x axis's end
+// labels, the first and the last point's values (false: the plot numbers them).
+const GeometryIndex& plottedGeometries();
+long plottedShownNumber();
+bool showPlottedNumber(long number);
+bool plottedEndLabels(char* first, char* last, size_t size);

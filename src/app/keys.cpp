@@ -75,6 +75,7 @@ const KeyBinding keyBindings[] = {
                                                                                                                                           "a click on it shows one"},
     {false, 'b',                 plain, toggleReference,  0,          menuView, "Referen~ce",          "b",         "b",                  "the shown geometry as the reference: the others show their RMSD\n"
                                                                                                                                           "to it and its bonds in grey; b on it lets it go"},
+    {false, 'g',                 plain, switchScanPoints, 0,          menuView, "Sc~an points",        "g",         "g",                  "a scan: its points, every geometry, in turn"},
     {false, 'v',                 plain, toggleModePanel,  0,          menuVibrations, "~Modes",        "v",         "v",                  "the mode panel of the vibrations, at the right: shown (going to their\n"
                                                                                                                                           "geometry, animating the first imaginary mode, else the lowest), hidden"},
     {false, 0,                   any,   nullptr,          0,          menuVibrations, nullptr,         nullptr,     nullptr,              nullptr},

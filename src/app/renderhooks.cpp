@@ -13,9 +13,10 @@
 #include "render/referencebonds.h"
 
 const char* (*shownCaption)() = geometryCaption;
-const GeometryIndex& (*plottedList)() = listedGeometries;
-long (*plottedShownIndex)() = shownGeometryIndex;
-bool (*showPlottedGeometry)(long number) = showListedGeometry;
+const GeometryIndex& (*plottedList)() = plottedGeometries;
+long (*plottedShownIndex)() = plottedShownNumber;
+bool (*showPlottedGeometry)(long number) = showPlottedNumber;
+bool (*plottedAxisEnds)(char* first, char* last, size_t size) = plottedEndLabels;
 void (*frameDrawn)() = capturePicture;
 bool (*measuredValues)(MeasuredRun* run) = currentMeasurement;
 bool (*shownReference)(ReferenceShape* shape) = referenceShape;

@@ -16,6 +16,7 @@
 #include "input/markers.h"
 #include "input/pieces.h"
 #include "input/pipefeed.h"
+#include "input/scan.h"
 
 int currentFileType = 0;
 bool wideMarkerScan = true;
@@ -469,6 +470,8 @@ int detectFileType(const char* path) {
     std::chrono::steady_clock::time_point laterSince;
     for (;;) {
         findMarkers(&source, &set, scan);
+        // Scan detection looks at the file's first bytes when asked: they are kept as they are read here anyway.
+        keepFileTop(source.bytes, source.offset, source.count);
         noteLaterKinds(&source, &later);
         long stop;
         fileType = completedFileType(set, &stop);

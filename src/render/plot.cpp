@@ -155,10 +155,13 @@ void drawEnergyPlot() {
     }
     drawOverlayText(p.bandX + 6, p.top + 22, "kcal/mol");
     drawOverlayText(p.bandX + 6, p.bottom, "0.00");
-    std::snprintf(text, sizeof text, "%lld", index.droppedGeometries + 1);
+    char lastText[64];
+    if (!plottedAxisEnds(text, lastText, sizeof text)) {
+        std::snprintf(text, sizeof text, "%lld", index.droppedGeometries + 1);
+        std::snprintf(lastText, sizeof lastText, "%lld", index.droppedGeometries + static_cast<long long>(n));
+    }
     drawOverlayText(p.left, p.bottom + 14, text);
-    std::snprintf(text, sizeof text, "%lld", index.droppedGeometries + static_cast<long long>(n));
-    drawOverlayText(p.right - 6 * static_cast<int>(std::char_traits<char>::length(text)), p.bottom + 14, text);
+    drawOverlayText(p.right - 6 * static_cast<int>(std::char_traits<char>::length(lastText)), p.bottom + 14, lastText);
     glPopAttrib();
 }
 

@@ -1,6 +1,8 @@
 // The energy plot: every listed geometry's energy relative to the lowest, in a band across the window's bottom.
 #pragma once
 
+#include <cstddef>
+
 #include "input/index.h"
 
 constexpr double kcalPerHartree = 627.509474;  // kcal/mol per hartree
@@ -22,6 +24,8 @@ long plotIndexAt(const PlotLayout& p, int x, long n);
 extern const GeometryIndex& (*plottedList)();     // the listed geometries
 extern long (*plottedShownIndex)();               // which of them is on screen, 0 the first
 extern bool (*showPlottedGeometry)(long number);  // shows one as the step keys do
+// The x axis's end labels where the list is not numbered (a scan's first and last values); false: numbered.
+extern bool (*plottedAxisEnds)(char* first, char* last, size_t size);
 
 // Shows the plot or hides it; the `e` key lists the file's geometries before it shows it.
 // hidePlot makes room for another plot of the band, without a redisplay.

@@ -12,6 +12,7 @@
 //   p                   save the window's picture as a PNG file
 //   f                   follow the file as it grows: on, off
 //   e                   show or hide the energy plot across the bottom of the window
+//   g                   a scan: its points or every geometry, in turn
 //   Esc                 end the process at once, status 0
 //   left or right drag  1 degree per pixel: about y by the x movement, then about x by the y movement;
 //                       the button that started it owns it, other buttons meanwhile do nothing

@@ -19,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "app/measurerun.h"
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/readers.h"
+#include "input/scan.h"
 #include "model/symbols.h"
 #include "support/realdata.h"
 #include "support/support.h"
@@ -30,7 +32,7 @@ namespace {
 
 const std::string benzene = std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log";
 const std::string usage =
-    "Usage: zarvex <inputfile> | zarvex --xyz [--geometry K] | --all | --energies | --png OUT.png [--size WxH] "
+    "Usage: zarvex <inputfile> | zarvex --xyz [--geometry K] | --all | --energies | --points | --measure A,B[,C[,D]] | --png OUT.png [--size WxH] "
     "[--geometry K] [--labels] <inputfile>\n";
 const std::string incorrectType =
     "Incorrect file type.\n"
@@ -222,7 +224,17 @@ TEST(CommandLine, RefusalsAndTheirStatus) {
         {"an action twice", {"zarvex", "--all", "--all", benzene}, "zarvex: --all given twice\n" + usage, 2},
         {"no file", {"zarvex", "--xyz"}, "zarvex: no input file\n" + usage, 2},
         {"two files", {"zarvex", "--xyz", benzene, benzene}, "zarvex: " + benzene + ": one input file only\n" + usage, 2},
-        {"no action", {"zarvex", "--labels", benzene}, "zarvex: no action: --xyz, --all, --energies or --png\n" + usage, 2},
+        {"no action", {"zarvex", "--labels", benzene},
+         "zarvex: no action: --xyz, --all, --energies, --points, --measure or --png\n" + usage, 2},
+        {"--measure of one atom", {"zarvex", "--measure", "3", benzene},
+         "zarvex: --measure 3: not two to four atom numbers from 1, as 1,2 or 1,2,3,4\n" + usage, 2},
+        {"--measure of five atoms", {"zarvex", "--measure", "1,2,3,4,5", benzene},
+         "zarvex: --measure 1,2,3,4,5: not two to four atom numbers from 1, as 1,2 or 1,2,3,4\n" + usage, 2},
+        {"--measure of atom 0", {"zarvex", "--measure", "0,1", benzene},
+         "zarvex: --measure 0,1: not two to four atom numbers from 1, as 1,2 or 1,2,3,4\n" + usage, 2},
+        {"--measure with a blank", {"zarvex", "--measure", "1, 2", benzene},
+         "zarvex: --measure 1, 2: not two to four atom numbers from 1, as 1,2 or 1,2,3,4\n" + usage, 2},
+        {"--points of no scan", {"zarvex", "--points", benzene}, "zarvex: " + benzene + ": no scan points\n", 1},
         {"--geometry without its number", {"zarvex", "--geometry"}, "zarvex: --geometry wants a value\n" + usage, 2},
         {"--geometry 0", {"zarvex", "--xyz", "--geometry", "0", benzene},
          "zarvex: --geometry 0: not a geometry number (1 the first, -1 the last)\n" + usage, 2},
@@ -255,6 +267,36 @@ TEST(CommandLine, RefusalsAndTheirStatus) {
         EXPECT_EQ(c.err, run.err);
         EXPECT_EQ(c.status, run.status);
     }
+}
+
+// --points and --measure write what the window's g and m keys show, as tables.
+TEST(CommandLine, PointsAndMeasureWriteTheirTables) {
+    const std::string scan = realDataFile("scan/gaussian/g16_dvb_scan_relaxed.log");
+    ProgramRun run = runProgram({"zarvex", "--points", scan});
+    ASSERT_EQ(0, run.status) << run.err;
+    ScanPoints points;
+    ASSERT_TRUE(listFileScanPoints(scan.c_str(), &points));
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* table = open_memstream(&text, &size);
+    writeScanPoints(table, points);
+    std::fclose(table);
+    EXPECT_EQ(std::string(text, size), run.out);
+    std::free(text);
+    EXPECT_EQ(0u, run.out.rfind("point\tD25\tE/Eh\tdE/kcal mol-1\n", 0));
+
+    const std::string optimisation = realDataFile("gaussian/g03_benzene_opt.g03");
+    run = runProgram({"zarvex", "--measure", "1,2,3,4", optimisation});
+    ASSERT_EQ(0, run.status) << run.err;
+    GeometryIndex index;
+    ASSERT_TRUE(buildGeometryIndex(optimisation.c_str(), detectFileType(optimisation.c_str()), &index));
+    const int atoms[] = {1, 2, 3, 4};
+    table = open_memstream(&text, &size);
+    ASSERT_TRUE(measureAlongList(index, optimisation.c_str(), atoms, 4, table));
+    std::fclose(table);
+    EXPECT_EQ(std::string(text, size), run.out);
+    std::free(text);
+    EXPECT_EQ(0u, run.out.rfind("geometry\tvalue\n1\t", 0));
 }
 
 // "./--name" is a file, however it is spelt; "--" ends the options.

@@ -133,6 +133,14 @@ std::vector<std::string> realFiles() {
         while (dirent* file = readdir(inner)) {
             std::string fileName = file->d_name;
             if (fileName[0] == '.' || (fileName.size() > 3 && fileName.compare(fileName.size() - 3, 3, ".md") == 0)) continue;
+            // A folder of folders by program (scan/gaussian): its files, one level down.
+            if (DIR* deeper = opendir((root + "/" + name + "/" + fileName).c_str())) {
+                while (dirent* inside = readdir(deeper)) {
+                    if (inside->d_name[0] != '.') files.push_back(name + "/" + fileName + "/" + inside->d_name);
+                }
+                closedir(deeper);
+                continue;
+            }
             files.push_back(name + "/" + fileName);
         }
         closedir(inner);

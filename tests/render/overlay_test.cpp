@@ -256,7 +256,7 @@ TEST(MenuBarDrawing, OpenViewMenuListsTheViewerKeys) {
         EXPECT_TRUE(hasText(texts, 45 + 216 - 12 - acceleratorWidth, baseline, item.accelerator, menuTextColour));
         baseline += 20;
     }
-    EXPECT_EQ(37 + 20 * 12 + 8 * 2, baseline) << "Reference the last";
+    EXPECT_EQ(37 + 20 * 13 + 8 * 2, baseline) << "Scan points the last";
     closeMenu();
 }
 

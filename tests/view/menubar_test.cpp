@@ -90,7 +90,9 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"Energy plot's bottom", 600, menuView, 100, 238, noMenu, 11, false},
         {"Measure along", 600, menuView, 100, 239, noMenu, 12, false},
         {"Reference's bottom", 600, menuView, 100, 278, noMenu, 13, false},
-        {"below Reference", 600, menuView, 100, 279, noMenu, -1, false},
+        {"Scan points", 600, menuView, 100, 279, noMenu, 14, false},
+        {"Scan points' bottom", 600, menuView, 100, 298, noMenu, 14, false},
+        {"below Scan points", 600, menuView, 100, 299, noMenu, -1, false},
         // a window narrower than the list's reach moves it left to end at the window's edge
         {"narrow: View's list moved left", 250, menuView, 33, 30, noMenu, 0, false},
         {"narrow: left of the moved list", 250, menuView, 31, 30, noMenu, -1, false},
@@ -138,10 +140,10 @@ TEST(MenuBar, MnemonicsAndRowsComeFromTheTables) {
     EXPECT_EQ(258, menuRow(menuFile, 4).choice.value);
     EXPECT_STREQ("F3, Ctrl+Q", menuRow(menuFile, 4).accelerator);
     ASSERT_EQ(menuBindingCount(menuView), menuRowCount(menuView));
-    EXPECT_STREQ("Referen~ce", menuRow(menuView, menuBindingCount(menuView) - 1).text);
-    EXPECT_STREQ("b", menuRow(menuView, menuBindingCount(menuView) - 1).accelerator);
+    EXPECT_STREQ("Sc~an points", menuRow(menuView, menuBindingCount(menuView) - 1).text);
+    EXPECT_STREQ("g", menuRow(menuView, menuBindingCount(menuView) - 1).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, menuBindingCount(menuView) - 1).choice.kind);
-    EXPECT_EQ('b', menuRow(menuView, menuBindingCount(menuView) - 1).choice.value);
+    EXPECT_EQ('g', menuRow(menuView, menuBindingCount(menuView) - 1).choice.value);
     EXPECT_STREQ("~Reset view", menuRow(menuView, 0).text);
     EXPECT_STREQ("r", menuRow(menuView, 0).accelerator);
     EXPECT_EQ(choiceKey, menuRow(menuView, 0).choice.kind);
