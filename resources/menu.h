@@ -11,6 +11,7 @@ constexpr int IDM_RELOAD = 1001;
 constexpr int IDM_EXIT = 258;
 constexpr int IDM_F1KEY = 263;           // the F1 accelerator: no effect
 
-// The two menus' titles; their rows are the key table's (view/keys.h).
+// The three menus' titles; their rows are the key table's (view/keys.h).
 inline constexpr const char* fileMenuTitle = "~File";
 inline constexpr const char* viewMenuTitle = "~View";
+inline constexpr const char* vibrationsMenuTitle = "V~ibrations";

@@ -11,6 +11,7 @@
 #include "app/geometries.h"
 #include "app/platform.h"
 #include "app/startup.h"
+#include "app/vibrationview.h"
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/pieces.h"
@@ -107,6 +108,8 @@ static bool namesPipe(const char* path) {
 }
 
 static void reloadMolecule() {
+    // the file's modes may have changed with it: the next `v` finds them again
+    forgetVibrations();
     // A pipe still read on from start-up is opened by no second reading: its
     // newest geometry is shown, the view extent computed afresh. Nor is one
     // its writer has ended: a pipe is read once, and its last geometry listed

@@ -10,9 +10,11 @@
 #include "app/geometrycopy.h"
 #include "app/picture.h"
 #include "app/reference.h"
+#include "app/vibrationview.h"
 #include "render/labels.h"
 #include "render/measureplot.h"
 #include "render/plot.h"
+#include "render/spectrum.h"
 #include "resources/menu.h"
 #include "view/handlers.h"
 #include "view/selection.h"
@@ -22,9 +24,11 @@ static void previousGeometry() { onGeometryKey(GLUT_KEY_PAGE_UP); }
 static void firstGeometry() { onGeometryKey(GLUT_KEY_HOME); }
 static void lastGeometry() { onGeometryKey(GLUT_KEY_END); }
 // The plot shows every geometry's energy, so it lists them first, as a step key does.
+// The band holds one plot: showing it hides the IR spectrum (togglePlot).
 static void toggleEnergyPlot() {
     if (!plotShown()) listGeometries();
     hideMeasurePlot();
+    hideSpectrum();
     togglePlot();
 }
 // The band holds one plot: the measurement replaces the energies; it needs two atoms or more.
@@ -32,6 +36,7 @@ static void toggleMeasurementPlot() {
     if (!measurePlotShown()) {
         if (selectedAtomCount < 2 || !listGeometries()) return;
         if (plotShown()) togglePlot();
+        hideSpectrum();
     }
     toggleMeasurePlot();
 }
@@ -71,6 +76,19 @@ const KeyBinding keyBindings[] = {
     {false, 'b',                 plain, toggleReference,  0,          menuView, "Referen~ce",          "b",         "b",                  "the shown geometry as the reference: the others show their RMSD\n"
                                                                                                                                           "to it and its bonds in grey; b on it lets it go"},
     {false, 'g',                 plain, switchScanPoints, 0,          menuView, "Sc~an points",        "g",         "g",                  "a scan: its points, every geometry, in turn"},
+    {false, 'v',                 plain, toggleModePanel,  0,          menuVibrations, "~Modes",        "v",         "v",                  "the mode panel of the vibrations, at the right: shown (going to their\n"
+                                                                                                                                          "geometry, animating the first imaginary mode, else the lowest), hidden"},
+    {false, 0,                   any,   nullptr,          0,          menuVibrations, nullptr,         nullptr,     nullptr,              nullptr},
+    {false, ',',                 plain, previousMode,     0,          menuVibrations, "~Previous mode", ",",        ", .",                "the previous, the next mode; a click on the panel's line chooses one"},
+    {false, '.',                 plain, nextMode,         0,          menuVibrations, "~Next mode",    ".",         nullptr,              nullptr},
+    {false, '+',                 plain, growAmplitude,    0,          menuVibrations, "~Larger amplitude", "+",     "+ (=), -",           "the amplitude times, divided by 1.25 (keypad + and - too)"},
+    {false, '=',                 plain, growAmplitude,    0,          noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
+    {false, '-',                 plain, shrinkAmplitude,  0,          menuVibrations, "~Smaller amplitude", "-",    nullptr,              nullptr},
+    {false, 'a',                 plain, toggleArrows,     0,          menuVibrations, "~Arrows",       "a",         "a",                  "the displacement arrows: shown, hidden"},
+    {false, ' ',                 plain, togglePause,      0,          menuVibrations, "Pa~use",        "Space",     "Space",              "pause, resume the animation"},
+    {false, 0,                   any,   nullptr,          0,          menuVibrations, nullptr,         nullptr,     nullptr,              nullptr},
+    {false, 'i',                 plain, toggleIrSpectrum, 0,          menuVibrations, "~IR spectrum",  "i",         "i",                  "the IR (and Raman) spectrum in the bottom band, replacing another plot;\n"
+                                                                                                                                          "a click on a stick chooses its mode"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left or right drag", "turn by 1 degree per pixel"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "middle drag",        "move the molecule across the screen with the pointer;\n"
                                                                                                                                           "so does a left drag begun with Shift"},
@@ -78,6 +96,7 @@ const KeyBinding keyBindings[] = {
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "left click",         "on an atom: select it, to measure distances and angles;\n"
                                                                                                                                           "on empty space: clear the selection; on the menu bar: open a menu"},
     {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "F10, Alt+F, Alt+V",  "open the File menu, the View menu"},
+    {false, 0,                   any,   nullptr,          0,          noMenu,   nullptr,               nullptr,     "Alt+I",              "open the Vibrations menu"},
     {true,  GLUT_KEY_F1,         0,     nullptr,          IDM_F1KEY,  noMenu,   nullptr,               nullptr,     nullptr,              nullptr},
     {true,  GLUT_KEY_F5,         0,     nullptr,          IDM_RELOAD, menuFile, "~Reload",             "F5, Ctrl+R", "F5, Ctrl+R",         "reload the file"},
     {false, 'r' & 0x1F,          ctrl,  nullptr,          IDM_RELOAD, noMenu,   nullptr,               nullptr,     nullptr,              nullptr},

@@ -83,9 +83,22 @@ struct Strip {
     float lastNormal[3] = {0, 0, 0}, lastVertex[3] = {0, 0, 0};
 };
 
+// A moving molecule's strips are gathered here and drawn from arrays, one
+// draw a strip of one colour: far fewer calls than a vertex at a time. Null:
+// sent as they come.
+struct StripArrays {
+    std::vector<float> normals, vertices;
+};
+StripArrays* gathered = nullptr;
+
 void sendVertex(Strip* strip, const float* normal, const float* vertex) {
-    glNormal3fv(normal);
-    glVertex3fv(vertex);
+    if (gathered) {
+        gathered->normals.insert(gathered->normals.end(), normal, normal + 3);
+        gathered->vertices.insert(gathered->vertices.end(), vertex, vertex + 3);
+    } else {
+        glNormal3fv(normal);
+        glVertex3fv(vertex);
+    }
     std::memcpy(strip->lastNormal, normal, sizeof strip->lastNormal);
     std::memcpy(strip->lastVertex, vertex, sizeof strip->lastVertex);
     ++strip->sent;
@@ -104,6 +117,30 @@ void repeatFirst(Strip* strip, const float* normal, const float* vertex) {
     if (strip->sent == 0) return;
     sendVertex(strip, normal, vertex);
     if (strip->sent % 2 != 0) sendVertex(strip, normal, vertex);
+}
+
+void beginStrip() {
+    if (!gathered) {
+        glBegin(GL_TRIANGLE_STRIP);
+        return;
+    }
+    gathered->normals.clear();
+    gathered->vertices.clear();
+}
+
+void endStrip() {
+    if (!gathered) {
+        glEnd();
+        return;
+    }
+    if (gathered->vertices.empty()) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, gathered->vertices.data());
+    glNormalPointer(GL_FLOAT, 0, gathered->normals.data());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(gathered->vertices.size() / 3));
+    glPopClientAttrib();
 }
 
 void mix(std::uint64_t* hash, std::uint64_t value) {
@@ -212,13 +249,16 @@ Plan planMeshes(double eyeDistance, double pixelsPerUnit, double cornerTangentSq
     return plan;
 }
 
-void emitSpheres(const Plan& plan) {
+// The spheres of atoms of one style (every atom with style -1) as one strip;
+// with every atom, each one's colour is sent before its first vertex.
+void emitSphereStrip(const Plan& plan, int onlyStyle) {
     Strip strip;
-    glBegin(GL_TRIANGLE_STRIP);
+    beginStrip();
     for (int i = 0; i < molecule.atomCount; ++i) {
         const int slices = plan.sphereSlices[static_cast<size_t>(i)];
         if (slices == 0) continue;
         const Atom& atom = molecule.atoms[i];
+        if (onlyStyle >= 0 && elementStyleIndex(atom.atomicNumber) != onlyStyle) continue;
         const ElementStyle style = elementStyle(atom.atomicNumber);
         const double radius = 0.5 * style.radius;  // Å
         const std::vector<Direction>& mesh = sphereMesh(slices);
@@ -231,13 +271,29 @@ void emitSpheres(const Plan& plan) {
                                      static_cast<float>(atom.z + radius * d.z)};
             if (v % static_cast<size_t>(length) == 0) {
                 repeatLast(&strip);
-                if (v == 0) glColor4fv(style.colour);
+                if (v == 0 && onlyStyle < 0) glColor4fv(style.colour);
                 repeatFirst(&strip, normal, vertex);
             }
             sendVertex(&strip, normal, vertex);
         }
     }
-    glEnd();
+    endStrip();
+}
+
+// Gathered into arrays, the spheres go style by style, each strip of one
+// colour: the arrays then need no colour per vertex.
+void emitSpheres(const Plan& plan) {
+    if (!gathered) {
+        emitSphereStrip(plan, -1);
+        return;
+    }
+    bool present[elementStyleCount] = {};
+    for (int i = 0; i < molecule.atomCount; ++i) present[elementStyleIndex(molecule.atoms[i].atomicNumber)] = true;
+    for (int style = 0; style < elementStyleCount; ++style) {
+        if (!present[style]) continue;
+        glColor4fv(elementColours[style]);
+        emitSphereStrip(plan, style);
+    }
 }
 
 // The tapered cylinder of the small molecule's bonds, placed directly: base
@@ -245,7 +301,7 @@ void emitSpheres(const Plan& plan) {
 void emitBonds(const Plan& plan) {
     glColor4fv(bondColour);
     Strip strip;
-    glBegin(GL_TRIANGLE_STRIP);
+    beginStrip();
     for (int i = 0; i < molecule.bondCount; ++i) {
         const int slices = plan.bondSlices[static_cast<size_t>(i)];
         if (slices == 0) continue;
@@ -294,7 +350,7 @@ void emitBonds(const Plan& plan) {
             sendVertex(&strip, normal, vertex);
         }
     }
-    glEnd();
+    endStrip();
 }
 
 void emitMolecule(const Plan& plan) {
@@ -324,7 +380,45 @@ int bondSlicesFor(double pixels) {
     return finestBondSlices;
 }
 
+// Written by the app's animation of a normal mode only.
+bool moleculeMoving = false;
+
+namespace {
+
+// A moving molecule's meshes, planned at its first moving frame: the atoms
+// move by a fraction of an Å, too little to change a sphere's slices.
+Plan movingPlan;
+bool movingPlanned = false;
+double movingEyeDistance = -1.0;  // Å
+double movingPixelsPerUnit = -1.0;
+double movingCornerTangentSquared = -1.0;
+int movingAtomCount = -1;
+
+void emitMoving(double eyeDistance, double pixelsPerUnit, double cornerTangentSquared) {
+    if (!movingPlanned || eyeDistance != movingEyeDistance || pixelsPerUnit != movingPixelsPerUnit ||
+        cornerTangentSquared != movingCornerTangentSquared || molecule.atomCount != movingAtomCount) {
+        movingPlan = planMeshes(eyeDistance, pixelsPerUnit, cornerTangentSquared);
+        movingPlanned = true;
+        movingEyeDistance = eyeDistance;
+        movingPixelsPerUnit = pixelsPerUnit;
+        movingCornerTangentSquared = cornerTangentSquared;
+        movingAtomCount = molecule.atomCount;
+    }
+    static StripArrays arrays;  // kept from frame to frame: no allocation once grown
+    gathered = &arrays;
+    emitMolecule(movingPlan);
+    gathered = nullptr;
+}
+
+}  // namespace
+
 void drawBigMolecule(double eyeDistance, double pixelsPerUnit, double cornerTangentSquared) {
+    // Positions that change every frame are sent as they are; the list stays
+    // for the still molecule that follows.
+    if (moleculeMoving) {
+        emitMoving(eyeDistance, pixelsPerUnit, cornerTangentSquared);
+        return;
+    }
     const std::uint64_t fingerprint = moleculeFingerprint();
     if (listBuilt && fingerprint == listMolecule && eyeDistance == listEyeDistance &&
         pixelsPerUnit == listPixelsPerUnit && cornerTangentSquared == listCornerTangentSquared) {

@@ -19,6 +19,10 @@ int bondSlicesFor(double pixels);
 // How far inside the sphere a mesh of these slices may lie, as a share of the radius.
 double sphereMeshSag(int slices);
 
+// Set while a normal mode moves the atoms (app/vibrationview): each frame
+// then sends its vertices, planned once, instead of compiling a list.
+extern bool moleculeMoving;
+
 // Draws the atoms and bonds under the current model-view matrix; the eye stands
 // `eyeDistance` from the centroid, a length of 1 Å at 1 Å in front of the eye
 // spans `pixelsPerUnit` pixels on the screen, and the view's corners lie at an

@@ -17,8 +17,10 @@ void reshapeWindow(int width, int height) {
 // The molecule, a reference compared with it, what the window draws over
 // them, then the swap; the picture without a display draws the molecule pass alone.
 void displayFrame() {
+    frameStarting();
     drawMoleculePass(windowWidth, windowHeight);
     drawReferenceBonds();
+    moleculeDrawn();
     drawOverlays();
     frameDrawn();
     glFlush();

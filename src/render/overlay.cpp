@@ -9,7 +9,9 @@
 #include "render/marks.h"
 #include "render/menus.h"
 #include "render/measureplot.h"
+#include "render/modepanel.h"
 #include "render/plot.h"
+#include "render/spectrum.h"
 #include "view/selection.h"
 
 static const float white[3] = {1.0f, 1.0f, 1.0f};
@@ -56,10 +58,15 @@ void drawOverlays() {
     drawSelectionMarks();
     drawEnergyPlot();
     drawMeasurePlot();
+    drawSpectrum();
+    drawModePanel();
     drawOverlayText(captionX, captionY, shownCaption());
+    // the mode's line, when shown, comes under the caption: the lines below it move down
+    const int shift = modeCaptionShift();
     const char* measurement = measurementCaption();
-    drawOverlayText(measurementLineX, measurementLineY, measurement);
-    drawOverlayText(captionX, *measurement ? measurementLineY + comparisonLineStep : measurementLineY, shownComparison());
+    drawOverlayText(measurementLineX, measurementLineY + shift, measurement);
+    drawOverlayText(captionX, (*measurement ? measurementLineY + comparisonLineStep : measurementLineY) + shift,
+                    shownComparison());
     drawMenuBar();
 
     glMatrixMode(GL_PROJECTION);

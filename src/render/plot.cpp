@@ -46,6 +46,8 @@ void togglePlot() {
     glutPostRedisplay();
 }
 
+void hidePlot() { shown = false; }
+
 bool plotShown() { return shown; }
 
 // The lowest and highest energy of the listed geometries; false with fewer than two energies.

@@ -28,7 +28,9 @@ extern bool (*showPlottedGeometry)(long number);  // shows one as the step keys 
 extern bool (*plottedAxisEnds)(char* first, char* last, size_t size);
 
 // Shows the plot or hides it; the `e` key lists the file's geometries before it shows it.
+// hidePlot makes room for another plot of the band, without a redisplay.
 void togglePlot();
+void hidePlot();
 bool plotShown();
 
 // Draws the band, the axes, their end values, the line through the energies

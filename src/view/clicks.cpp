@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "render/measureplot.h"
+#include "render/modepanel.h"
 #include "render/plot.h"
+#include "render/spectrum.h"
 #include "view/pan.h"
 #include "view/picking.h"
 #include "view/selection.h"
@@ -27,14 +29,15 @@ static bool secondClickOn(int atom, int now, int x, int y) {
 }
 
 // In this order, each taking the click only where it shows something:
-//   the energy plot or the measurement plot, when shown;
+//   the mode panel, when shown, whose clicks are its own;
+//   the energy plot, the measurement plot or the IR spectrum, when shown;
 //   an atom under the pointer, which joins or leaves the selection, or, at a
 //   double click, becomes the centre of turning and zooming, the first click's
 //   change of the selection undone;
 //   empty space, which clears the selection.
 void onSceneClick(int x, int y) {
     const int now = glutGet(GLUT_ELAPSED_TIME);
-    if (clickEnergyPlot(x, y) || clickMeasurePlot(x, y)) {
+    if (clickModePanel(x, y) || clickEnergyPlot(x, y) || clickMeasurePlot(x, y) || clickSpectrum(x, y)) {
         lastClickAtom = -1;
         return;
     }

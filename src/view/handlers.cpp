@@ -21,7 +21,7 @@
 //                       pointer moves at the depth of the centre of turning
 //   left click          press and release without motion, Shift or not: handed to the scene
 //                       (two on one atom make it the centre of turning and zooming)
-//   wheel away, towards as q, w
+//   wheel away, towards as q, w; over the mode panel it scrolls the panel's lines
 //   window shown        redraw
 // Every other key and button is ignored and asks for no redraw. The key table
 // (view/keys.h) binds each key to its action.
@@ -33,6 +33,7 @@
 
 #include "model/elements.h"
 #include "model/molecule.h"
+#include "render/modepanel.h"
 #include "view/clicks.h"
 #include "view/keys.h"
 #include "view/orientation.h"
@@ -102,7 +103,8 @@ void runKey(unsigned char key) {
 // distance moved meanwhile; a left release with no motion since its press is a click.
 void onMouseButton(int button, int state, int x, int y) {
     if (button == wheelAway || button == wheelTowards) {
-        if (state == GLUT_DOWN) zoomAndRedraw(button == wheelTowards);
+        // over the mode panel the wheel scrolls its lines instead
+        if (state == GLUT_DOWN && !scrollModePanel(x, y, button == wheelTowards)) zoomAndRedraw(button == wheelTowards);
         return;
     }
     if (button != GLUT_LEFT_BUTTON && button != GLUT_MIDDLE_BUTTON && button != GLUT_RIGHT_BUTTON) return;

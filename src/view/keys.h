@@ -16,7 +16,7 @@ struct KeyBinding {
     int modifiers;            // GLUT_ACTIVE_* bits, anyModifiers or withoutCtrlAlt
     void (*action)();         // what the key does; null for a command or a row that only names a binding
     int command;              // the command number it sends to onCommand before any key handler sees it; 0 none
-    int menu;                 // menuFile, menuView or noMenu
+    int menu;                 // menuFile, menuView, menuVibrations or noMenu
     const char* menuText;     // "~" marks the mnemonic; null with a menu: a separator
     const char* accelerator;  // the key as the menu shows it
     const char* helpKeys;     // --help's left column; null where an earlier row's line names this key

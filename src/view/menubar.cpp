@@ -1,7 +1,7 @@
 // The window's menu bar: its menus from the tables, their layout, and the keys
 // and buttons they take, as a plain desktop menu bar takes them.
 //   left click on a title      open its menu; on the open menu's title, close it
-//   F10, Alt+F, Alt+V          open File (F10, Alt+F) or View, first item highlighted
+//   F10, Alt+F, Alt+V, Alt+I   open File (F10, Alt+F), View or Vibrations, first item highlighted
 //   while a menu is open:
 //     click on an item         choose it (press and release on the same item)
 //     its mnemonic, any case   choose it
@@ -49,7 +49,7 @@ static MenuChoice choiceOf(const KeyBinding& b) {
 static void gatherMenus() {
     if (menusGathered) return;
     menusGathered = true;
-    const char* const titles[menuCount] = {fileMenuTitle, viewMenuTitle};
+    const char* const titles[menuCount] = {fileMenuTitle, viewMenuTitle, vibrationsMenuTitle};
     for (int m = 0; m < menuCount; ++m) {
         Menu& menu = menus[m];
         menu = Menu{};

@@ -1,4 +1,4 @@
-// The window's menu bar: File and View, the file's name, the open menu, and
+// The window's menu bar: File, View and Vibrations, the file's name, the open menu, and
 // the keys and buttons it takes while open. It draws nothing itself.
 #pragma once
 
@@ -18,7 +18,8 @@ constexpr int menuFileNameSize = 256;    // characters of the shown name, with t
 
 constexpr int menuFile = 0;
 constexpr int menuView = 1;
-constexpr int menuCount = 2;
+constexpr int menuVibrations = 2;
+constexpr int menuCount = 3;
 constexpr int noMenu = -1;
 
 // What choosing an item does: a command for onCommand, or a key for the key handlers.
@@ -39,7 +40,7 @@ struct MenuBox {
     int x, y, width, height;  // pixels from the window's top-left corner
 };
 
-extern int openMenu;        // noMenu, menuFile or menuView
+extern int openMenu;        // noMenu, menuFile, menuView or menuVibrations
 extern int highlightedRow;  // the open menu's highlighted row, -1 none
 
 // The name shown at the bar's right end: the path's last component, with
@@ -67,7 +68,7 @@ bool insideMenuBar(int x, int y);
 // Events, offered to the menu bar before anything else sees them. Each is
 // true when the menu bar took it; then *choice says what was chosen, if anything.
 // While a menu is open every key and button is the menu's; closed, it takes
-// Alt+F, Alt+V and F10, and left-button presses on the bar.
+// Alt+F, Alt+V, Alt+I and F10, and left-button presses on the bar.
 bool menuBarKey(unsigned char key, int modifiers, MenuChoice* choice);
 bool menuBarSpecialKey(int key, int modifiers, MenuChoice* choice);
 bool menuBarButton(int button, int state, int x, int y, MenuChoice* choice);

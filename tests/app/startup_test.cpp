@@ -169,7 +169,8 @@ TEST(Startup, HelpAndVersionAnswerWithoutTheBanner) {
             // every binding, and the kinds read
             for (const char* text : {"Left, Right", "Up, Down", "z, x", "q, w", "wheel", "r ", "left or right drag",
                                      "left click", "on an atom", "Page Down", "Page Up", "Home", "End", "  l ", "  p ",
-                                     "F10", "Alt+F", "Alt+V", "F5", "Ctrl+R", "F3", "Ctrl+Q", "Esc",
+                                     "F10", "Alt+F", "Alt+V", "Alt+I", "  v ", ", .", "+ (=), -",
+                                     "  a ", "Space", "  i ", "F5", "Ctrl+R", "F3", "Ctrl+Q", "Esc",
                                      "  f ", "YRMA", "Gaussian", "(PC) GAMESS", "Priroda", "ORCA", "NWChem",
                                      "Q-Chem", "Psi4", "Molpro", "XYZ", "--version", "--from-desktop", "/dev/stdin",
                                      "  s ", "Ctrl+C", "clipboard", "--xyz", "--geometry K", "--all", "--energies",

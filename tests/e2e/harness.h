@@ -62,6 +62,7 @@ public:
     Window window = 0;
     std::string directory;  // fresh, for fixtures and the viewer's output
     std::string output();   // what the viewer printed on standard output and error
+    pid_t viewerProcess() const { return viewerPid; }  // -1 before start
 
 private:
     pid_t serverPid = -1;

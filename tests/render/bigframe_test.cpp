@@ -14,6 +14,7 @@
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/frame.h"
+#include "render/moleculepass.h"
 #include "render/sphere.h"
 #include "support/recorder.h"
 #include "support/scene.h"
@@ -323,4 +324,43 @@ TEST(BigFrame, EveryTriangleOfTheStripsFacesOutwards) {
             ++facing;
         }
     EXPECT_GT(facing, 600 * 8);
+}
+
+// A molecule that moves every frame compiles no list: its strips go from
+// arrays, colour by colour, the list's pieces all sent, and the list of the still
+// molecule is replayed again once it stops.
+TEST(BigFrame, AMovingMoleculeSendsItsVerticesFromArrays) {
+    placeLattice(1000);
+    drawnPerspective();
+    ASSERT_EQ(1, countCalls("glNewList"));
+    const int listed = countCalls("glVertex3f");
+    bool present[elementStyleCount] = {};
+    for (int i = 0; i < molecule.atomCount; ++i) present[elementStyleIndex(molecule.atoms[i].atomicNumber)] = true;
+    int styles = 0;
+    for (bool p : present) styles += p;
+    moleculeMoving = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        molecule.atoms[7].x += 0.01;
+        // the pass alone: the frame's own hook sets the flag from the app's animation
+        clearRecordedCalls();
+        drawMoleculePass(600, 600);
+        EXPECT_EQ(0, countCalls("glNewList"));
+        EXPECT_EQ(0, countCalls("glCallList"));
+        EXPECT_EQ(0, countCalls("glVertex3f"));
+        const std::vector<RecordedCall> draws = callsNamed("glDrawArrays");
+        ASSERT_EQ(size_t(styles + 1), draws.size()) << "a strip per element's colour, and the bonds'";
+        double sent = 0;
+        for (const RecordedCall& d : draws) {
+            EXPECT_EQ(double(GL_TRIANGLE_STRIP), d.args[0]);
+            sent += d.args[2];
+        }
+        // every piece as in the list; only the joins between the strips are not sent
+        EXPECT_LE(std::fabs(sent - listed), 3.0 * styles);
+        EXPECT_GT(sent, 0.99 * listed);
+    }
+    moleculeMoving = false;
+    molecule.atoms[7].x -= 0.03;
+    drawnPerspective();
+    EXPECT_EQ(1, countCalls("glCallList"));
 }

@@ -146,8 +146,8 @@ TEST(Overlay, TextIsWhiteHelveticaOnItsBaseline) {
     EXPECT_EQ((std::vector<double>{1, 1, 1}), texts[0].colour);
 }
 
-// With the double's 7-pixel font: File at 8, View at 52, each underlined at
-// its first letter, the file's name ending 8 pixels from the right edge.
+// With the double's 7-pixel font: File at 8, View at 52, Vibrations at 96,
+// each underlined at its mnemonic, the file's name ending 8 pixels from the right edge.
 TEST(MenuBarDrawing, ClosedBarShowsTitlesUnderlinedAndTheFileName) {
     closeMenu();
     drawWith(600, 600, "/home/chem/benzene.log");
@@ -156,9 +156,11 @@ TEST(MenuBarDrawing, ClosedBarShowsTitlesUnderlinedAndTheFileName) {
     EXPECT_TRUE(hasBox(boxes, 0, 19, 600, 20, menuEdgeColour)) << "its lower edge";
     EXPECT_TRUE(hasBox(boxes, 8, 16, 15, 17, menuTextColour)) << "F underlined";
     EXPECT_TRUE(hasBox(boxes, 52, 16, 59, 17, menuTextColour)) << "V underlined";
+    EXPECT_TRUE(hasBox(boxes, 103, 16, 110, 17, menuTextColour)) << "Vibrations' i underlined";
     EXPECT_FALSE(hasBox(boxes, 0, 0, 44, 19, menuHighlightColour)) << "no title lit";
     const std::vector<Text> texts = textsDrawn();
-    ASSERT_EQ(3u, texts.size());
+    ASSERT_EQ(4u, texts.size());
+    EXPECT_TRUE(hasText(texts, 96, 14, "Vibrations", menuTextColour));
     EXPECT_TRUE(hasText(texts, 8, 14, "File", menuTextColour));
     EXPECT_TRUE(hasText(texts, 52, 14, "View", menuTextColour));
     EXPECT_TRUE(hasText(texts, 600 - 8 - 7 * 11, 14, "benzene.log", menuFileNameColour));
@@ -170,23 +172,23 @@ TEST(MenuBarDrawing, TheFileNameGivesWayInANarrowWindow) {
     struct Case {
         const char* name;
         int width;
-        std::vector<std::string> texts;  // after File and View
+        std::vector<std::string> texts;  // after File, View and Vibrations
         int x;                           // where the first of them starts
     };
     const Case cases[] = {
-        {"wide enough", 300, {"benzene.gaussian.log"}, 300 - 8 - 140},
+        {"wide enough", 386, {"benzene.gaussian.log"}, 386 - 8 - 140},
         // 96 pixels of room: "..." (21) and the last 10 characters (70)
-        {"its start cut", 200, {"...", "ussian.log"}, 200 - 8 - 91},
-        {"no room at all", 100, {}, 0},
+        {"its start cut", 286, {"...", "ussian.log"}, 286 - 8 - 91},
+        {"no room at all", 186, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         drawWith(c.width, 400, "benzene.gaussian.log");
         const std::vector<Text> texts = textsDrawn();
-        ASSERT_EQ(2 + c.texts.size(), texts.size());
-        for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(c.texts[i], texts[2 + i].chars);
+        ASSERT_EQ(3 + c.texts.size(), texts.size());
+        for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(c.texts[i], texts[3 + i].chars);
         if (!c.texts.empty()) {
-            EXPECT_EQ(c.x, texts[2].x);
+            EXPECT_EQ(c.x, texts[3].x);
             EXPECT_LE(texts.back().x + 7 * int(texts.back().chars.size()), c.width - 8);
         }
     }

@@ -155,5 +155,22 @@ void glPixelZoom(GLfloat x, GLfloat y) { recordCall("glPixelZoom", {x, y}); }
 void glBlendFunc(GLenum source, GLenum destination) { recordCall("glBlendFunc", {double(source), double(destination)}); }
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { recordCall("glColor4f", {r, g, b, a}); }
 void glPointSize(GLfloat size) { recordCall("glPointSize", {size}); }
+// Vertex arrays: a draw records how many vertices it takes.
+void glEnableClientState(GLenum array) { recordCall("glEnableClientState", {double(array)}); }
+void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid*) {
+    recordCall("glVertexPointer", {double(size), double(type), double(stride)});
+}
+void glNormalPointer(GLenum type, GLsizei stride, const GLvoid*) {
+    recordCall("glNormalPointer", {double(type), double(stride)});
+}
+void glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid*) {
+    recordCall("glColorPointer", {double(size), double(type), double(stride)});
+}
+void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    recordCall("glDrawArrays", {double(mode), double(first), double(count)});
+}
+void gluDisk(GLUquadric*, GLdouble inner, GLdouble outer, GLint slices, GLint loops) {
+    recordCall("gluDisk", {inner, outer, double(slices), double(loops)});
+}
 }
 

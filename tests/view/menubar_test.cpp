@@ -60,7 +60,8 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"File's left edge", 600, menuFile, 0, 0, menuFile, -1, true},
         {"File's last pixel", 600, menuFile, 43, 19, menuFile, -1, true},
         {"View's first pixel", 600, menuView, 44, 0, menuView, -1, true},
-        {"past View", 600, menuView, 88, 10, noMenu, -1, true},
+        {"Vibrations's first pixel", 600, menuVibrations, 88, 10, menuVibrations, -1, true},
+        {"past Vibrations", 600, menuVibrations, 174, 10, noMenu, -1, true},
         {"the file's name", 600, menuFile, 590, 10, noMenu, -1, true},
         {"just below the bar", 600, menuFile, 20, 20, noMenu, -1, false},
         {"left of the window", 600, menuFile, -1, 5, noMenu, -1, false},
@@ -99,7 +100,7 @@ TEST(MenuBar, HitTestingAcrossWindowSizes) {
         {"narrow: past the window", 250, menuView, 260, 5, noMenu, -1, false},
         // narrower than the list itself: it starts at the left edge
         {"tiny: File's list at the edge", 90, menuFile, 1, 30, noMenu, 0, false},
-        {"tiny: the bar ends with the window", 90, menuView, 89, 5, noMenu, -1, true},
+        {"tiny: the bar ends with the window", 90, menuView, 90, 5, noMenu, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +232,7 @@ TEST(MenuBar, ArrowKeysStepOverTheSeparator) {
         {GLUT_KEY_DOWN, menuFile, 1}, {GLUT_KEY_DOWN, menuFile, 2}, {GLUT_KEY_DOWN, menuFile, 4}, {GLUT_KEY_DOWN, menuFile, 0},
         {GLUT_KEY_UP, menuFile, 4}, {GLUT_KEY_HOME, menuFile, 0}, {GLUT_KEY_END, menuFile, 4},  {GLUT_KEY_RIGHT, menuView, 0},
         {GLUT_KEY_DOWN, menuView, 2}, {GLUT_KEY_END, menuView, menuBindingCount(menuView) - 1},  {GLUT_KEY_DOWN, menuView, 0},
-        {GLUT_KEY_UP, menuView, menuBindingCount(menuView) - 1},   {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuView, 0},
+        {GLUT_KEY_UP, menuView, menuBindingCount(menuView) - 1},   {GLUT_KEY_LEFT, menuFile, 0}, {GLUT_KEY_LEFT, menuVibrations, 0},
         {GLUT_KEY_F10, noMenu, -1},
     };
     for (const Step& s : steps) {
