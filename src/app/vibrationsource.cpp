@@ -2,18 +2,23 @@
 // file's frequency sections (input/vibrations.h).
 #include "app/vibrationview.h"
 
-#include "input/vibrations.h"
+#include <cstdio>
 
-// Weak defaults that find no section, so that the window links without a
-// reader of modes; the input layer's definitions take precedence.
-__attribute__((weak)) bool readLastVibrations(const char*, int, VibrationSection*) { return false; }
-__attribute__((weak)) bool readAllVibrations(const char*, int, std::vector<VibrationSection>*) { return false; }
+#include "app/printable.h"
+#include "input/vibrations.h"
 
 bool findVibrations(const char* path, int fileType, bool everySection, std::vector<VibrationSection>* sections) {
     sections->clear();
-    if (everySection) return readAllVibrations(path, fileType, sections) && !sections->empty();
-    VibrationSection last;
-    if (!readLastVibrations(path, fileType, &last)) return false;
-    sections->push_back(std::move(last));
-    return true;
+    int leftOut = 0;
+    bool found;
+    if (everySection) {
+        found = readAllVibrations(path, fileType, sections, &leftOut) && !sections->empty();
+    } else {
+        VibrationSection last;
+        found = readLastVibrations(path, fileType, &last, &leftOut);
+        if (found) sections->push_back(std::move(last));
+    }
+    // A section that does not fit its geometry is left out; the geometry still shows.
+    if (leftOut > 0) std::fputs(vibrationsMisfitMessage(printableName(path)).c_str(), stderr);
+    return found;
 }

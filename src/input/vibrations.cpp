@@ -510,6 +510,6 @@ bool readLastVibrationsInText(int fileType, const char* text, long size, Vibrati
 
 bool readsVibrations(int fileType) { return modesKindOf(fileType) != nullptr; }
 
-std::string vibrationsMisfitMessage(const char* path) {
-    return std::string("zarvex: ") + path + ": the normal modes do not fit their geometry";
+std::string vibrationsMisfitMessage(const std::string& name) {
+    return "zarvex: " + name + ": the normal modes do not fit their geometry\n";
 }

@@ -42,6 +42,7 @@ bool readLastVibrationsInText(int fileType, const char* text, long size, Vibrati
                               int* leftOut = nullptr);
 // Whether the kind's frequency sections are read at all.
 bool readsVibrations(int fileType);
-// The one line for standard error when a section was left out:
-// "zarvex: PATH: the normal modes do not fit their geometry".
-std::string vibrationsMisfitMessage(const char* path);
+// The one line for standard error when a section was left out, with its
+// newline: "zarvex: NAME: the normal modes do not fit their geometry", NAME
+// the path as the terminal may be shown it.
+std::string vibrationsMisfitMessage(const std::string& name);

@@ -316,7 +316,7 @@ TEST(ReadVibrations, ABlockWithOneRowTooFewLeavesTheSectionOut) {
         EXPECT_EQ(1, leftOut);
         EXPECT_TRUE(all.empty());
     }
-    EXPECT_EQ("zarvex: /tmp/a.out: the normal modes do not fit their geometry", vibrationsMisfitMessage("/tmp/a.out"));
+    EXPECT_EQ("zarvex: /tmp/a.out: the normal modes do not fit their geometry\n", vibrationsMisfitMessage("/tmp/a.out"));
 }
 
 // A value that is no number, infinite or absurd leaves its mode out, and only it.
