@@ -85,6 +85,23 @@ static bool sameAtoms(const std::vector<Atom>& a, const std::vector<Atom>& b) {
     return true;
 }
 
+// Every atom as the list's reprint check compares them: numbers as numbers
+// (-0 equals 0), or the same bits (a NaN reprinted), since a reprint of the
+// list's last geometry is that geometry, shown at start-up as the file
+// prints it last.
+static bool sameCoordinate(double a, double b) { return a == b || std::memcmp(&a, &b, sizeof a) == 0; }
+static bool sameListedAtoms(const std::vector<Atom>& a, const std::vector<Atom>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const Atom& p = a[i];
+        const Atom& q = b[i];
+        if (p.atomicNumber != q.atomicNumber || !sameCoordinate(p.x, q.x) || !sameCoordinate(p.y, q.y) ||
+            !sameCoordinate(p.z, q.z))
+            return false;
+    }
+    return true;
+}
+
 // Same kind, count and dropped rows, and every atom field by field, bit for bit.
 static void requireSameReading(const StartUpReading& a, const StartUpReading& b, const char* sameKind,
                                const char* sameAtomsText) {
@@ -102,7 +119,7 @@ static void requireLastGeometryShown(const char* path, const StartUpReading& sho
     Reading last;
     requireThat(loadGeometry(index, path, static_cast<long>(index.geometries.size()) - 1, &last),
                 "the last geometry loads");
-    requireThat(sameAtoms(last.atoms, shown.atoms) && last.droppedRows == shown.dropped,
+    requireThat(sameListedAtoms(last.atoms, shown.atoms) && last.droppedRows == shown.dropped,
                 "the last geometry is the one shown");
 }
 
