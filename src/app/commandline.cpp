@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "input/readers.h"
 #include "input/reading.h"
 #include "input/scan.h"
+#include "input/vibrations.h"
 
 constexpr size_t outputBufferSize = size_t(1) << 20;  // bytes of standard output's buffer
 constexpr long rowWindowSize = 8L << 20;              // bytes of a plain file read at once for --all
@@ -37,7 +39,7 @@ static const char* const rendererName = "zarvex-png";
 std::string usageLine(const char* invocation) {
     const std::string name = printableName(invocation ? invocation : "zarvex");
     return "Usage: " + name + " <inputfile> | " + name +
-           " --xyz [--geometry K] | --all | --energies | --points | --measure A,B[,C[,D]]"
+           " --xyz [--geometry K] | --all | --energies | --points | --measure A,B[,C[,D]] | --modes | --displace MODE[:A]"
            " | --png OUT.png [--size WxH] [--geometry K] [--labels] <inputfile>\n";
 }
 
@@ -98,6 +100,23 @@ static bool readMeasuredAtoms(const char* text, CommandLine* line) {
     return line->measuredCount >= 2;
 }
 
+// MODE[:A]: a mode number from 1, and the move of the atom moving most, Å, above 0.
+static bool readDisplacement(const char* text, CommandLine* line) {
+    char* end = nullptr;
+    errno = 0;
+    const long mode = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || mode < 1 || text[0] < '0' || text[0] > '9') return false;
+    line->displacedMode = mode;
+    line->displacement = defaultDisplacement;
+    if (*end == '\0') return true;
+    if (*end != ':' || end[1] < '0' || end[1] > '9') return false;
+    const char* amount = end + 1;
+    const double value = std::strtod(amount, &end);
+    if (*end != '\0' || !(value > 0.0) || !std::isfinite(value)) return false;
+    line->displacement = value;
+    return true;
+}
+
 static int setAction(char** argv, CommandLine* line, int action, const char* option) {
     if (line->action != actionNone && line->action != action)
         return refuseArguments(argv, "%s and %s: one action at a time\n", line->actionOption, option);
@@ -118,7 +137,8 @@ int parseCommandLine(int argc, char** argv, CommandLine* line) {
         }
         if (std::strncmp(argument, "--", 2) != 0) break;
         const bool takesValue = std::strcmp(argument, "--geometry") == 0 || std::strcmp(argument, "--png") == 0 ||
-                                std::strcmp(argument, "--size") == 0 || std::strcmp(argument, "--measure") == 0;
+                                std::strcmp(argument, "--size") == 0 || std::strcmp(argument, "--measure") == 0 ||
+                                std::strcmp(argument, "--displace") == 0;
         if (takesValue && i + 1 >= argc) return refuseArguments(argv, "%s wants a value\n", argument);
         int status = 0;
         if (std::strcmp(argument, "--xyz") == 0) {
@@ -133,6 +153,13 @@ int parseCommandLine(int argc, char** argv, CommandLine* line) {
             status = setAction(argv, line, actionMeasure, argument);
             if (status == 0 && !readMeasuredAtoms(argv[++i], line))
                 return refuseArguments(argv, "--measure %s: not two to four atom numbers from 1, as 1,2 or 1,2,3,4\n",
+                                       printableName(argv[i]).c_str());
+        } else if (std::strcmp(argument, "--modes") == 0) {
+            status = setAction(argv, line, actionModes, argument);
+        } else if (std::strcmp(argument, "--displace") == 0) {
+            status = setAction(argv, line, actionDisplace, argument);
+            if (status == 0 && !readDisplacement(argv[++i], line))
+                return refuseArguments(argv, "--displace %s: not MODE or MODE:A, a mode number from 1 and A in Angstrom\n",
                                        printableName(argv[i]).c_str());
         } else if (std::strcmp(argument, "--png") == 0) {
             status = setAction(argv, line, actionPng, argument);
@@ -160,7 +187,7 @@ int parseCommandLine(int argc, char** argv, CommandLine* line) {
     // --geometry alone asks for that one geometry as --xyz writes it
     if (line->action == actionNone && line->geometryGiven) line->action = actionXyz;
     if (line->action == actionNone)
-        return refuseArguments(argv, "no action: --xyz, --all, --energies, --points, --measure or --png\n");
+        return refuseArguments(argv, "no action: --xyz, --all, --energies, --points, --measure, --modes, --displace or --png\n");
     if (line->geometryGiven && line->action != actionXyz && line->action != actionPng)
         return refuseArguments(argv, "--geometry goes with --xyz or --png\n");
     if ((line->size || line->labels) && line->action != actionPng)
@@ -358,6 +385,74 @@ static int writeMeasurement(const CommandLine& line, int fileType) {
     return finishOutput(&output);
 }
 
+// A number as the file printed it (the fewest decimals that give it back), or an empty field.
+static std::string modeField(bool has, double value) {
+    if (!has) return "";
+    char text[fileEnergySize];
+    formatFileEnergy(value, text);
+    return text;
+}
+
+// The last frequency section's vibrations as a table, or the geometry they
+// belong to moved both ways along one of them: the way out of a saddle point.
+static int writeVibrations(const CommandLine& line, int fileType) {
+    VibrationSection section;
+    int leftOut = 0;
+    if (!readLastVibrations(line.path, fileType, &section, &leftOut) || section.modes.empty()) {
+        if (leftOut > 0) std::fputs(vibrationsMisfitMessage(printableName(line.path)).c_str(), stderr);
+        std::fprintf(stderr, "zarvex: %s: no vibrations\n", printableName(line.path).c_str());
+        return 1;
+    }
+    const long count = static_cast<long>(section.modes.size());
+    Output output;
+    if (line.action == actionModes) {
+        std::string text = "mode\tcm-1\tIR/km mol-1\tRaman/A^4 amu-1\n";
+        for (long k = 0; k < count; ++k) {
+            const Vibration& mode = section.modes[static_cast<size_t>(k)];
+            text += std::to_string(k + 1) + "\t" + modeField(true, mode.frequency) + "\t" +
+                    modeField(mode.hasIntensity, mode.intensity) + "\t" + modeField(mode.hasActivity, mode.activity) + "\n";
+        }
+        writeOut(&output, text);
+        return finishOutput(&output);
+    }
+    if (line.displacedMode > count) {
+        std::fprintf(stderr, "zarvex: %s: no mode %ld of %ld\n", printableName(line.path).c_str(), line.displacedMode,
+                     count);
+        return 1;
+    }
+    const Vibration& mode = section.modes[static_cast<size_t>(line.displacedMode - 1)];
+    double most = 0.0;  // the longest displacement of one atom
+    for (size_t i = 0; i + 2 < mode.displacement.size(); i += 3) {
+        const double* d = &mode.displacement[i];
+        most = std::max(most, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+    }
+    if (!(most > 0.0) || mode.displacement.size() != 3 * section.geometry.size()) {
+        std::fprintf(stderr, "zarvex: %s: mode %ld moves no atom\n", printableName(line.path).c_str(), line.displacedMode);
+        return 1;
+    }
+    std::string text;
+    for (const double sign : {1.0, -1.0}) {
+        std::vector<Atom> atoms = section.geometry;
+        const double scale = sign * line.displacement / most;
+        for (size_t i = 0; i < atoms.size(); ++i) {
+            atoms[i].x += scale * mode.displacement[3 * i];
+            atoms[i].y += scale * mode.displacement[3 * i + 1];
+            atoms[i].z += scale * mode.displacement[3 * i + 2];
+        }
+        char frequency[40];
+        if (mode.frequency < 0)
+            std::snprintf(frequency, sizeof frequency, "%.2fi", -mode.frequency);
+        else
+            std::snprintf(frequency, sizeof frequency, "%.2f", mode.frequency);
+        char comment[160];
+        std::snprintf(comment, sizeof comment, ", mode %ld of %ld (%s cm-1) displaced by %+.4f Angstrom",
+                      line.displacedMode, count, frequency, sign * line.displacement);
+        appendXyzFrame(&text, atoms, printableName(line.path) + comment);
+    }
+    writeOut(&output, text);
+    return finishOutput(&output);
+}
+
 // zarvex-png beside the program, or in the libexec folder beside its bin.
 static std::string rendererPath() {
     char self[PATH_MAX];
@@ -412,5 +507,6 @@ int runCommandLine(int argc, char** argv) {
     if (line.action == actionXyz && !line.geometryGiven) return writeLastGeometry(line.path, fileType);
     if (line.action == actionPoints) return writePoints(line.path);
     if (line.action == actionMeasure) return writeMeasurement(line, fileType);
+    if (line.action == actionModes || line.action == actionDisplace) return writeVibrations(line, fileType);
     return writeListed(line, fileType);
 }

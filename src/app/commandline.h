@@ -13,6 +13,10 @@ constexpr int actionEnergies = 3;  // --energies: the table of energies
 constexpr int actionPng = 4;       // --png OUT.png: the picture, drawn by zarvex-png
 constexpr int actionPoints = 5;    // --points: a scan's points as a table
 constexpr int actionMeasure = 6;   // --measure A,B[,C[,D]]: a distance, angle or dihedral through every geometry
+constexpr int actionModes = 7;     // --modes: the vibrations of the last frequency section
+constexpr int actionDisplace = 8;  // --displace MODE[:A]: the modes' geometry moved by +A and -A along one mode
+
+constexpr double defaultDisplacement = 0.25;  // Å, for the atom that moves most
 
 constexpr int maxPictureSide = 16384;  // pixels, either side of --size
 
@@ -29,6 +33,8 @@ struct CommandLine {
     bool labels = false;             // --labels
     int measured[4] = {};            // --measure's atom numbers, from 1
     int measuredCount = 0;           // 2 to 4
+    long displacedMode = 0;          // --displace's MODE, from 1
+    double displacement = defaultDisplacement;  // --displace's A, Å
 };
 
 // The usage of both forms, one line, with the invocation name.

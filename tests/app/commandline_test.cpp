@@ -24,6 +24,7 @@
 #include "input/index.h"
 #include "input/readers.h"
 #include "input/scan.h"
+#include "input/vibrations.h"
 #include "model/symbols.h"
 #include "support/realdata.h"
 #include "support/support.h"
@@ -32,7 +33,7 @@ namespace {
 
 const std::string benzene = std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log";
 const std::string usage =
-    "Usage: zarvex <inputfile> | zarvex --xyz [--geometry K] | --all | --energies | --points | --measure A,B[,C[,D]] | --png OUT.png [--size WxH] "
+    "Usage: zarvex <inputfile> | zarvex --xyz [--geometry K] | --all | --energies | --points | --measure A,B[,C[,D]] | --modes | --displace MODE[:A] | --png OUT.png [--size WxH] "
     "[--geometry K] [--labels] <inputfile>\n";
 const std::string incorrectType =
     "Incorrect file type.\n"
@@ -225,7 +226,12 @@ TEST(CommandLine, RefusalsAndTheirStatus) {
         {"no file", {"zarvex", "--xyz"}, "zarvex: no input file\n" + usage, 2},
         {"two files", {"zarvex", "--xyz", benzene, benzene}, "zarvex: " + benzene + ": one input file only\n" + usage, 2},
         {"no action", {"zarvex", "--labels", benzene},
-         "zarvex: no action: --xyz, --all, --energies, --points, --measure or --png\n" + usage, 2},
+         "zarvex: no action: --xyz, --all, --energies, --points, --measure, --modes, --displace or --png\n" + usage, 2},
+        {"--displace of mode 0", {"zarvex", "--displace", "0", benzene},
+         "zarvex: --displace 0: not MODE or MODE:A, a mode number from 1 and A in Angstrom\n" + usage, 2},
+        {"--displace by nothing", {"zarvex", "--displace", "1:0", benzene},
+         "zarvex: --displace 1:0: not MODE or MODE:A, a mode number from 1 and A in Angstrom\n" + usage, 2},
+        {"--modes of no frequency job", {"zarvex", "--modes", benzene}, "zarvex: " + benzene + ": no vibrations\n", 1},
         {"--measure of one atom", {"zarvex", "--measure", "3", benzene},
          "zarvex: --measure 3: not two to four atom numbers from 1, as 1,2 or 1,2,3,4\n" + usage, 2},
         {"--measure of five atoms", {"zarvex", "--measure", "1,2,3,4,5", benzene},
@@ -297,6 +303,46 @@ TEST(CommandLine, PointsAndMeasureWriteTheirTables) {
     EXPECT_EQ(std::string(text, size), run.out);
     std::free(text);
     EXPECT_EQ(0u, run.out.rfind("geometry\tvalue\n1\t", 0));
+}
+
+// --modes lists the vibrations as the file prints them; --displace moves the
+// geometry they belong to both ways along one, the atom moving most by A.
+TEST(CommandLine, ModesAndDisplaceWriteTheLastFrequencySection) {
+    const std::string job = realDataFile("vib/gamess/gamess2018_nh3_ts_ir.out");
+    VibrationSection section;
+    ASSERT_TRUE(readLastVibrations(job.c_str(), detectFileType(job.c_str()), &section));
+    ProgramRun run = runProgram({"zarvex", "--modes", job});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(0u, run.out.rfind("mode\tcm-1\tIR/km mol-1\tRaman/A^4 amu-1\n1\t-825.18\t", 0)) << run.out;
+    EXPECT_EQ(section.modes.size() + 1, static_cast<size_t>(std::count(run.out.begin(), run.out.end(), '\n')));
+
+    run = runProgram({"zarvex", "--displace", "1:0.1", job});
+    ASSERT_EQ(0, run.status) << run.err;
+    std::istringstream frames(run.out);
+    const Vibration& mode = section.modes[0];
+    double most = 0.0;
+    for (size_t i = 0; i < section.geometry.size(); ++i)
+        most = std::max(most, std::hypot(mode.displacement[3 * i], mode.displacement[3 * i + 1], mode.displacement[3 * i + 2]));
+    for (const double sign : {1.0, -1.0}) {
+        size_t atoms = 0;
+        std::string comment;
+        frames >> atoms;
+        std::getline(frames, comment);
+        std::getline(frames, comment);
+        EXPECT_NE(std::string::npos, comment.find(sign > 0 ? "+0.1000" : "-0.1000")) << comment;
+        ASSERT_EQ(section.geometry.size(), atoms);
+        for (size_t i = 0; i < atoms; ++i) {
+            std::string symbol;
+            double xyz[3];
+            frames >> symbol >> xyz[0] >> xyz[1] >> xyz[2];
+            const double at[3] = {section.geometry[i].x, section.geometry[i].y, section.geometry[i].z};
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(at[k] + sign * 0.1 / most * mode.displacement[3 * i + k], xyz[k], 1e-8);
+        }
+        std::getline(frames, comment);
+    }
+    run = runProgram({"zarvex", "--displace", "7", job});
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ("zarvex: " + job + ": no mode 7 of 6\n", run.err);
 }
 
 // "./--name" is a file, however it is spelt; "--" ends the options.
