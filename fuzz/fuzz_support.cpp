@@ -106,6 +106,11 @@ void drawAndCheckFrame(int width, int height) {
 
     const bool modest = coordinatesModest();
     int pushes = 0, begins = 0, quadrics = 0, swaps = 0, diffuse = 0;
+    // Ghosts are drawn apart, as wire frames with one colour for them all.
+    int ghosts = 0;
+    for (int i = 0; i < molecule.atomCount; ++i) ghosts += isGhost(molecule.atoms[i].atomicNumber) ? 1 : 0;
+    const int coloured = molecule.atomCount - ghosts + (ghosts > 0 ? 1 : 0);  // colours before the bonds'
+    int nextAtom = 0;  // the next atom, not a ghost, whose colour is due
     for (const RecordedCall& c : recordedCalls) {
         if (c.name == "glPushMatrix") ++pushes;
         if (c.name == "glPopMatrix") requireThat(--pushes >= 0, "pop without push");
@@ -121,9 +126,10 @@ void drawAndCheckFrame(int width, int height) {
                     requireThat(false, "finite arguments for modest coordinates");
                 }
         if (isDiffuseColour(c)) {
-            // One colour per drawn atom, in table order, then the bond colour.
-            if (modest && diffuse < molecule.atomCount) {
-                const int e = elementStyleIndex(molecule.atoms[diffuse].atomicNumber);
+            // One colour per drawn atom, in table order, then the ghosts' and the bonds'.
+            while (nextAtom < molecule.atomCount && isGhost(molecule.atoms[nextAtom].atomicNumber)) ++nextAtom;
+            if (modest && nextAtom < molecule.atomCount) {
+                const int e = elementStyleIndex(molecule.atoms[nextAtom++].atomicNumber);
                 requireThat(e >= 0 && e < elementStyleCount, "style index in table");
                 requireThat(sameColour(c, elementColours[e]), "atom colour of its style entry");
             } else {
@@ -139,9 +145,9 @@ void drawAndCheckFrame(int width, int height) {
     requireThat(begins == 0, "every begin ended");
     requireThat(quadrics == 0, "quadric freed");
     requireThat(swaps == 1, "one buffer swap");
-    requireThat(diffuse <= molecule.atomCount + 1, "one colour per atom and one for the bonds");
+    requireThat(diffuse <= coloured + 1, "one colour per atom, one for the ghosts and one for the bonds");
     if (modest) {
-        requireThat(diffuse == molecule.atomCount + 1, "every atom drawn");
+        requireThat(diffuse == coloured + 1, "every atom drawn");
         requireThat(countCalls("gluCylinder") <= molecule.bondCount, "at most one cylinder per bond");
     }
 }
