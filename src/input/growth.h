@@ -7,7 +7,7 @@
 
 #include "input/access.h"
 #include "input/index.h"
-#include "input/indexscan.h"
+#include "input/list.h"
 
 // Where the next reading of a growing file starts: a piece start at which
 // the forward reading is looking for a header whatever came before, so

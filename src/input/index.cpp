@@ -6,7 +6,7 @@
 #include "input/energies.h"
 #include "input/fileread.h"
 #include "input/filetype.h"
-#include "input/indexscan.h"
+#include "input/list.h"
 #include "input/parallelindex.h"
 #include "model/molecule.h"
 
@@ -89,13 +89,13 @@ bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* in
     // A regular gzip file keeps access points rather than rows: its rows count against no budget.
     std::shared_ptr<AccessPoints> access = startAccessPoints(source);
     AccessWatch watch = {access.get(), context, observer};
-    IndexScan scan;
-    startIndexScan(&scan, fileType, rules, !source->seekable && !access);
+    GeometryList scan;
+    startList(&scan, fileType, rules, !source->seekable && !access);
     scan.observerContext = access ? &watch : context;
     scan.observer = access ? watchBlock : observer;
     // The energy lines between blocks go to the record as the scan looks through them.
-    scanBlocks(source, rules, &scan, indexBlock, true, kindHasEnergies(fileType) ? indexGapBytes : nullptr);
-    if (!finishIndexScan(&scan, index, trail)) return false;
+    scanBlocks(source, rules, &scan, addBlock, true, kindHasEnergies(fileType) ? addGap : nullptr);
+    if (!finishList(&scan, index, trail)) return false;
     if (access) {
         finishAccessPoints(source, access.get());
         index->rereadable = false;

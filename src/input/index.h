@@ -60,7 +60,7 @@ struct EnergyTrail;
 // The same over a source already open (read only once: the rows are kept);
 // `observer`, when given, sees every block first, on the reading's thread;
 // `trail`, when given, gets what reading on from the source's end needs for
-// the energies (input/indexscan).
+// the energies (input/list).
 bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index, void* context = nullptr,
                             BlockSink observer = nullptr, EnergyTrail* trail = nullptr);
 

@@ -1,4 +1,7 @@
-// The index's record while a reading runs: the blocks and the energy lines met, in file order, become the geometries.
+// The list rule, once: which block is a new geometry, with which energy, and
+// which group's list is shown. Every reading feeds it its blocks and the
+// lines between them in file order: the forward index, its threaded shares
+// replayed, the pipe's thread, and following a growing file.
 #pragma once
 
 #include <deque>
@@ -10,8 +13,8 @@
 #include "input/index.h"
 #include "model/molecule.h"
 
-// The index's record while the scan runs.
-struct IndexScan {
+// The list's record while a reading runs.
+struct GeometryList {
     int fileType;
     bool titled;
     bool headerGroups;
@@ -62,35 +65,34 @@ struct EnergyTrail {
 };
 
 // Starts the record for a reading of a kind; `keepRows` for an input read only once.
-void startIndexScan(IndexScan* scan, int fileType, const BlockRules& rules, bool keepRows);
+void startList(GeometryList* scan, int fileType, const BlockRules& rules, bool keepRows);
+// Starts the record where an earlier reading's list ended, for reading on
+// from there: `last` its last geometry, `rows` that geometry's rows (to tell
+// a reprint), `title` its group's title, `trail` the lines since it. The
+// record's group of `last` is returned; it holds `last` as serial 0, and the
+// group is the shown one unless `otherShown`. Rows are not kept.
+int resumeList(GeometryList* scan, int fileType, const BlockRules& rules, const GeometryEntry& last, const std::string& rows,
+               const std::string& title, const EnergyTrail& trail, bool otherShown);
+// The lines since the group's last geometry, as finishList would hand them on were that group shown.
+void groupTrail(const GeometryList& scan, int group, EnergyTrail* trail);
 // The energies of lines met between two blocks (or after the last), in file order.
-void indexGapEnergies(IndexScan* scan, const EnergyRange& gap);
+void addGapEnergies(GeometryList* scan, const EnergyRange& gap);
 // The bytes looked through between two blocks (or after the last), whole pieces in file order, searched.
-void indexGapBytes(void* scan, const char* bytes, long count);
+void addGap(void* scan, const char* bytes, long count);
 // The next block of the file, in file order; false when the observer ended the reading or memory ran out.
-bool indexBlock(void* scan, const Block& block);
+bool addBlock(void* scan, const Block& block);
 // The geometries that the reading listed; false, with `index` unchanged, when it found none.
 // Where memory ran out, as many of them as can be kept, the index marked cut.
 // `trail`, when given, gets what reading on after the record's end needs.
-bool finishIndexScan(IndexScan* scan, GeometryIndex* index, EnergyTrail* trail = nullptr);
-// What finishIndexScan would list if the reading ended here, the record left
+bool finishList(GeometryList* scan, GeometryIndex* index, EnergyTrail* trail = nullptr);
+// What finishList would list if the reading ended here, the record left
 // to go on: the kept rows copied. False, with `index` unchanged, when it would find none.
-bool listIndexScan(const IndexScan& scan, GeometryIndex* index);
+bool listSoFar(const GeometryList& scan, GeometryIndex* index);
 // Of the group's kept geometries, those counted after serial `after`, as
-// listIndexScan gives them, appended to `entries`.
-void listedSince(const IndexScan& scan, int group, long long after, std::vector<GeometryEntry>* entries);
-// The kept geometry of serial `serial` as listIndexScan gives it; false when it is not kept.
-bool listedEntry(const IndexScan& scan, long long serial, GeometryEntry* entry);
+// listSoFar gives them, appended to `entries`.
+void listedSince(const GeometryList& scan, int group, long long after, std::vector<GeometryEntry>* entries);
+// The kept geometry of serial `serial` as listSoFar gives it; false when it is not kept.
+bool listedEntry(const GeometryList& scan, long long serial, GeometryEntry* entry);
 
 // A trail that starts right after the end of a list's last geometry, opened by `header`.
 void startEnergyTrail(EnergyTrail* trail, int fileType, const BlockRules& rules, int header);
-// The bytes looked through between blocks after the trail's start, in file order.
-void trailGapBytes(EnergyTrail* trail, const char* bytes, long count);
-// Any block, of the list or not, new or not: the lines before it are whole.
-void trailBlock(EnergyTrail* trail);
-// The list's new last geometry `entry`, opened by its header: its energy when
-// it stands before its block, and the previous last's, into `previous`, when
-// it stands after.
-void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous);
-// The list's last geometry's energy from the lines so far, into `last`, where it stands after its block.
-void trailLastEnergy(const EnergyTrail& trail, GeometryEntry* last);
