@@ -3,6 +3,8 @@
 // the nearest point before it and a growing file is read on from its end.
 #pragma once
 
+#include "input/limits.h"
+
 #include <sys/types.h>
 
 #include <memory>
@@ -14,10 +16,6 @@
 
 struct InflatePoint;
 
-// Bytes of text between two access points: 4 MiB, so a geometry is at most
-// that much inflating away, for about 54 KB of igzip's state (40 KB of
-// zlib's) a point, 1.3 % of the text. Tests lower it.
-extern long long accessPointSpacing;
 
 // Where a reading of a grown gzip file goes on: the inflater's state after
 // the last byte of text read, and the text before it that the next reading

@@ -10,7 +10,6 @@
 #include "input/parallelindex.h"
 #include "model/molecule.h"
 
-long long keptRowsBudget = 1LL << 30;
 
 // Bytes of the row that starts at `at`, cut as the kind cuts its pieces.
 static long rowPiece(const char* rows, long bytes, long at, const BlockRules& rules) {

@@ -1,6 +1,8 @@
 // The geometries of a file: every block the keys step through, found in one forward reading.
 #pragma once
 
+#include "input/limits.h"
+
 #include <deque>
 #include <memory>
 #include <string>
@@ -11,8 +13,6 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 
-// Bytes of rows kept for an input read only once (1 GiB); tests lower it.
-extern long long keptRowsBudget;
 
 // One geometry: a block of the file, its rows read again from the file or
 // kept from the one reading of a pipe.
@@ -42,7 +42,7 @@ struct GeometryIndex {
     // Reading on as the file grows adds to it.
     std::shared_ptr<AccessPoints> access;
     std::vector<GeometryEntry> geometries;  // the ones the keys step through, in file order; the last is shown
-    long long droppedGeometries = 0;        // of them, the oldest not kept beyond keptRowsBudget
+    long long droppedGeometries = 0;        // of them, the oldest not kept beyond readLimits.keptRowsBudget
     std::string title;                      // their title above the header (Gaussian), else ""
     bool cut = false;                       // memory ran out while listing: the file holds more than these
 };

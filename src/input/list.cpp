@@ -150,7 +150,7 @@ static bool listBlock(GeometryList* scan, const Block& block) {
     scan->blockAtoms.known.clear();
     scan->keptBytes += static_cast<long long>(scan->counted.back().rows.size());
     // Beyond the budget the oldest kept geometries go.
-    while (scan->keptBytes > keptRowsBudget && scan->counted.size() > 1) {
+    while (scan->keptBytes > readLimits.keptRowsBudget && scan->counted.size() > 1) {
         const GeometryEntry& oldest = scan->counted.front();
         scan->keptBytes -= static_cast<long long>(oldest.rows.size());
         ++scan->groups[static_cast<size_t>(oldest.group)].dropped;

@@ -24,8 +24,6 @@
 #include "input/pieces.h"
 #include "input/readers.h"
 
-long long parallelIndexLeastFile = 64LL << 20;
-long long parallelIndexLeastShare = 16LL << 20;
 
 constexpr int mostIndexThreads = 4;
 constexpr long long shareBytes = 32LL << 20;  // a share's length where the file gives more shares than asked for
@@ -320,13 +318,13 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
         return false;
     }
     const long long size = static_cast<long long>(status.st_size);
-    if (size < parallelIndexLeastFile) {
+    if (size < readLimits.parallelIndexLeastFile) {
         close(descriptor);
         return false;
     }
     if (shares < size / shareBytes) shares = static_cast<int>(size / shareBytes);
     if (shares < 1) shares = 1;
-    if (size / shares < parallelIndexLeastShare) shares = static_cast<int>(size / parallelIndexLeastShare);
+    if (size / shares < readLimits.parallelIndexLeastShare) shares = static_cast<int>(size / readLimits.parallelIndexLeastShare);
     const std::vector<long long> starts = shareStarts(descriptor, size, shares < 1 ? 1 : shares, rules);
     std::vector<ShareScan> scans(starts.size());
     for (size_t k = 0; k < starts.size(); ++k) {

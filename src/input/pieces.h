@@ -1,6 +1,8 @@
 // Line pieces cut from large block reads of a plain or gzip-compressed file.
 #pragma once
 
+#include "input/limits.h"
+
 // The pieces are exactly those a bounded line read in text mode into a
 // buffer of the same size would give: up to and including a newline, at most
 // the buffer size less one characters. As in text mode, a carriage return
@@ -22,9 +24,6 @@
 constexpr long pieceChunkSize = 1L << 20;  // bytes, the largest single read of the file
 constexpr int longestPieceBuffer = 256;    // bytes, the largest read buffer any kind uses
 
-// Bytes asked for per read, at most pieceChunkSize; tests lower it so that
-// pieces and texts fall across read boundaries often.
-extern long pieceChunkLimit;
 
 struct GzipInflater;
 

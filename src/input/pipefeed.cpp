@@ -14,7 +14,6 @@
 #include "input/list.h"
 #include "input/readers.h"
 
-long pipeOpenDelay = 400;
 
 namespace {
 
@@ -165,7 +164,7 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
     f->worker = std::thread(readOn, f);
     // A writer that never pauses (a job printing its cycles) must not keep
     // the window closed: what has come by then is shown, whatever comes after.
-    const auto delay = std::chrono::milliseconds(pipeOpenDelay);
+    const auto delay = std::chrono::milliseconds(readLimits.pipeOpenDelay);
     std::unique_lock<std::mutex> guard(f->lock);
     while (!f->ended && !(!toItsEnd && f->haveComplete && Clock::now() - f->firstComplete >= delay)) {
         if (f->haveComplete && !toItsEnd) {
@@ -242,7 +241,7 @@ long long joinPipeNews(GeometryIndex* index, PipeNews&& news) {
         long long bytes = 0;
         for (const GeometryEntry& entry : list) bytes += static_cast<long long>(entry.rows.size());
         size_t first = 0;
-        while (bytes > keptRowsBudget && first + 1 < list.size()) {
+        while (bytes > readLimits.keptRowsBudget && first + 1 < list.size()) {
             bytes -= static_cast<long long>(list[first].rows.size());
             ++first;
         }

@@ -305,11 +305,11 @@ TEST(GrowthIndex, ReadingOnGivesTheEnergiesOfTheWholeFile) {
         {"NWChem dynamics, before its block", fileTypeNwchem, nwchemDynamics(), 7},
         {"XYZ, in the comment above the frame", fileTypeXyz, xyzTrajectory(), 11},
     };
-    const long chunk = pieceChunkLimit;
+    const long chunk = readLimits.pieceChunkLimit;
     for (const Case& c : cases) {
         for (long limit : {chunk, 97L}) {
             SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(limit));
-            pieceChunkLimit = limit;
+            readLimits.pieceChunkLimit = limit;
             const std::string path = writeFixture(c.text, "growing.out");
             GeometryIndex final;
             ASSERT_TRUE(buildGeometryIndex(path.c_str(), c.fileType, &final));
@@ -357,7 +357,7 @@ TEST(GrowthIndex, ReadingOnGivesTheEnergiesOfTheWholeFile) {
             EXPECT_EQ(c.energies, energies);
         }
     }
-    pieceChunkLimit = chunk;
+    readLimits.pieceChunkLimit = chunk;
 }
 
 // A line cut by the end as it is written gives what the whole file gives

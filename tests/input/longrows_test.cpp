@@ -131,18 +131,18 @@ void expectIndex(const LongRowKind& k, const std::string& path) {
 }
 
 struct ReadSize {
-    explicit ReadSize(long limit) { pieceChunkLimit = limit; }
-    ~ReadSize() { pieceChunkLimit = pieceChunkSize; }
+    explicit ReadSize(long limit) { readLimits.pieceChunkLimit = limit; }
+    ~ReadSize() { readLimits.pieceChunkLimit = pieceChunkSize; }
 };
 
 struct FromTheEnd {
     FromTheEnd(long long least, long long span) {
-        backwardsLeastFile = least;
-        backwardsFirstSpan = span;
+        readLimits.backwardsLeastFile = least;
+        readLimits.backwardsFirstSpan = span;
     }
     ~FromTheEnd() {
-        backwardsLeastFile = 4LL << 20;
-        backwardsFirstSpan = 256LL << 10;
+        readLimits.backwardsLeastFile = 4LL << 20;
+        readLimits.backwardsFirstSpan = 256LL << 10;
     }
 };
 
@@ -364,7 +364,7 @@ TEST(LongRows, GeneratedFilesReadAsTheLiteralWholeLineReadingReadsThem) {
         const std::string path = writeFixture(text, "random.out");
         const LiteralBlock expected = literalOrca(text);
         ReadSize reads(sizes[trial % 6]);
-        SCOPED_TRACE("trial " + std::to_string(trial) + " read size " + std::to_string(pieceChunkLimit));
+        SCOPED_TRACE("trial " + std::to_string(trial) + " read size " + std::to_string(readLimits.pieceChunkLimit));
         Reading forward;
         ASSERT_TRUE(readLastBlock(path.c_str(), fileTypeOrca, &forward));
         ASSERT_EQ(expected.found, forward.found);

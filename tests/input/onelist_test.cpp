@@ -145,9 +145,9 @@ bool followLook(const std::string& path, int fileType, GeometryIndex* index, Gro
 struct PipeWriter {
     std::string path = freshDirectory() + "/job.out";
     int descriptor = -1;
-    long delay = pipeOpenDelay;
+    long delay = readLimits.pipeOpenDelay;
     PipeWriter() {
-        pipeOpenDelay = 50;
+        readLimits.pipeOpenDelay = 50;
         EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
         descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
@@ -164,7 +164,7 @@ struct PipeWriter {
     }
     ~PipeWriter() {
         end();
-        pipeOpenDelay = delay;
+        readLimits.pipeOpenDelay = delay;
     }
 };
 
@@ -311,10 +311,10 @@ TEST(OneList, APipeStartedAtAnyBlockBoundaryListsWhatTheWholeFileLists) {
 // Threaded shares cut anywhere, from two to many, each read by one of three
 // threads, list what one forward reading lists.
 TEST(OneList, ThreadedSharesListWhatTheWholeFileLists) {
-    const long long leastFile = parallelIndexLeastFile;
-    const long long leastShare = parallelIndexLeastShare;
-    parallelIndexLeastFile = 0;
-    parallelIndexLeastShare = 1;
+    const long long leastFile = readLimits.parallelIndexLeastFile;
+    const long long leastShare = readLimits.parallelIndexLeastShare;
+    readLimits.parallelIndexLeastFile = 0;
+    readLimits.parallelIndexLeastShare = 1;
     int compared = 0;
     for (const RealRun& run : runs) {
         SCOPED_TRACE(run.name);
@@ -333,7 +333,7 @@ TEST(OneList, ThreadedSharesListWhatTheWholeFileLists) {
             EXPECT_TRUE(sameList(index, whole));
         }
     }
-    parallelIndexLeastFile = leastFile;
-    parallelIndexLeastShare = leastShare;
+    readLimits.parallelIndexLeastFile = leastFile;
+    readLimits.parallelIndexLeastShare = leastShare;
     EXPECT_GT(compared, 40);
 }

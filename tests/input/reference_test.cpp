@@ -426,7 +426,7 @@ TEST(ReferenceReading, GeneratedFilesReadAsTheBoundedLineReadReadsThem) {
         ChunkLimit limit(chunkLimits[seed % chunkLimitCount]);
         for (int kind = 1; kind <= 4; ++kind) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(kind) + " read size " +
-                         std::to_string(pieceChunkLimit));
+                         std::to_string(readLimits.pieceChunkLimit));
             Reading expected;
             setSentinel(&expected);
             referenceRead(path.c_str(), kind, &expected);
@@ -438,8 +438,8 @@ TEST(ReferenceReading, GeneratedFilesReadAsTheBoundedLineReadReadsThem) {
 
 // The marker scan as every x86-64 processor runs it, where this one has AVX2.
 struct NarrowMarkerScan {
-    NarrowMarkerScan() { wideMarkerScan = false; }
-    ~NarrowMarkerScan() { wideMarkerScan = true; }
+    NarrowMarkerScan() { readLimits.wideMarkerScan = false; }
+    ~NarrowMarkerScan() { readLimits.wideMarkerScan = true; }
 };
 
 TEST(ReferenceReading, GeneratedFilesDetectAsTheBoundedLineReadDetectsThem) {
@@ -448,7 +448,7 @@ TEST(ReferenceReading, GeneratedFilesDetectAsTheBoundedLineReadDetectsThem) {
         std::string text = g.file();
         std::string path = writeFixture(text);
         ChunkLimit limit(chunkLimits[seed % chunkLimitCount]);
-        SCOPED_TRACE("seed " + std::to_string(seed) + " read size " + std::to_string(pieceChunkLimit));
+        SCOPED_TRACE("seed " + std::to_string(seed) + " read size " + std::to_string(readLimits.pieceChunkLimit));
         currentFileType = -1;
         int expected = referenceDetect(path.c_str());
         ASSERT_EQ(expected, detectFileType(path.c_str()));
@@ -582,7 +582,7 @@ TEST(ReferenceReading, GzipCopiesReadAsThePlainFiles) {
         std::string plain = writeFixture(text);
         std::string packed = gzipCopy(text);
         ChunkLimit limit(chunkLimits[seed % chunkLimitCount]);
-        SCOPED_TRACE("seed " + std::to_string(seed) + " read size " + std::to_string(pieceChunkLimit));
+        SCOPED_TRACE("seed " + std::to_string(seed) + " read size " + std::to_string(readLimits.pieceChunkLimit));
         ASSERT_EQ(referenceDetect(plain.c_str()), detectFileType(packed.c_str()));
         for (int kind = 1; kind <= 4; ++kind) {
             SCOPED_TRACE("kind " + std::to_string(kind));
@@ -616,12 +616,12 @@ TEST(ReferenceReading, GzipCopiesReadAsThePlainFiles) {
 
 struct BackwardsEverywhere {
     explicit BackwardsEverywhere(long long span) {
-        backwardsLeastFile = 0;
-        backwardsFirstSpan = span;
+        readLimits.backwardsLeastFile = 0;
+        readLimits.backwardsFirstSpan = span;
     }
     ~BackwardsEverywhere() {
-        backwardsLeastFile = 4LL << 20;
-        backwardsFirstSpan = 256LL << 10;
+        readLimits.backwardsLeastFile = 4LL << 20;
+        readLimits.backwardsFirstSpan = 256LL << 10;
     }
 };
 
@@ -641,7 +641,7 @@ TEST(BackwardsSearch, GivesTheForwardReadingBitForBit) {
         ChunkLimit limit(text.size() > 100000 || seed % 8 ? pieceChunkSize : chunkLimits[seed % chunkLimitCount]);
         for (int kind = 1; kind <= 4; ++kind) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(kind) + " span " +
-                         std::to_string(backwardsFirstSpan));
+                         std::to_string(readLimits.backwardsFirstSpan));
             ::Reading forward, backward;
             ASSERT_TRUE(readLastBlock(path.c_str(), kind, &forward));
             ASSERT_TRUE(readLastBlockBackwards(path.c_str(), kind, &backward));
