@@ -14,6 +14,7 @@
 #include "input/programs.h"
 #include "input/readers.h"
 #include "input/reading.h"
+#include "support/limits.h"
 #include "support/support.h"
 
 namespace {
@@ -101,18 +102,12 @@ void expectShown(const CutKind& c, const std::string& path, long long size, size
 }
 
 struct EverywhereSmall {
+    ScopedReadLimits limits;
     EverywhereSmall() {
         readLimits.backwardsLeastFile = 0;
         readLimits.backwardsFirstSpan = 61;
         readLimits.parallelIndexLeastFile = 0;
         readLimits.parallelIndexLeastShare = 1;
-    }
-    ~EverywhereSmall() {
-        readLimits.backwardsLeastFile = 4LL << 20;
-        readLimits.backwardsFirstSpan = 256LL << 10;
-        readLimits.parallelIndexLeastFile = 64LL << 20;
-        readLimits.parallelIndexLeastShare = 16LL << 20;
-        readLimits.pieceChunkLimit = pieceChunkSize;
     }
 };
 

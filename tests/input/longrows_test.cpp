@@ -20,6 +20,7 @@
 #include "input/programs.h"
 #include "input/readers.h"
 #include "input/reading.h"
+#include "support/limits.h"
 #include "support/outputs.h"
 #include "support/support.h"
 
@@ -131,18 +132,15 @@ void expectIndex(const LongRowKind& k, const std::string& path) {
 }
 
 struct ReadSize {
+    ScopedReadLimits limits;
     explicit ReadSize(long limit) { readLimits.pieceChunkLimit = limit; }
-    ~ReadSize() { readLimits.pieceChunkLimit = pieceChunkSize; }
 };
 
 struct FromTheEnd {
+    ScopedReadLimits limits;
     FromTheEnd(long long least, long long span) {
         readLimits.backwardsLeastFile = least;
         readLimits.backwardsFirstSpan = span;
-    }
-    ~FromTheEnd() {
-        readLimits.backwardsLeastFile = 4LL << 20;
-        readLimits.backwardsFirstSpan = 256LL << 10;
     }
 };
 

@@ -20,6 +20,7 @@
 #include "input/pieces.h"
 #include "input/pipefeed.h"
 #include "input/readers.h"
+#include "support/limits.h"
 #include "support/realdata.h"
 #include "support/support.h"
 
@@ -311,8 +312,7 @@ TEST(OneList, APipeStartedAtAnyBlockBoundaryListsWhatTheWholeFileLists) {
 // Threaded shares cut anywhere, from two to many, each read by one of three
 // threads, list what one forward reading lists.
 TEST(OneList, ThreadedSharesListWhatTheWholeFileLists) {
-    const long long leastFile = readLimits.parallelIndexLeastFile;
-    const long long leastShare = readLimits.parallelIndexLeastShare;
+    ScopedReadLimits limits;
     readLimits.parallelIndexLeastFile = 0;
     readLimits.parallelIndexLeastShare = 1;
     int compared = 0;
@@ -333,7 +333,5 @@ TEST(OneList, ThreadedSharesListWhatTheWholeFileLists) {
             EXPECT_TRUE(sameList(index, whole));
         }
     }
-    readLimits.parallelIndexLeastFile = leastFile;
-    readLimits.parallelIndexLeastShare = leastShare;
     EXPECT_GT(compared, 40);
 }

@@ -17,21 +17,17 @@
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/readers.h"
+#include "support/limits.h"
 #include "support/support.h"
 
 namespace {
 
 // Lowers the least file and share lengths for one test, so that a small file is cut into many shares.
 struct TinyShares {
-    long long file = readLimits.parallelIndexLeastFile;
-    long long share = readLimits.parallelIndexLeastShare;
+    ScopedReadLimits limits;
     TinyShares() {
         readLimits.parallelIndexLeastFile = 0;
         readLimits.parallelIndexLeastShare = 1;
-    }
-    ~TinyShares() {
-        readLimits.parallelIndexLeastFile = file;
-        readLimits.parallelIndexLeastShare = share;
     }
 };
 

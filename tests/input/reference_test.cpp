@@ -18,6 +18,7 @@
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "model/molecule.h"
+#include "support/limits.h"
 #include "support/chunks.h"
 #include "support/support.h"
 #include "support/realdata.h"
@@ -438,8 +439,8 @@ TEST(ReferenceReading, GeneratedFilesReadAsTheBoundedLineReadReadsThem) {
 
 // The marker scan as every x86-64 processor runs it, where this one has AVX2.
 struct NarrowMarkerScan {
+    ScopedReadLimits limits;
     NarrowMarkerScan() { readLimits.wideMarkerScan = false; }
-    ~NarrowMarkerScan() { readLimits.wideMarkerScan = true; }
 };
 
 TEST(ReferenceReading, GeneratedFilesDetectAsTheBoundedLineReadDetectsThem) {
@@ -615,13 +616,10 @@ TEST(ReferenceReading, GzipCopiesReadAsThePlainFiles) {
 }
 
 struct BackwardsEverywhere {
+    ScopedReadLimits limits;
     explicit BackwardsEverywhere(long long span) {
         readLimits.backwardsLeastFile = 0;
         readLimits.backwardsFirstSpan = span;
-    }
-    ~BackwardsEverywhere() {
-        readLimits.backwardsLeastFile = 4LL << 20;
-        readLimits.backwardsFirstSpan = 256LL << 10;
     }
 };
 
