@@ -18,7 +18,6 @@
 
 constexpr long inflateInputSize = 1L << 20;  // bytes, the most compressed bytes held at once
 
-constexpr long igzipOutputSize = 1L << 18;  // bytes igzip inflates at once
 
 struct GzipInflater;
 

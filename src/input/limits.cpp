@@ -1,9 +1,6 @@
 // The reading limits, at the values a run of the viewer uses.
 #include "input/limits.h"
 
-#include "input/inflate.h"
-#include "input/pieces.h"
-
 constexpr ReadLimits limitsOfARun = {
     pieceChunkSize,    // pieceChunkLimit
     igzipOutputSize,   // inflateFillLimit

@@ -3,6 +3,9 @@
 // and puts the whole record back (tests/support/limits.h).
 #pragma once
 
+constexpr long pieceChunkSize = 1L << 20;   // bytes, the largest single read of the file
+constexpr long igzipOutputSize = 1L << 18;  // bytes igzip inflates at once
+
 struct ReadLimits {
     long pieceChunkLimit;              // bytes asked for per read, at most pieceChunkSize (1 MiB)
     long inflateFillLimit;             // bytes of text igzip makes at a time (256 KiB): where its access points can fall

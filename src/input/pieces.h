@@ -21,7 +21,6 @@
 #include <emmintrin.h>
 #endif
 
-constexpr long pieceChunkSize = 1L << 20;  // bytes, the largest single read of the file
 constexpr int longestPieceBuffer = 256;    // bytes, the largest read buffer any kind uses
 
 
