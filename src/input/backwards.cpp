@@ -52,7 +52,7 @@ struct BackwardsScan {
 
 static bool takeBlock(void* context, const Block& block) {
     BackwardsScan* scan = static_cast<BackwardsScan*>(context);
-    if (!blockHasRows(block) || (!block.complete && scan->complete)) return true;
+    if (!showsInstead(block, scan->complete)) return true;
     scan->rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
     scan->rowCount = block.rowCount;
     scan->header = block.header;

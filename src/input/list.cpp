@@ -111,7 +111,7 @@ static bool listBlock(GeometryList* scan, const Block& block) {
     joinGapEnergies(scan);
     if (!blockHasRows(block)) return true;  // an empty block is no geometry
     if (!block.complete) {
-        if (scan->shownGroup < 0) {
+        if (showsInstead(block, scan->shownGroup >= 0)) {
             GeometryEntry cut = entryOf(*scan, block, -1, rowsOf(*scan, block));
             if (sideOf(*scan, block.header) == energyBefore) takeEnergy(scan->sinceStart, energyBefore, &cut);
             scan->cut = std::move(cut);

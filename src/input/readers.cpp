@@ -616,7 +616,7 @@ static void placeRows(LastBlockScan* scan, const Block& block) {
 static bool takeLastBlock(void* context, const Block& block) {
     LastBlockScan* scan = static_cast<LastBlockScan*>(context);
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
-    if (!blockHasRows(block) || (!block.complete && scan->haveComplete)) return true;
+    if (!showsInstead(block, scan->haveComplete)) return true;
     if (scan->rereadable) {
         placeRows(scan, block);
     } else {
