@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/coordinates.h"
 #include "input/filetype.h"
 #include "input/programs.h"
 #include "input/readers.h"

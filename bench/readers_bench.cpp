@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/coordinates.h"
 #include "input/backwards.h"
 #include "input/filetype.h"
 #include "input/index.h"

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/coordinates.h"
 #include "fuzz/fuzz_support.h"
 #include "input/backwards.h"
 #include "input/filetype.h"

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/coordinates.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/output_mutator.h"
 #include "input/access.h"

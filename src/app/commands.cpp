@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/coordinates.h"
 #include "app/geometries.h"
 #include "app/platform.h"
 #include "app/startup.h"

@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "app/coordinates.h"
 #include "app/follow.h"
 #include "app/startup.h"
 #include "input/filetype.h"

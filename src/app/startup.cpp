@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/coordinates.h"
 #include "app/dialog.h"
 #include "app/platform.h"
 #include "app/printable.h"

@@ -1,4 +1,4 @@
-// The reading that start-up and Reload run, and the four readers by kind.
+// The reading that start-up and Reload run.
 #include "input/reading.h"
 
 #include "input/backwards.h"
@@ -31,29 +31,4 @@ bool readInput(const char* path, int fileType, Reading* reading) {
     }
     closePieces(&source);
     return true;
-}
-
-void readCoordinates(const char* path) {
-    Reading reading;
-    if (readInput(path, currentFileType, &reading)) showReading(reading);
-}
-
-void readYrmaCoordinates(const char* path) {
-    Reading reading;
-    if (readInput(path, fileTypeYrma, &reading)) showReading(reading);
-}
-
-void readGaussianCoordinates(const char* path) {
-    Reading reading;
-    if (readInput(path, fileTypeGaussian, &reading)) showReading(reading);
-}
-
-void readGamessCoordinates(const char* path) {
-    Reading reading;
-    if (readInput(path, fileTypeGamess, &reading)) showReading(reading);
-}
-
-void readPrirodaCoordinates(const char* path) {
-    Reading reading;
-    if (readInput(path, fileTypePriroda, &reading)) showReading(reading);
 }

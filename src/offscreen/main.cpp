@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/coordinates.h"
 #include "app/pngfile.h"
 #include "app/printable.h"
 #include "app/refusals.h"

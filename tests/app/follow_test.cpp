@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/coordinates.h"
 #include "app/geometries.h"
 #include "app/startup.h"
 #include "input/index.h"

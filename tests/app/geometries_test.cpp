@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/coordinates.h"
 #include "app/startup.h"
 #include "input/filetype.h"
 #include "input/index.h"

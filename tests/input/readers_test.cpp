@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/coordinates.h"
 #include "input/blocks.h"
 #include "input/filetype.h"
 #include "input/pieces.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/coordinates.h"
 #include "input/backwards.h"
 #include "input/filetype.h"
 #include "input/pieces.h"
