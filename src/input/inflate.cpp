@@ -201,7 +201,8 @@ static void igzipFill(GzipInflater* g) {
     g->fillText = g->textMade;
     if (g->pointSink && !g->memberForZlib && g->textMade >= g->nextPointText) keepPoint(g);
     igzip.next_out = g->igzipOutput;
-    const long fill = readLimits.inflateFillLimit > 0 && readLimits.inflateFillLimit < igzipOutputSize ? readLimits.inflateFillLimit : igzipOutputSize;
+    const long limit = readLimits.inflateFillLimit;
+    const long fill = limit > 0 && limit < igzipOutputSize ? limit : igzipOutputSize;
     igzip.avail_out = static_cast<uint32_t>(fill);
     g->igzipGiven = 0;
     while (igzip.avail_out > 0) {

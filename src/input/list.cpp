@@ -177,8 +177,8 @@ void startList(GeometryList* scan, int fileType, const BlockRules& rules, bool k
     for (int i = 0; i < rules.headerCount && i < maxHeaderTexts; ++i) scan->sides[i] = energySide(fileType, rules.headers[i].text);
 }
 
-int resumeList(GeometryList* scan, int fileType, const BlockRules& rules, const GeometryEntry& last, const std::string& rows,
-               const std::string& title, const EnergyTrail& trail, bool otherShown) {
+int resumeList(GeometryList* scan, int fileType, const BlockRules& rules, const GeometryEntry& last,
+               const std::string& rows, const std::string& title, const EnergyTrail& trail, bool otherShown) {
     startList(scan, fileType, rules, false);
     int group = 0;
     if (scan->headerGroups) {

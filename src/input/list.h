@@ -71,8 +71,8 @@ void startList(GeometryList* scan, int fileType, const BlockRules& rules, bool k
 // a reprint), `title` its group's title, `trail` the lines since it. The
 // record's group of `last` is returned; it holds `last` as serial 0, and the
 // group is the shown one unless `otherShown`. Rows are not kept.
-int resumeList(GeometryList* scan, int fileType, const BlockRules& rules, const GeometryEntry& last, const std::string& rows,
-               const std::string& title, const EnergyTrail& trail, bool otherShown);
+int resumeList(GeometryList* scan, int fileType, const BlockRules& rules, const GeometryEntry& last,
+               const std::string& rows, const std::string& title, const EnergyTrail& trail, bool otherShown);
 // The lines since the group's last geometry, as finishList would hand them on were that group shown.
 void groupTrail(const GeometryList& scan, int group, EnergyTrail* trail);
 // The energies of lines met between two blocks (or after the last), in file order.

@@ -51,7 +51,7 @@ struct PipeNews {
 bool takePipeNews(PipeNews* news);
 
 // The news into a list of the pipe's geometries: appended, or in its place
-// when regrouped, the last one's energy settled first; beyond readLimits.keptRowsBudget the oldest kept rows go. The rise in
+// when regrouped, the last one's energy settled first; beyond the kept-rows budget the oldest kept rows go. The rise in
 // the list's count of geometries not kept, by which a shown place moves down.
 long long joinPipeNews(GeometryIndex* index, PipeNews&& news);
 
