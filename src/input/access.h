@@ -3,8 +3,6 @@
 // the nearest point before it and a growing file is read on from its end.
 #pragma once
 
-#include "input/limits.h"
-
 #include <sys/types.h>
 
 #include <memory>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "input/blocks.h"
+#include "input/limits.h"
 #include "input/pieces.h"
 
 struct InflatePoint;

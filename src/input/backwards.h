@@ -2,9 +2,7 @@
 #pragma once
 
 #include "input/limits.h"
-
 #include "input/readers.h"
-
 
 // What the forward reading of the file would give, found by reading
 // backwards from its end: from the last piece, before the last block with

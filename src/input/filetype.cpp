@@ -14,8 +14,8 @@
 
 #include "input/laterkinds.h"
 #include "input/markers.h"
+#include "input/limits.h"
 #include "input/pieces.h"
-#include "input/pipefeed.h"
 
 int currentFileType = 0;
 

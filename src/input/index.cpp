@@ -10,64 +10,6 @@
 #include "input/parallelindex.h"
 #include "model/molecule.h"
 
-
-// Bytes of the row that starts at `at`, cut as the kind cuts its pieces.
-static long rowPiece(const char* rows, long bytes, long at, const BlockRules& rules) {
-    return cutBytes(rows + at, bytes - at, rules.bufferSize - 1, rules.wholeLines, true);
-}
-
-// Coordinates compare as numbers (a reprint may write -0.000000 for
-// 0.000000); a field that read as the same bits, a NaN among them, is the same too.
-static bool sameNumber(double a, double b) { return a == b || std::memcmp(&a, &b, sizeof a) == 0; }
-
-static bool sameAtom(const Atom& a, const Atom& b) {
-    return a.atomicNumber == b.atomicNumber && sameNumber(a.x, b.x) && sameNumber(a.y, b.y) && sameNumber(a.z, b.z);
-}
-
-// The atom of row `row`, whose text starts at `text`: converted once, when kept.
-static bool atomOfRow(int fileType, int header, const char* text, long length, long long row, KeptAtoms* kept,
-                      Atom* atom) {
-    if (!kept) return convertRows(fileType, header, text, length, 1, atom, 1) == 1;
-    const size_t at = static_cast<size_t>(row);
-    if (at < kept->known.size() && kept->known[at]) {
-        *atom = kept->atoms[at];
-        return true;
-    }
-    if (convertRows(fileType, header, text, length, 1, atom, 1) != 1) return false;
-    if (kept->known.size() <= at) {
-        kept->known.resize(at + 1, 0);
-        kept->atoms.resize(at + 1);
-    }
-    kept->known[at] = 1;
-    kept->atoms[at] = *atom;
-    return true;
-}
-
-bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, long long countA, int headerB,
-                    const char* rowsB, long bytesB, long long countB, KeptAtoms* atomsA, KeptAtoms* atomsB) {
-    if (countA != countB) return false;
-    BlockRules rules;
-    if (!readerRules(fileType, &rules)) return false;
-    const long long rows = countA < maxAtoms ? countA : maxAtoms;
-    // Row by row: the same text gives the same atom, so only rows whose text
-    // differs are converted, and the first that differs in its atom settles it.
-    long atA = 0, atB = 0;
-    for (long long i = 0; i < rows && atA < bytesA && atB < bytesB; ++i) {
-        const long lengthA = rowPiece(rowsA, bytesA, atA, rules);
-        const long lengthB = rowPiece(rowsB, bytesB, atB, rules);
-        if (headerA != headerB || lengthA != lengthB ||
-            std::memcmp(rowsA + atA, rowsB + atB, static_cast<size_t>(lengthA)) != 0) {
-            Atom a, b;
-            if (!atomOfRow(fileType, headerA, rowsA + atA, lengthA, i, atomsA, &a) ||
-                !atomOfRow(fileType, headerB, rowsB + atB, lengthB, i, atomsB, &b) || !sameAtom(a, b))
-                return false;
-        }
-        atA += lengthA;
-        atB += lengthB;
-    }
-    return true;
-}
-
 // A gzip file's blocks are noted for their access points, then shown to the caller's observer.
 struct AccessWatch {
     AccessPoints* access;

@@ -2,9 +2,7 @@
 #pragma once
 
 #include "input/limits.h"
-
-#include "input/index.h"
-
+#include "input/list.h"
 
 // Threads that the index of a large file uses: the cores, at most 4.
 int parallelIndexThreads();

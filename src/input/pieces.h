@@ -1,8 +1,6 @@
 // Line pieces cut from large block reads of a plain or gzip-compressed file.
 #pragma once
 
-#include "input/limits.h"
-
 // The pieces are exactly those a bounded line read in text mode into a
 // buffer of the same size would give: up to and including a newline, at most
 // the buffer size less one characters. As in text mode, a carriage return
@@ -21,8 +19,9 @@
 #include <emmintrin.h>
 #endif
 
-constexpr int longestPieceBuffer = 256;    // bytes, the largest read buffer any kind uses
+#include "input/limits.h"
 
+constexpr int longestPieceBuffer = 256;    // bytes, the largest read buffer any kind uses
 
 struct GzipInflater;
 

@@ -3,12 +3,11 @@
 // window to take.
 #pragma once
 
-#include "input/limits.h"
-
 #include <string>
 #include <vector>
 
-#include "input/index.h"
+#include "input/list.h"
+#include "input/limits.h"
 #include "input/pieces.h"
 
 
