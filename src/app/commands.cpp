@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "app/coordinates.h"
 #include "app/geometries.h"
@@ -137,7 +138,9 @@ static void reloadMolecule() {
         return;
     }
     Reading reading;
-    readInput(inputPath, currentFileType, &reading);
+    GeometryIndex listed;
+    readInput(inputPath, currentFileType, &reading, &listed);
+    if (listed.built) keepOnePassGeometries(std::move(listed));
     showReloaded(reading);
 }
 

@@ -1,11 +1,31 @@
-// The molecule read from the input: the one place a reading becomes the atoms on screen.
+// The molecule read from the input: the one place a reading becomes the atoms
+// on screen, and where a pipe's geometries wait for the first step key.
 #include "app/coordinates.h"
+
+#include <utility>
 
 #include "input/filetype.h"
 #include "input/reading.h"
 #include "model/molecule.h"
 
 long long droppedAtomCount = 0;
+
+// The geometries that the one reading of an input that cannot be read again
+// listed, until the first step key takes them.
+static GeometryIndex onePass;
+static bool haveOnePass = false;
+
+void keepOnePassGeometries(GeometryIndex&& listed) {
+    onePass = std::move(listed);
+    haveOnePass = true;
+}
+
+bool takeOnePassGeometries(GeometryIndex* listed) {
+    if (!haveOnePass) return false;
+    *listed = std::move(onePass);
+    haveOnePass = false;
+    return true;
+}
 
 void showReading(const Reading& reading) {
     if (!reading.found) return;
@@ -15,27 +35,35 @@ void showReading(const Reading& reading) {
     droppedAtomCount = reading.droppedRows + (n - molecule.atomCount);
 }
 
+bool showInput(const char* path, int fileType, Reading* reading) {
+    GeometryIndex listed;
+    if (!readInput(path, fileType, reading, &listed)) return false;
+    showReading(*reading);
+    if (listed.built) keepOnePassGeometries(std::move(listed));
+    return true;
+}
+
 void readCoordinates(const char* path) {
     Reading reading;
-    if (readInput(path, currentFileType, &reading)) showReading(reading);
+    showInput(path, currentFileType, &reading);
 }
 
 void readYrmaCoordinates(const char* path) {
     Reading reading;
-    if (readInput(path, fileTypeYrma, &reading)) showReading(reading);
+    showInput(path, fileTypeYrma, &reading);
 }
 
 void readGaussianCoordinates(const char* path) {
     Reading reading;
-    if (readInput(path, fileTypeGaussian, &reading)) showReading(reading);
+    showInput(path, fileTypeGaussian, &reading);
 }
 
 void readGamessCoordinates(const char* path) {
     Reading reading;
-    if (readInput(path, fileTypeGamess, &reading)) showReading(reading);
+    showInput(path, fileTypeGamess, &reading);
 }
 
 void readPrirodaCoordinates(const char* path) {
     Reading reading;
-    if (readInput(path, fileTypePriroda, &reading)) showReading(reading);
+    showInput(path, fileTypePriroda, &reading);
 }

@@ -61,22 +61,6 @@ bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index) {
     return found;
 }
 
-// The start-up reading's index of an input read only once, until the first step key takes it.
-static GeometryIndex onePassIndex;
-static bool haveOnePassIndex = false;
-
-void keepOnePassIndex(GeometryIndex&& index) {
-    onePassIndex = std::move(index);
-    haveOnePassIndex = true;
-}
-
-bool takeOnePassIndex(GeometryIndex* index) {
-    if (!haveOnePassIndex) return false;
-    *index = std::move(onePassIndex);
-    haveOnePassIndex = false;
-    return true;
-}
-
 // The bytes at `offset` of the file, read again; false when they cannot all be had.
 static bool readAgain(const char* path, long long offset, long bytes, std::string* into) {
     into->resize(static_cast<size_t>(bytes));

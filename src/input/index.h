@@ -30,11 +30,6 @@ bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index);
 bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* index, void* context = nullptr,
                             BlockSink observer = nullptr, EnergyTrail* trail = nullptr);
 
-// The index that the one reading of an input that cannot be read again
-// made at start-up, handed over once; false when there is none.
-void keepOnePassIndex(GeometryIndex&& index);
-bool takeOnePassIndex(GeometryIndex* index);
-
 // Geometry `number` (0 the first) of the index into the reading; false when
 // its rows cannot be had again.
 bool loadGeometry(const GeometryIndex& index, const char* path, long number, Reading* reading);

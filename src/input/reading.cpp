@@ -7,7 +7,7 @@
 #include "input/pieces.h"
 #include "input/pipefeed.h"
 
-bool readInput(const char* path, int fileType, Reading* reading) {
+bool readInput(const char* path, int fileType, Reading* reading, GeometryIndex* listed) {
     *reading = Reading();
     reading->fileType = fileType;
     // A reading anew: a pipe read before, still read on or read to its end, is the input no more.
@@ -24,7 +24,7 @@ bool readInput(const char* path, int fileType, Reading* reading) {
         GeometryIndex index;
         if (readPipeAtStartUp(&source, fileType, &index)) {
             loadGeometry(index, path, static_cast<long>(index.geometries.size()) - 1, reading);
-            keepOnePassIndex(std::move(index));
+            if (listed) *listed = std::move(index);
         }
     } else {
         readLastBlockFrom(&source, fileType, reading);

@@ -203,10 +203,10 @@ TEST(LongRows, EveryLineOfTodaysProgramsIsOneRowInEveryReading) {
                 close(writer);
                 EXPECT_EQ(k.kind, detectFileType(pipe.c_str()));
                 Reading reading;
-                EXPECT_TRUE(readInput(pipe.c_str(), k.kind, &reading));
-                close(hold);
                 GeometryIndex index;
-                ASSERT_TRUE(takeOnePassIndex(&index));
+                EXPECT_TRUE(readInput(pipe.c_str(), k.kind, &reading, &index));
+                close(hold);
+                ASSERT_TRUE(index.built);
                 EXPECT_EQ(2u, index.geometries.size());
                 expectRows(k, 1, reading);
             }

@@ -435,8 +435,6 @@ TEST(TodaysPrograms, APipeOpensLikeTheFile) {
         Reading fromPipe;
         EXPECT_TRUE(readInput(pipe.c_str(), kind, &fromPipe));
         close(hold);
-        GeometryIndex unused;
-        takeOnePassIndex(&unused);
         ASSERT_EQ(fromFile.atoms.size(), fromPipe.atoms.size());
         for (size_t i = 0; i < fromFile.atoms.size(); ++i) {
             EXPECT_EQ(fromFile.atoms[i].atomicNumber, fromPipe.atoms[i].atomicNumber);
