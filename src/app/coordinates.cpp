@@ -43,27 +43,14 @@ bool showInput(const char* path, int fileType, Reading* reading) {
     return true;
 }
 
-void readCoordinates(const char* path) {
+// The four readers by kind and the one that currentFileType names: each the reading of its kind, shown.
+static void showKind(const char* path, int fileType) {
     Reading reading;
-    showInput(path, currentFileType, &reading);
+    showInput(path, fileType, &reading);
 }
 
-void readYrmaCoordinates(const char* path) {
-    Reading reading;
-    showInput(path, fileTypeYrma, &reading);
-}
-
-void readGaussianCoordinates(const char* path) {
-    Reading reading;
-    showInput(path, fileTypeGaussian, &reading);
-}
-
-void readGamessCoordinates(const char* path) {
-    Reading reading;
-    showInput(path, fileTypeGamess, &reading);
-}
-
-void readPrirodaCoordinates(const char* path) {
-    Reading reading;
-    showInput(path, fileTypePriroda, &reading);
-}
+void readCoordinates(const char* path) { showKind(path, currentFileType); }
+void readYrmaCoordinates(const char* path) { showKind(path, fileTypeYrma); }
+void readGaussianCoordinates(const char* path) { showKind(path, fileTypeGaussian); }
+void readGamessCoordinates(const char* path) { showKind(path, fileTypeGamess); }
+void readPrirodaCoordinates(const char* path) { showKind(path, fileTypePriroda); }
