@@ -170,13 +170,13 @@ int main(int argc, char** argv) {
     if (!buildGeometryIndex(packed.c_str(), fileTypeGaussian, &index) || !index.access) return 1;
     const double indexed = secondsSince(start);
     // The same reading keeping no points (one beyond the text), and the plain file's.
-    const long long spacing = accessPointSpacing;
-    accessPointSpacing = 1LL << 60;
+    const long long spacing = readLimits.accessPointSpacing;
+    readLimits.accessPointSpacing = 1LL << 60;
     start = Clock::now();
     GeometryIndex without;
     buildGeometryIndex(packed.c_str(), fileTypeGaussian, &without);
     const double withoutPoints = secondsSince(start);
-    accessPointSpacing = spacing;
+    readLimits.accessPointSpacing = spacing;
     start = Clock::now();
     GeometryIndex plainListed;
     buildGeometryIndex(plain.c_str(), fileTypeGaussian, &plainListed);
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     std::printf("start-up reading (index, points, the last loaded): %.3f s; the last block alone %.3f s; ratio %.3f\n",
                 startUp, lastBlock, startUp / lastBlock);
     std::printf("points: %zu, every %lld MiB of text, %.1f MB, %.4f of the text (%.0f bytes a point)\n",
-                index.access->points.size(), accessPointSpacing >> 20, index.access->pointBytes / 1e6,
+                index.access->points.size(), readLimits.accessPointSpacing >> 20, index.access->pointBytes / 1e6,
                 static_cast<double>(index.access->pointBytes) / static_cast<double>(textBytes),
                 static_cast<double>(index.access->pointBytes) / static_cast<double>(index.access->points.size()));
 

@@ -16,7 +16,7 @@
 #include "input/energies.h"
 #include "input/filetype.h"
 #include "input/index.h"
-#include "input/indexscan.h"
+#include "input/list.h"
 #include "input/readers.h"
 
 namespace {
@@ -114,12 +114,12 @@ void BM_IndexWithoutEnergies(benchmark::State& state) {
             state.SkipWithError("cannot open the log");
             return;
         }
-        IndexScan scan;
-        startIndexScan(&scan, fileTypeGaussian, rules, false);
-        scanBlocks(&source, rules, &scan, indexBlock, true, nullptr);
+        GeometryList scan;
+        startList(&scan, fileTypeGaussian, rules, false);
+        scanBlocks(&source, rules, &scan, addBlock, true, nullptr);
         closePieces(&source);
         GeometryIndex index;
-        finishIndexScan(&scan, &index);
+        finishList(&scan, &index);
         benchmark::DoNotOptimize(index.geometries.size());
     }
 }

@@ -19,6 +19,7 @@
 #include <GL/gl.h>
 #include <GL/freeglut.h>
 
+#include "app/coordinates.h"
 #include "app/geometries.h"
 #include "app/measurerun.h"
 #include "app/startup.h"

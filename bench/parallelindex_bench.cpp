@@ -85,10 +85,10 @@ double seconds(std::chrono::steady_clock::time_point start) {
 
 // The one forward reading: files of every size below the parallel threshold.
 void forwardIndex(GeometryIndex* index) {
-    const long long least = parallelIndexLeastFile;
-    parallelIndexLeastFile = LLONG_MAX;
+    const long long least = readLimits.parallelIndexLeastFile;
+    readLimits.parallelIndexLeastFile = LLONG_MAX;
     buildGeometryIndex(logPath.c_str(), fileTypeGaussian, index);
-    parallelIndexLeastFile = least;
+    readLimits.parallelIndexLeastFile = least;
 }
 
 bool threadsIndex(int threads, GeometryIndex* index) {

@@ -129,8 +129,8 @@ void BM_PipeStartUp(benchmark::State& state) {
 
 // A live pipe: each geometry written is had by the reading within this time.
 void BM_PipeAppendToReading(benchmark::State& state) {
-    const long delay = pipeOpenDelay;
-    pipeOpenDelay = 20;
+    const long delay = readLimits.pipeOpenDelay;
+    readLimits.pipeOpenDelay = 20;
     const std::string path = fifoPath();
     const int writer = open(path.c_str(), O_RDWR | O_CLOEXEC);
     const std::string first = " Entering Gaussian System, Link 0=g16\n\n" + step(1);
@@ -160,7 +160,7 @@ void BM_PipeAppendToReading(benchmark::State& state) {
         takePipeNews(&news);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    pipeOpenDelay = delay;
+    readLimits.pipeOpenDelay = delay;
     std::sort(times.begin(), times.end());
     const double median = times.empty() ? 0 : times[times.size() / 2];
     state.counters["median_ms"] = median * 1e3;

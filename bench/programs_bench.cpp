@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/coordinates.h"
 #include "input/filetype.h"
 #include "input/programs.h"
 #include "input/readers.h"
@@ -273,9 +274,9 @@ void BM_DetectionOfNoKind(benchmark::State& state) {
 
 // The same without the AVX2 scan, as on a processor that lacks it.
 void BM_DetectionOfNoKindSse2(benchmark::State& state) {
-    wideMarkerScan = false;
+    readLimits.wideMarkerScan = false;
     BM_DetectionOfNoKind(state);
-    wideMarkerScan = true;
+    readLimits.wideMarkerScan = true;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/coordinates.h"
 #include "input/backwards.h"
 #include "input/filetype.h"
 #include "input/index.h"
@@ -287,9 +288,9 @@ void BM_DetectionWithoutMarkers(benchmark::State& state) {
 
 // The same without the AVX2 scan, as on a processor that lacks it.
 void BM_DetectionWithoutMarkersSse2(benchmark::State& state) {
-    wideMarkerScan = false;
+    readLimits.wideMarkerScan = false;
     BM_DetectionWithoutMarkers(state);
-    wideMarkerScan = true;
+    readLimits.wideMarkerScan = true;
 }
 
 void BM_GaussianGzipReader(benchmark::State& state) {
@@ -312,15 +313,15 @@ void BM_GaussianIndex(benchmark::State& state) {
 // log (ratio: the reader's time over the index's), then beside memmem.
 void gaussianIndexOneThread(benchmark::State& state, bool besideReader) {
     const std::string path = generated("gaussian.log", gaussianBytes, gaussianWithBlocks);
-    const long long least = parallelIndexLeastFile;
-    parallelIndexLeastFile = 1LL << 62;
+    const long long least = readLimits.parallelIndexLeastFile;
+    readLimits.parallelIndexLeastFile = 1LL << 62;
     GeometryIndex index;
     const auto build = [&] { buildGeometryIndex(path.c_str(), fileTypeGaussian, &index); };
     if (besideReader)
         compare(state, fileSize(path), build, [&] { readForwards<fileTypeGaussian>(path.c_str()); return molecule.atomCount; });
     else
         compare(state, fileSize(path), build, [&] { return memmemScan(path, gaussianHeader); });
-    parallelIndexLeastFile = least;
+    readLimits.parallelIndexLeastFile = least;
     if (index.geometries.empty()) state.SkipWithError("no geometry listed");
 }
 void BM_GaussianIndexOneThreadBesideReader(benchmark::State& state) { gaussianIndexOneThread(state, true); }

@@ -9,20 +9,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* path = writeInputFile(data, size);
     currentFileType = fileTypeNone;
-    pieceChunkLimit = pieceChunkSize;
+    readLimits.pieceChunkLimit = pieceChunkSize;
     const int kind = detectFileType(path);
     requireThat(kind >= fileTypeNone && kind <= fileTypeXyz, "a known kind");
     requireThat(currentFileType == kind, "the kind kept for the readers");
 
     currentFileType = fileTypeNone;
-    pieceChunkLimit = 1 + (size > 0 ? data[size - 1] % 97 : 0);
+    readLimits.pieceChunkLimit = 1 + (size > 0 ? data[size - 1] % 97 : 0);
     const int again = detectFileType(path);
-    pieceChunkLimit = pieceChunkSize;
+    readLimits.pieceChunkLimit = pieceChunkSize;
     requireThat(again == kind, "the same kind in short reads");
 
-    wideMarkerScan = false;
+    readLimits.wideMarkerScan = false;
     const int narrow = detectFileType(path);
-    wideMarkerScan = true;
+    readLimits.wideMarkerScan = true;
     requireThat(narrow == kind, "the same kind in the 16-byte scan");
     return 0;
 }

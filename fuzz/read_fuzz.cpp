@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/coordinates.h"
 #include "fuzz/fuzz_support.h"
 #include "input/backwards.h"
 #include "input/filetype.h"
@@ -34,15 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     currentFileType = ZARVEX_FUZZ_KIND;
 
     resetMolecule();
-    pieceChunkLimit = pieceChunkSize;
+    readLimits.pieceChunkLimit = pieceChunkSize;
     readCoordinates(path);
     const long long firstDropped = droppedAtomCount;
     firstReading = molecule;
 
     resetMolecule();
-    pieceChunkLimit = shortReadLength(data, size);
+    readLimits.pieceChunkLimit = shortReadLength(data, size);
     readCoordinates(path);
-    pieceChunkLimit = pieceChunkSize;
+    readLimits.pieceChunkLimit = pieceChunkSize;
     requireThat(molecule.atomCount == firstReading.atomCount, "same atom count in short reads");
     requireThat(droppedAtomCount == firstDropped, "same dropped rows in short reads");
     // Field by field, bit for bit: the padding inside an Atom holds nothing.
@@ -56,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The search from the end of the file gives the forward reading bit for
     // bit, from a first stretch of any size.
-    backwardsLeastFile = 0;
-    backwardsFirstSpan = 1 + (size > 1 ? data[size - 2] % 251 : 0);
+    readLimits.backwardsLeastFile = 0;
+    readLimits.backwardsFirstSpan = 1 + (size > 1 ? data[size - 2] % 251 : 0);
     Reading forward, backward;
     const bool read = readLastBlock(path, ZARVEX_FUZZ_KIND, &forward);
     if (read && readLastBlockBackwards(path, ZARVEX_FUZZ_KIND, &backward)) {
@@ -75,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The index read in shares gives the forward one field by field; one
     // thread takes every share, so that the run stays as quick as the others.
     GeometryIndex forwardIndex, sharedIndex;
-    parallelIndexLeastFile = LLONG_MAX;
+    readLimits.parallelIndexLeastFile = LLONG_MAX;
     const bool listed = buildGeometryIndex(path, ZARVEX_FUZZ_KIND, &forwardIndex);
-    parallelIndexLeastFile = 0;
-    parallelIndexLeastShare = 1;
+    readLimits.parallelIndexLeastFile = 0;
+    readLimits.parallelIndexLeastShare = 1;
     bool sharedListed = false;
     const int shares = 1 + (size > 2 ? data[size - 3] % 16 : 0);
     if (buildParallelIndex(path, ZARVEX_FUZZ_KIND, 1, shares, &sharedIndex, &sharedListed)) {

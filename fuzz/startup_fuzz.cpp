@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/coordinates.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/output_mutator.h"
 #include "input/access.h"
@@ -54,7 +55,7 @@ static long shortReadLength(const std::uint8_t* data, std::size_t size, std::siz
 // Detection, then the reader of the kind found, as at the start of a process,
 // in reads of at most `chunk` bytes.
 static void readAsStartUp(const char* path, long chunk, StartUpReading* reading) {
-    pieceChunkLimit = chunk;
+    readLimits.pieceChunkLimit = chunk;
     currentFileType = fileTypeNone;
     const int kind = detectFileType(path);
     requireThat(kind >= fileTypeNone && kind <= fileTypeXyz, "a known kind");
@@ -62,7 +63,7 @@ static void readAsStartUp(const char* path, long chunk, StartUpReading* reading)
     resetMolecule();
     droppedAtomCount = 0;
     if (kind != fileTypeNone) readCoordinates(path);
-    pieceChunkLimit = pieceChunkSize;
+    readLimits.pieceChunkLimit = pieceChunkSize;
     requireThat(molecule.atomCount >= 0 && molecule.atomCount <= maxAtoms, "atom count in table");
     requireThat(droppedAtomCount >= 0, "dropped rows counted");
     reading->kind = kind;
@@ -130,11 +131,11 @@ static void requireLastGeometryShown(const char* path, const StartUpReading& sho
 static void requireGeometriesLoadFromTheirPoints(const char* path, int kind, std::size_t textSize) {
     constexpr long most = 200;  // geometries loaded
     constexpr long long points = 64;
-    const long long spacing = accessPointSpacing;
-    const long fill = inflateFillLimit;
-    accessPointSpacing = 1 + static_cast<long long>(textSize) / points;
-    inflateFillLimit = 300;
-    pieceChunkLimit = 333;
+    const long long spacing = readLimits.accessPointSpacing;
+    const long fill = readLimits.inflateFillLimit;
+    readLimits.accessPointSpacing = 1 + static_cast<long long>(textSize) / points;
+    readLimits.inflateFillLimit = 300;
+    readLimits.pieceChunkLimit = 333;
     GeometryIndex index;
     if (buildGeometryIndex(path, kind, &index)) {
         requireThat(index.access != nullptr, "a gzip file's index keeps access points");
@@ -144,16 +145,16 @@ static void requireGeometriesLoadFromTheirPoints(const char* path, int kind, std
             requireThat(loadGeometry(index, path, g, &reading), "every geometry loads from its access point");
         }
     }
-    accessPointSpacing = spacing;
-    inflateFillLimit = fill;
-    pieceChunkLimit = pieceChunkSize;
+    readLimits.accessPointSpacing = spacing;
+    readLimits.inflateFillLimit = fill;
+    readLimits.pieceChunkLimit = pieceChunkSize;
 }
 
 // A gzip file's text as the inflater makes it, igzip given a room and the
 // reading asking for sizes unlike any reading's: false when it outgrows `most`.
 static bool inflatedFileText(const char* path, std::size_t most, std::string* text) {
-    const long fill = inflateFillLimit;
-    inflateFillLimit = 1021;
+    const long fill = readLimits.inflateFillLimit;
+    readLimits.inflateFillLimit = 1021;
     const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
     const char none = 0;
     GzipInflater* inflater = descriptor >= 0 ? openInflate(descriptor, &none, 0) : nullptr;
@@ -167,7 +168,7 @@ static bool inflatedFileText(const char* path, std::size_t most, std::string* te
     }
     closeInflate(inflater);
     if (descriptor >= 0) close(descriptor);
-    inflateFillLimit = fill;
+    readLimits.inflateFillLimit = fill;
     requireThat(inflater != nullptr, "an inflater for the gzip file");
     return fits;
 }

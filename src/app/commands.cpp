@@ -7,7 +7,9 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <utility>
 
+#include "app/coordinates.h"
 #include "app/geometries.h"
 #include "app/platform.h"
 #include "app/startup.h"
@@ -139,7 +141,9 @@ static void reloadMolecule() {
         return;
     }
     Reading reading;
-    readInput(inputPath, currentFileType, &reading);
+    GeometryIndex listed;
+    readInput(inputPath, currentFileType, &reading, &listed);
+    if (listed.built) keepOnePassGeometries(std::move(listed));
     showReloaded(reading);
 }
 

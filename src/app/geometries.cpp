@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "app/coordinates.h"
 #include "app/follow.h"
 #include "app/startup.h"
 #include "input/filetype.h"
@@ -130,7 +131,7 @@ static bool showPoint(long number, bool prepare) {
 // The first step key lists the geometries; the shown one is the last, of a scan its last point.
 static bool startStepping() {
     GeometryIndex listed;
-    bool found = takeOnePassIndex(&listed);
+    bool found = takeOnePassGeometries(&listed);
     // Where memory runs out even for what the listing keeps, the key does nothing.
     try {
         if (!found) found = buildGeometryIndex(inputPath, currentFileType, &listed);
@@ -221,7 +222,7 @@ bool reloadGeometries(const char* path) {
 
 bool adoptGeometries(GeometryIndex&& listed) {
     if (!stepping) {
-        keepOnePassIndex(std::move(listed));
+        keepOnePassGeometries(std::move(listed));
         return true;
     }
     if (listed.geometries.empty() || !listed.geometries.back().complete) return false;
@@ -237,9 +238,9 @@ long long geometryNumberShown() {
     // Before any step key the file's last geometry is shown: its number is the count.
     GeometryIndex listed;
     long long count = 1;
-    if (takeOnePassIndex(&listed)) {
+    if (takeOnePassGeometries(&listed)) {
         count = static_cast<long long>(listed.geometries.size()) + listed.droppedGeometries;
-        keepOnePassIndex(std::move(listed));
+        keepOnePassGeometries(std::move(listed));
     } else if (buildGeometryIndex(inputPath, currentFileType, &listed)) {
         count = static_cast<long long>(listed.geometries.size()) + listed.droppedGeometries;
     }
@@ -362,13 +363,13 @@ bool takePipeGeometries(bool showNewest) {
     if (!stepping) {
         // Before the first step key the list kept for it takes them, and only Reload shows them.
         GeometryIndex kept;
-        if ((!came && !showNewest) || !takeOnePassIndex(&kept)) return false;
+        if ((!came && !showNewest) || !takeOnePassGeometries(&kept)) return false;
         if (came) joinPipeNews(&kept, std::move(news));
         Reading reading;
         const bool shown =
             showNewest && loadGeometry(kept, inputPath, static_cast<long>(kept.geometries.size()) - 1, &reading);
         if (shown) showReading(reading);
-        keepOnePassIndex(std::move(kept));
+        keepOnePassGeometries(std::move(kept));
         return shown;
     }
     const bool atLast = shownGeometry == static_cast<long>(geometries.geometries.size()) - 1;

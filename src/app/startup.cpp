@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/coordinates.h"
 #include "app/dialog.h"
 #include "app/platform.h"
 #include "app/printable.h"
@@ -73,7 +74,7 @@ int runViewer(int argc, char** argv) {
     // another file's name: it is not kept, and the system refuses to open it.
     if (std::strlen(path) < sizeof inputPath) std::strcpy(inputPath, path);
     Reading reading;
-    if (readInput(path, currentFileType, &reading)) showReading(reading);
+    showInput(path, currentFileType, &reading);
     if (molecule.atomCount == 0) {
         reportRefusal("%s", noCoordinatesText);
         if (reading.readError == 0) reportUnopenedFile(path);

@@ -13,7 +13,6 @@
 #include "input/fileread.h"
 #include "input/inflate.h"
 
-long long accessPointSpacing = 4LL << 20;
 
 constexpr long checkedInputBytes = 4096;   // compressed bytes before an end compared when reading on
 constexpr long skipBufferSize = 1L << 18;  // bytes of text passed over at a time
@@ -85,7 +84,7 @@ std::shared_ptr<AccessPoints> startAccessPoints(PieceSource* source) {
 }
 
 void keepAccessPoints(PieceSource* source, AccessPoints* access) {
-    if (source->inflater) keepInflatePoints(source->inflater, accessPointSpacing, access, addPoint);
+    if (source->inflater) keepInflatePoints(source->inflater, readLimits.accessPointSpacing, access, addPoint);
 }
 
 // A block read again, grown since it was cut by the end, is noted anew.

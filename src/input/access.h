@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "input/blocks.h"
+#include "input/limits.h"
 #include "input/pieces.h"
 
 struct InflatePoint;
 
-// Bytes of text between two access points: 4 MiB, so a geometry is at most
-// that much inflating away, for about 54 KB of igzip's state (40 KB of
-// zlib's) a point, 1.3 % of the text. Tests lower it.
-extern long long accessPointSpacing;
 
 // Where a reading of a grown gzip file goes on: the inflater's state after
 // the last byte of text read, and the text before it that the next reading

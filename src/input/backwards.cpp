@@ -23,8 +23,6 @@
 #include "input/fileread.h"
 #include "input/pieces.h"
 
-long long backwardsLeastFile = 4LL << 20;
-long long backwardsFirstSpan = 256LL << 10;
 
 constexpr long long heldBytes = 4LL << 20;  // bytes after a synchronising piece held for a read that may fail
 
@@ -54,7 +52,7 @@ struct BackwardsScan {
 
 static bool takeBlock(void* context, const Block& block) {
     BackwardsScan* scan = static_cast<BackwardsScan*>(context);
-    if (!blockHasRows(block) || (!block.complete && scan->complete)) return true;
+    if (!showsInstead(block, scan->complete)) return true;
     scan->rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
     scan->rowCount = block.rowCount;
     scan->header = block.header;
@@ -153,7 +151,7 @@ static bool searchBackwards(const char* path, const BlockRules& rules, int descr
     BackwardsScan cutScan;   // what follows the last synchronising piece, up to the end
     bool first = true;
     long long limit = size;  // the stretch looked at ends here
-    long long span = backwardsFirstSpan > 0 ? backwardsFirstSpan : 1;
+    long long span = readLimits.backwardsFirstSpan > 0 ? readLimits.backwardsFirstSpan : 1;
     bool done = false;
     bool answered = false;
     while (!done) {
@@ -215,7 +213,7 @@ bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
     if (rules.scan || rules.skipsPiece) return false;
     // Only a regular file is opened here: a pipe is never opened and closed by the way.
     struct stat named;
-    if (stat(path, &named) != 0 || !S_ISREG(named.st_mode) || static_cast<long long>(named.st_size) < backwardsLeastFile)
+    if (stat(path, &named) != 0 || !S_ISREG(named.st_mode) || static_cast<long long>(named.st_size) < readLimits.backwardsLeastFile)
         return false;
     int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return false;
@@ -224,7 +222,7 @@ bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
     const bool plain = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
                        !(pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b);
     const long long size = plain ? static_cast<long long>(status.st_size) : 0;
-    if (!plain || size < backwardsLeastFile || size == 0) {
+    if (!plain || size < readLimits.backwardsLeastFile || size == 0) {
         close(descriptor);
         return false;
     }

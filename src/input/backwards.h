@@ -1,12 +1,8 @@
 // The last complete block of a plain regular file, found from its end.
 #pragma once
 
+#include "input/limits.h"
 #include "input/readers.h"
-
-// Files smaller than this are read forwards; the first stretch looked at
-// from the end. Tests lower both so that every file is searched backwards.
-extern long long backwardsLeastFile;  // bytes
-extern long long backwardsFirstSpan;  // bytes
 
 // What the forward reading of the file would give, found by reading
 // backwards from its end: from the last piece, before the last block with

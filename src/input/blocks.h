@@ -68,6 +68,12 @@ struct Block {
 
 // Whether the block has rows, counted or not.
 inline bool blockHasRows(const Block& block) { return block.rowCount > 0 || (block.rowCount < 0 && block.rowBytes > 0); }
+// Whether the block is shown in place of the one shown so far: a complete
+// block with rows until a later one; a block cut by the end of the file only
+// where no complete one came before it. Every reading shows by this rule.
+inline bool showsInstead(const Block& block, bool completeMet) {
+    return blockHasRows(block) && (block.complete || !completeMet);
+}
 
 // Rows of a block that the scan keeps the bytes of, at least: the table's.
 long long blockRowLimit();

@@ -14,12 +14,11 @@
 
 #include "input/laterkinds.h"
 #include "input/markers.h"
+#include "input/limits.h"
 #include "input/pieces.h"
-#include "input/pipefeed.h"
 #include "input/scan.h"
 
 int currentFileType = 0;
-bool wideMarkerScan = true;
 
 constexpr int maxMarkers = 16;       // distinct marker texts of all kinds
 constexpr int maxCombinations = 16;  // marker pairs that name a kind
@@ -419,7 +418,7 @@ static void findMarkers(const PieceSource* source, MarkerSet* set, const AnchorS
     constexpr auto keyCounts = std::make_integer_sequence<int, maxKeyBytes * maxKeyBytes>();
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide && wideMarkerScan) place = pickScan<WideScan>(scan, keyCounts)(source, set, scan, from, place, bases);
+    if (wide && readLimits.wideMarkerScan) place = pickScan<WideScan>(scan, keyCounts)(source, set, scan, from, place, bases);
 #endif
     place = pickScan<NarrowScan>(scan, keyCounts)(source, set, scan, from, place, bases);
 #endif
@@ -482,7 +481,7 @@ int detectFileType(const char* path) {
         // decide between the kinds it completes: it is judged in the next window.
         if (source.ended || (fileType != fileTypeNone && stop < source.offset + keep)) break;
         // A pipe whose writer writes on: today's programs are named by what
-        // has come once the pipe falls silent, or pipeOpenDelay after their
+        // has come once the pipe falls silent, or readLimits.pipeOpenDelay after their
         // kind was first seen however the writer writes, rather than the
         // window wait for the job to end.
         if (fileType == fileTypeNone && laterFileType(later) != fileTypeNone && source.once && !source.compressed) {
@@ -490,7 +489,7 @@ int detectFileType(const char* path) {
             if (!laterSeen) laterSince = now;
             laterSeen = true;
             const long left =
-                pipeOpenDelay -
+                readLimits.pipeOpenDelay -
                 static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - laterSince).count());
             if (left <= 0 || pipeFellSilent(&source, left)) break;
         }

@@ -13,6 +13,7 @@
 #include "input/blocks.h"
 #include "input/energies.h"
 #include "input/fileread.h"
+#include "input/list.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 
@@ -28,22 +29,11 @@ struct GrowthScan {
     long long resume = -1;        // after the last block's end, or at a cut block's header
     bool cutLast = false;         // the last block met was cut by the end
     bool anyBlock = false;
-    // For continueGrowingIndex: the index's group, the geometries found.
-    const GeometryIndex* index = nullptr;
     const char* path = nullptr;
-    bool titled = false;
-    bool headerGroups = false;
-    int lastHeader = -1;          // the last counted geometry's, to tell a reprint
-    std::string lastRows;
-    long long lastRowCount = 0;
-    std::vector<GeometryEntry>* added = nullptr;
-    bool otherGroupLast = false;
     bool lastOpen = false;        // the last block met ends in a line still being written
     bool plain = true;            // a plain file, whose bytes can be read at any offset
     AccessPoints* access = nullptr;  // a gzip file's list, which the blocks read on are noted in
-    EnergyTrail* energies = nullptr;  // the lines since the list's last geometry, read on
-    size_t addedBefore = 0;           // geometries `added` held before this reading
-    GeometryEntry settled;            // the index's last geometry's energy, as the lines read settle it
+    GeometryList* list = nullptr;    // continueGrowingIndex's: the list read on from the index's last geometry
 };
 
 // Where the piece that ends a block (starting at `endPiece`) ends: the
@@ -162,51 +152,20 @@ void moveResumeToLastLine(GrowthScan* scan, long long from) {
     if (at > floor && at <= scan->size) scan->resume = at;
 }
 
-bool inIndexGroup(const GrowthScan& scan, const Block& block) {
-    const GeometryEntry& last = scan.index->geometries.back();
-    if (scan.headerGroups) return block.header == last.header;
-    if (scan.titled) return scan.index->title == block.title;
-    return true;
+// The energy lines between blocks, for the list.
+void addGrowthGap(void* context, const char* bytes, long count) {
+    addGap(static_cast<GrowthScan*>(context)->list, bytes, count);
 }
 
-// The list's last geometry so far: the index's, or the last one added.
-GeometryEntry* lastGeometry(GrowthScan* scan) {
-    return scan->added->size() > scan->addedBefore ? &scan->added->back() : &scan->settled;
-}
-
-// The energy lines between blocks, for the trail, as the index's record searches them.
-void addGap(void* context, const char* bytes, long count) {
-    GrowthScan* scan = static_cast<GrowthScan*>(context);
-    trailGapBytes(scan->energies, bytes, count);
-}
-
-bool addBlock(void* context, const Block& block) {
+// A block read on: its place noted, and into the list once it is known to be
+// complete; one whose last line is still being written only ends the lines before it.
+bool addGrowthBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
     if (scan->access) noteAccessRows(scan->access, block);
-    trailBlock(scan->energies);
-    if (!notePlace(scan, block, scan->path) || !blockHasRows(block)) return true;
-    scan->otherGroupLast = !inIndexGroup(*scan, block);
-    if (scan->otherGroupLast) return true;
-    const int fileType = scan->index->fileType;
-    // A block taken whole holds all its rows, uncounted.
-    const long long rows = block.rowCount >= 0 ? block.rowCount : countRows(fileType, block.rows, block.rowBytes);
-    // A reprint of the last geometry is that geometry again.
-    if (sameBlockAtoms(fileType, scan->lastHeader, scan->lastRows.data(), static_cast<long>(scan->lastRows.size()),
-                       scan->lastRowCount, block.header, block.rows, block.rowBytes, rows))
-        return true;
-    GeometryEntry entry;
-    entry.header = block.header;
-    entry.group = scan->index->geometries.back().group;
-    entry.rowsOffset = block.rowsOffset;
-    entry.rowBytes = block.rowBytes;
-    entry.rowCount = rows;
-    entry.complete = true;
-    trailGeometry(scan->energies, &entry, lastGeometry(scan));
-    scan->added->push_back(std::move(entry));
-    scan->lastHeader = block.header;
-    scan->lastRows.assign(block.rows, static_cast<size_t>(block.rowBytes));
-    scan->lastRowCount = rows;
-    return true;
+    if (notePlace(scan, block, scan->path)) return addBlock(scan->list, block);
+    Block open = block;
+    open.complete = false;
+    return addBlock(scan->list, open);
 }
 
 // A piece start at or before `offset` with pieceHistory bytes before `offset`
@@ -240,8 +199,6 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     scan.size = plain ? size : LLONG_MAX;
     scan.path = path;
     scan.plain = plain;
-    scan.titled = rules.titled;
-    scan.headerGroups = rules.headerGroups;
     GeometryIndex listed;
     EnergyTrail energies;
     const bool found = buildGeometryIndexFrom(&source, fileType, &listed, &scan, observeBlock, &energies);
@@ -361,26 +318,13 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     scan.endPiece = rules.scan == nullptr;
     scan.size = size;
     scan.path = path;
-    scan.otherGroupLast = point->otherGroupLast;
-    scan.index = &index;
-    scan.titled = rules.titled;
-    scan.headerGroups = rules.headerGroups;
-    scan.added = added;
-    scan.addedBefore = added->size();
     // The last geometry's rows, to tell a reprint of it.
     const GeometryEntry& last = index.geometries.back();
-    scan.settled.hasEnergy = last.hasEnergy;
-    scan.settled.energy = last.energy;
-    // The line still being written at the last reading's end is read again.
-    EnergyTrail energies = point->energies;
-    energies.openLine = EnergyRange();
-    scan.energies = &energies;
-    scan.lastHeader = last.header;
-    scan.lastRowCount = last.rowCount;
+    std::string lastRows;
     PieceSource source;
     if (gzip) {
         // From the inflater's state at the end, the text kept before it given again first.
-        scan.lastRows = point->lastRows;
+        lastRows = point->lastRows;
         scan.plain = false;
         scan.size = LLONG_MAX;
         if (!openAccessEnd(&source, path, rules.bufferSize, *point->gzipEnd)) return false;
@@ -389,13 +333,21 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
             scan.access = index.access.get();
         }
     } else {
-        scan.lastRows.resize(static_cast<size_t>(last.rowBytes));
-        if (last.rowBytes > 0 && readPathAt(path, last.rowsOffset, &scan.lastRows[0], last.rowBytes) != last.rowBytes)
+        lastRows.resize(static_cast<size_t>(last.rowBytes));
+        if (last.rowBytes > 0 && readPathAt(path, last.rowsOffset, &lastRows[0], last.rowBytes) != last.rowBytes)
             return false;
         // From a piece start far enough back for a title, cut into the same pieces.
         const long long start = rules.titled ? historyStart(path, point->resume) : point->resume;
         if (start < 0 || !openPiecesAt(&source, path, rules.bufferSize, start, size)) return false;
     }
+    // The list goes on from the index's last geometry; the line still being
+    // written at the last reading's end is read again.
+    EnergyTrail energies = point->energies;
+    energies.openLine = EnergyRange();
+    GeometryList list;
+    const int group = resumeList(&list, index.fileType, rules, last, lastRows, index.title, energies,
+                                 point->otherGroupLast);
+    scan.list = &list;
     scan.source = &source;
     source.wholeLines = rules.wholeLines;
     const char* piece;
@@ -406,10 +358,14 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
         closePieces(&source);
         return false;
     }
-    scanBlocks(&source, rules, &scan, addBlock, true, kindHasEnergies(index.fileType) ? addGap : nullptr);
-    trailLastEnergy(energies, lastGeometry(&scan));
+    scanBlocks(&source, rules, &scan, addGrowthBlock, true, kindHasEnergies(index.fileType) ? addGrowthGap : nullptr);
+    if (list.outOfMemory) {
+        closePieces(&source);
+        return false;
+    }
     if (!scan.anyBlock) scan.resume = point->resume;
     moveResumeToLastLine(&scan, point->resume);
+    const GeometryList::Group& g = list.groups[static_cast<size_t>(group)];
     if (gzip) {
         // The next reading goes on from where this one ended; without such
         // an end the file can only be read again from its start.
@@ -421,15 +377,20 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
             point->gzipEnd = nullptr;
             scan.resume = -1;
         }
-        point->lastRows = std::move(scan.lastRows);
+        point->lastRows = g.rows;
     }
     closePieces(&source);
     point->resume = scan.resume;
-    point->otherGroupLast = scan.otherGroupLast;
-    point->energies = energies;
+    point->otherGroupLast = list.shownGroup != group;
+    groupTrail(list, group, &point->energies);
+    const size_t before = added->size();
+    listedSince(list, group, 0, added);
+    for (size_t i = before; i < added->size(); ++i) (*added)[i].group = last.group;
     if (lastEnergy) {
-        lastEnergy->hasEnergy = scan.settled.hasEnergy;
-        lastEnergy->energy = scan.settled.energy;
+        GeometryEntry settled;
+        listedEntry(list, 0, &settled);
+        lastEnergy->hasEnergy = settled.hasEnergy;
+        lastEnergy->energy = settled.energy;
     }
     return true;
 }

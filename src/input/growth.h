@@ -7,7 +7,7 @@
 
 #include "input/access.h"
 #include "input/index.h"
-#include "input/indexscan.h"
+#include "input/list.h"
 
 // Where the next reading of a growing file starts: a piece start at which
 // the forward reading is looking for a header whatever came before, so
@@ -44,10 +44,10 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
 
 // Reads the file on from point->resume up to `size` bytes (a gzip file from
 // the inflater's state at its end to its new end, the points passed added to
-// the index's): each complete block with rows of the index's geometries
-// (their title or unit) that does not repeat the last one's coordinates is
-// appended to `added`, with its energy as reading the whole file gives it,
-// and the point moves past what needs no reading again; a block cut by
+// the index's): the blocks go to the list rule (input/list) where the
+// index's last geometry left it, and the geometries it counts of the index's
+// title or unit are appended to `added` with their energies; the point
+// moves past what needs no reading again; a block cut by
 // `size` is read again next time. `lastEnergy`, when given, gets the energy
 // of the index's last geometry as the lines read now settle it. False, with
 // nothing changed, when the file cannot be read there (gone, or a gzip file

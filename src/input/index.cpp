@@ -6,68 +6,9 @@
 #include "input/energies.h"
 #include "input/fileread.h"
 #include "input/filetype.h"
-#include "input/indexscan.h"
+#include "input/list.h"
 #include "input/parallelindex.h"
 #include "model/molecule.h"
-
-long long keptRowsBudget = 1LL << 30;
-
-// Bytes of the row that starts at `at`, cut as the kind cuts its pieces.
-static long rowPiece(const char* rows, long bytes, long at, const BlockRules& rules) {
-    return cutBytes(rows + at, bytes - at, rules.bufferSize - 1, rules.wholeLines, true);
-}
-
-// Coordinates compare as numbers (a reprint may write -0.000000 for
-// 0.000000); a field that read as the same bits, a NaN among them, is the same too.
-static bool sameNumber(double a, double b) { return a == b || std::memcmp(&a, &b, sizeof a) == 0; }
-
-static bool sameAtom(const Atom& a, const Atom& b) {
-    return a.atomicNumber == b.atomicNumber && sameNumber(a.x, b.x) && sameNumber(a.y, b.y) && sameNumber(a.z, b.z);
-}
-
-// The atom of row `row`, whose text starts at `text`: converted once, when kept.
-static bool atomOfRow(int fileType, int header, const char* text, long length, long long row, KeptAtoms* kept,
-                      Atom* atom) {
-    if (!kept) return convertRows(fileType, header, text, length, 1, atom, 1) == 1;
-    const size_t at = static_cast<size_t>(row);
-    if (at < kept->known.size() && kept->known[at]) {
-        *atom = kept->atoms[at];
-        return true;
-    }
-    if (convertRows(fileType, header, text, length, 1, atom, 1) != 1) return false;
-    if (kept->known.size() <= at) {
-        kept->known.resize(at + 1, 0);
-        kept->atoms.resize(at + 1);
-    }
-    kept->known[at] = 1;
-    kept->atoms[at] = *atom;
-    return true;
-}
-
-bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, long long countA, int headerB,
-                    const char* rowsB, long bytesB, long long countB, KeptAtoms* atomsA, KeptAtoms* atomsB) {
-    if (countA != countB) return false;
-    BlockRules rules;
-    if (!readerRules(fileType, &rules)) return false;
-    const long long rows = countA < maxAtoms ? countA : maxAtoms;
-    // Row by row: the same text gives the same atom, so only rows whose text
-    // differs are converted, and the first that differs in its atom settles it.
-    long atA = 0, atB = 0;
-    for (long long i = 0; i < rows && atA < bytesA && atB < bytesB; ++i) {
-        const long lengthA = rowPiece(rowsA, bytesA, atA, rules);
-        const long lengthB = rowPiece(rowsB, bytesB, atB, rules);
-        if (headerA != headerB || lengthA != lengthB ||
-            std::memcmp(rowsA + atA, rowsB + atB, static_cast<size_t>(lengthA)) != 0) {
-            Atom a, b;
-            if (!atomOfRow(fileType, headerA, rowsA + atA, lengthA, i, atomsA, &a) ||
-                !atomOfRow(fileType, headerB, rowsB + atB, lengthB, i, atomsB, &b) || !sameAtom(a, b))
-                return false;
-        }
-        atA += lengthA;
-        atB += lengthB;
-    }
-    return true;
-}
 
 // A gzip file's blocks are noted for their access points, then shown to the caller's observer.
 struct AccessWatch {
@@ -89,13 +30,13 @@ bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* in
     // A regular gzip file keeps access points rather than rows: its rows count against no budget.
     std::shared_ptr<AccessPoints> access = startAccessPoints(source);
     AccessWatch watch = {access.get(), context, observer};
-    IndexScan scan;
-    startIndexScan(&scan, fileType, rules, !source->seekable && !access);
+    GeometryList scan;
+    startList(&scan, fileType, rules, !source->seekable && !access);
     scan.observerContext = access ? &watch : context;
     scan.observer = access ? watchBlock : observer;
     // The energy lines between blocks go to the record as the scan looks through them.
-    scanBlocks(source, rules, &scan, indexBlock, true, kindHasEnergies(fileType) ? indexGapBytes : nullptr);
-    if (!finishIndexScan(&scan, index, trail)) return false;
+    scanBlocks(source, rules, &scan, addBlock, true, kindHasEnergies(fileType) ? addGap : nullptr);
+    if (!finishList(&scan, index, trail)) return false;
     if (access) {
         finishAccessPoints(source, access.get());
         index->rereadable = false;
@@ -118,22 +59,6 @@ bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index) {
     bool found = buildGeometryIndexFrom(&source, fileType, index);
     closePieces(&source);
     return found;
-}
-
-// The start-up reading's index of an input read only once, until the first step key takes it.
-static GeometryIndex onePassIndex;
-static bool haveOnePassIndex = false;
-
-void keepOnePassIndex(GeometryIndex&& index) {
-    onePassIndex = std::move(index);
-    haveOnePassIndex = true;
-}
-
-bool takeOnePassIndex(GeometryIndex* index) {
-    if (!haveOnePassIndex) return false;
-    *index = std::move(onePassIndex);
-    haveOnePassIndex = false;
-    return true;
 }
 
 // The bytes at `offset` of the file, read again; false when they cannot all be had.

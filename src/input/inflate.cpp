@@ -39,8 +39,6 @@ enum InflateEngine {
 };
 enum IgzipEnd { igzipEndNone, igzipEndWhole, igzipEndBroken };
 
-constexpr long igzipOutputSize = 1L << 18;  // bytes igzip inflates at once
-long inflateFillLimit = igzipOutputSize;
 constexpr long passedOverSize = 1L << 16;   // bytes zlib passes over at once
 
 // One gzip file's inflaters and the bytes they hold; its reading owns it.
@@ -203,7 +201,8 @@ static void igzipFill(GzipInflater* g) {
     g->fillText = g->textMade;
     if (g->pointSink && !g->memberForZlib && g->textMade >= g->nextPointText) keepPoint(g);
     igzip.next_out = g->igzipOutput;
-    const long fill = inflateFillLimit > 0 && inflateFillLimit < igzipOutputSize ? inflateFillLimit : igzipOutputSize;
+    const long limit = readLimits.inflateFillLimit;
+    const long fill = limit > 0 && limit < igzipOutputSize ? limit : igzipOutputSize;
     igzip.avail_out = static_cast<uint32_t>(fill);
     g->igzipGiven = 0;
     while (igzip.avail_out > 0) {

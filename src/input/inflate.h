@@ -1,6 +1,8 @@
 // gzip files inflated with ISA-L's igzip, streaming as zlib's inflate does.
 #pragma once
 
+#include "input/limits.h"
+
 // A gzip file is read from its open descriptor through one GzipInflater,
 // which holds its inflaters and the bytes they have yet to take; the reading
 // that opened it owns it, so readings on two threads share nothing.
@@ -16,9 +18,6 @@
 
 constexpr long inflateInputSize = 1L << 20;  // bytes, the most compressed bytes held at once
 
-// Bytes of text igzip makes at a time (256 KiB), which is where its access
-// points can fall; tests lower it so that they fall often.
-extern long inflateFillLimit;
 
 struct GzipInflater;
 

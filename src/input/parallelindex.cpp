@@ -20,12 +20,10 @@
 #include "input/blocks.h"
 #include "input/energies.h"
 #include "input/fileread.h"
-#include "input/indexscan.h"
+#include "input/list.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 
-long long parallelIndexLeastFile = 64LL << 20;
-long long parallelIndexLeastShare = 16LL << 20;
 
 constexpr int mostIndexThreads = 4;
 constexpr long long shareBytes = 32LL << 20;  // a share's length where the file gives more shares than asked for
@@ -186,7 +184,7 @@ bool scanShare(const char* path, int fileType, const BlockRules& rules, int desc
 
 // The one pass in file order: the shares' stretches and blocks into the index's record.
 struct Joining {
-    IndexScan scan;
+    GeometryList scan;
     int fileType;
     int descriptor;
     bool energies;
@@ -199,13 +197,13 @@ bool feedFrom(Joining* joining, const ShareScan& share, long long place) {
             if (item.start >= place) {
                 Block block = item.block;
                 block.rows = share.rows.data() + item.rowsAt;
-                if (!indexBlock(&joining->scan, block)) return false;  // memory ran out
+                if (!addBlock(&joining->scan, block)) return false;  // memory ran out
             }
             continue;
         }
         if (item.end <= place) continue;
         if (item.start >= place) {
-            indexGapEnergies(&joining->scan, item.energies);
+            addGapEnergies(&joining->scan, item.energies);
         } else if (joining->energies) {
             // The forward reading's stretch starts inside this one: its lines from there.
             std::string bytes;
@@ -218,7 +216,7 @@ bool feedFrom(Joining* joining, const ShareScan& share, long long place) {
                 return false;
             EnergyRange energies;
             searchEnergies(joining->fileType, bytes.data(), static_cast<long>(bytes.size()), &energies);
-            indexGapEnergies(&joining->scan, energies);
+            addGapEnergies(&joining->scan, energies);
         }
     }
     return true;
@@ -320,13 +318,13 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
         return false;
     }
     const long long size = static_cast<long long>(status.st_size);
-    if (size < parallelIndexLeastFile) {
+    if (size < readLimits.parallelIndexLeastFile) {
         close(descriptor);
         return false;
     }
     if (shares < size / shareBytes) shares = static_cast<int>(size / shareBytes);
     if (shares < 1) shares = 1;
-    if (size / shares < parallelIndexLeastShare) shares = static_cast<int>(size / parallelIndexLeastShare);
+    if (size / shares < readLimits.parallelIndexLeastShare) shares = static_cast<int>(size / readLimits.parallelIndexLeastShare);
     const std::vector<long long> starts = shareStarts(descriptor, size, shares < 1 ? 1 : shares, rules);
     std::vector<ShareScan> scans(starts.size());
     for (size_t k = 0; k < starts.size(); ++k) {
@@ -366,7 +364,7 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
     joining.fileType = fileType;
     joining.descriptor = descriptor;
     joining.energies = kindHasEnergies(fileType);
-    startIndexScan(&joining.scan, fileType, rules, false);
+    startList(&joining.scan, fileType, rules, false);
     long long place = 0;  // where the forward reading looks for a header; -1 once the file ended
     bool read = true;
     for (size_t k = 0; read && place >= 0 && k < scans.size(); ++k) {
@@ -390,6 +388,6 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
     for (std::thread& helper : helpers) helper.join();
     close(descriptor);
     if (!read) return false;
-    *listed = finishIndexScan(&joining.scan, index);
+    *listed = finishList(&joining.scan, index);
     return true;
 }

@@ -1,12 +1,8 @@
 // The index of a large plain file built on several threads, each reading a share of it.
 #pragma once
 
-#include "input/index.h"
-
-// Files at least this large are indexed on several threads; tests lower it.
-extern long long parallelIndexLeastFile;   // bytes
-// A share is at least this long, so that few blocks cross share ends; tests lower it.
-extern long long parallelIndexLeastShare;  // bytes
+#include "input/limits.h"
+#include "input/list.h"
 
 // Threads that the index of a large file uses: the cores, at most 4.
 int parallelIndexThreads();

@@ -32,7 +32,6 @@ constexpr long windowBufferSize = readAreaStart + pieceChunkSize;
 // Bytes a window grows to at most for one whole line; a longer line ends the
 // file there, as a read error would.
 constexpr long largestWindow = 1L << 30;
-long pieceChunkLimit = pieceChunkSize;
 
 static long windowEnd(const PieceSource* source) { return source->bytes - source->buffer + source->count; }
 
@@ -92,7 +91,7 @@ static void record(PieceSource* source, const char* bytes, long count) {
 
 static void readMore(PieceSource* source) {
     long room = source->windowSize - windowEnd(source);
-    long ask = room < pieceChunkLimit ? room : pieceChunkLimit;
+    long ask = room < readLimits.pieceChunkLimit ? room : readLimits.pieceChunkLimit;
     if (ask <= 0) return;
     char* into = source->buffer + windowEnd(source);
     if (source->replayAt < source->replayCount) {
@@ -105,7 +104,7 @@ static void readMore(PieceSource* source) {
     }
     if (source->compressed) {
         bool finished;
-        long want = pieceChunkLimit < compressedChunk ? pieceChunkLimit : compressedChunk;
+        long want = readLimits.pieceChunkLimit < compressedChunk ? readLimits.pieceChunkLimit : compressedChunk;
         long made = inflateInto(source->inflater, into, ask, want, &finished);
         record(source, into, made);
         source->count += made;

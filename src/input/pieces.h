@@ -19,12 +19,9 @@
 #include <emmintrin.h>
 #endif
 
-constexpr long pieceChunkSize = 1L << 20;  // bytes, the largest single read of the file
-constexpr int longestPieceBuffer = 256;    // bytes, the largest read buffer any kind uses
+#include "input/limits.h"
 
-// Bytes asked for per read, at most pieceChunkSize; tests lower it so that
-// pieces and texts fall across read boundaries often.
-extern long pieceChunkLimit;
+constexpr int longestPieceBuffer = 256;    // bytes, the largest read buffer any kind uses
 
 struct GzipInflater;
 

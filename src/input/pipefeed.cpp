@@ -11,10 +11,9 @@
 
 #include "input/blocks.h"
 #include "input/energies.h"
-#include "input/indexscan.h"
+#include "input/list.h"
 #include "input/readers.h"
 
-long pipeOpenDelay = 400;
 
 namespace {
 
@@ -32,7 +31,7 @@ struct PipeFeed {
     // The record of the one reading, every block in it: the list is always
     // the one it gives for the text so far, as reading the whole pipe lists it.
     bool listing = true;  // up to start-up's take
-    IndexScan scan;
+    GeometryList scan;
     bool haveComplete = false;  // a complete block with rows came
     Clock::time_point firstComplete;  // when the first one came
     bool ended = false;         // the writer ended the pipe, or a read failed
@@ -65,10 +64,10 @@ bool sameEnergy(const EntryEnergy& a, const EntryEnergy& b) {
 // What the record lists now that the window has not taken: the list's new
 // geometries, or the whole list of another group; false when nothing changed.
 bool newsOf(PipeFeed* f, PipeNews* news) {
-    const IndexScan& scan = f->scan;
+    const GeometryList& scan = f->scan;
     const int group = scan.shownGroup;
     if (group < 0) return false;
-    const IndexScan::Group& g = scan.groups[static_cast<size_t>(group)];
+    const GeometryList::Group& g = scan.groups[static_cast<size_t>(group)];
     if (group != f->takenGroup) {
         // The text's last complete block is of other geometries now: they replace the list.
         news->regrouped = true;
@@ -105,7 +104,7 @@ bool newsOf(PipeFeed* f, PipeNews* news) {
 bool feedBlock(void* context, const Block& block) {
     PipeFeed* f = static_cast<PipeFeed*>(context);
     std::lock_guard<std::mutex> guard(f->lock);
-    indexBlock(&f->scan, block);
+    addBlock(&f->scan, block);
     if (block.complete && blockHasRows(block) && !f->haveComplete) {
         f->haveComplete = true;
         f->firstComplete = Clock::now();
@@ -119,7 +118,7 @@ bool feedBlock(void* context, const Block& block) {
 void feedGap(void* context, const char* bytes, long count) {
     PipeFeed* f = static_cast<PipeFeed*>(context);
     std::lock_guard<std::mutex> guard(f->lock);
-    indexGapBytes(&f->scan, bytes, count);
+    addGap(&f->scan, bytes, count);
     if (!f->listing) f->newsWaiting = true;
 }
 
@@ -159,13 +158,13 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
     f->source = *source;
     *source = {};
     source->descriptor = -1;
-    startIndexScan(&f->scan, fileType, f->rules, true);
+    startList(&f->scan, fileType, f->rules, true);
     // A gzip pipe is read to its end: a running job writes no gzip stream.
     const bool toItsEnd = f->source.compressed;
     f->worker = std::thread(readOn, f);
     // A writer that never pauses (a job printing its cycles) must not keep
     // the window closed: what has come by then is shown, whatever comes after.
-    const auto delay = std::chrono::milliseconds(pipeOpenDelay);
+    const auto delay = std::chrono::milliseconds(readLimits.pipeOpenDelay);
     std::unique_lock<std::mutex> guard(f->lock);
     while (!f->ended && !(!toItsEnd && f->haveComplete && Clock::now() - f->firstComplete >= delay)) {
         if (f->haveComplete && !toItsEnd) {
@@ -176,7 +175,7 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
     }
     if (f->ended) {
         // Ended by its writer: listed as any one reading lists it.
-        const bool found = finishIndexScan(&f->scan, index);
+        const bool found = finishList(&f->scan, index);
         guard.unlock();
         endFeed(f);
         readToItsEnd = true;
@@ -184,9 +183,9 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
     }
     // The writer lives: what came is the list, and the thread reads on,
     // the record going on with it.
-    if (!listIndexScan(f->scan, index)) return false;
+    if (!listSoFar(f->scan, index)) return false;
     f->listing = false;
-    const IndexScan::Group* g =
+    const GeometryList::Group* g =
         f->scan.shownGroup >= 0 ? &f->scan.groups[static_cast<size_t>(f->scan.shownGroup)] : nullptr;
     f->takenGroup = f->scan.shownGroup;
     f->takenSerial = g ? g->lastCounted : -1;
@@ -242,7 +241,7 @@ long long joinPipeNews(GeometryIndex* index, PipeNews&& news) {
         long long bytes = 0;
         for (const GeometryEntry& entry : list) bytes += static_cast<long long>(entry.rows.size());
         size_t first = 0;
-        while (bytes > keptRowsBudget && first + 1 < list.size()) {
+        while (bytes > readLimits.keptRowsBudget && first + 1 < list.size()) {
             bytes -= static_cast<long long>(list[first].rows.size());
             ++first;
         }

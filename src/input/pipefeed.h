@@ -6,19 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "input/index.h"
+#include "input/list.h"
+#include "input/limits.h"
 #include "input/pieces.h"
 
-// ms after the first complete block of a pipe whose writer lives that
-// start-up shows what has come rather than wait for the end of it, however
-// the writer writes meanwhile (400); detection names one of today's programs
-// on such a pipe as soon. Tests lower it.
-extern long pipeOpenDelay;
 
 // Start-up's reading of a pipe: the source (its cursor at the start) is
 // handed over and closed by the reading. Reads until the writer ends the
 // pipe, which lists its geometries as any one reading does; or until
-// pipeOpenDelay after the first complete block with rows: then the
+// readLimits.pipeOpenDelay after the first complete block with rows: then the
 // geometries so far are listed, the newest shown, and the pipe is read on, on
 // a thread of its own, as long as its writer writes. A gzip pipe is read to
 // its end. False when the reading found no geometry.
@@ -35,7 +31,7 @@ bool pipeReadToItsEnd();
 // What the pipe brought since start-up or the last take.
 struct PipeNews {
     std::vector<GeometryEntry> added;  // new geometries of the list, in file order, rows kept
-    long long skipped = 0;             // geometries before `added` not kept (beyond keptRowsBudget)
+    long long skipped = 0;             // geometries before `added` not kept (beyond readLimits.keptRowsBudget)
     // The text's last complete block is of another title or unit than the
     // list's (a job's steps after its first block in a bohr input, a step's
     // input orientation after the standard ones): `added` are all of those
@@ -54,7 +50,7 @@ struct PipeNews {
 bool takePipeNews(PipeNews* news);
 
 // The news into a list of the pipe's geometries: appended, or in its place
-// when regrouped, the last one's energy settled first; beyond keptRowsBudget the oldest kept rows go. The rise in
+// when regrouped, the last one's energy settled first; beyond the kept-rows budget the oldest kept rows go. The rise in
 // the list's count of geometries not kept, by which a shown place moves down.
 long long joinPipeNews(GeometryIndex* index, PipeNews&& news);
 

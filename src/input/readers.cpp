@@ -18,8 +18,6 @@
 #include "input/xyz.h"
 #include "model/molecule.h"
 
-long long droppedAtomCount = 0;
-
 static_assert(yrmaHeaderCount <= maxHeaderTexts && gaussianLayoutCount <= maxHeaderTexts &&
                   gamessUnitCount <= maxHeaderTexts,
               "every header text of a kind fits its reader's rules");
@@ -616,7 +614,7 @@ static void placeRows(LastBlockScan* scan, const Block& block) {
 static bool takeLastBlock(void* context, const Block& block) {
     LastBlockScan* scan = static_cast<LastBlockScan*>(context);
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
-    if (!blockHasRows(block) || (!block.complete && scan->haveComplete)) return true;
+    if (!showsInstead(block, scan->haveComplete)) return true;
     if (scan->rereadable) {
         placeRows(scan, block);
     } else {
@@ -691,12 +689,4 @@ bool readLastBlock(const char* path, int fileType, Reading* reading) {
     readLastBlockFrom(&source, fileType, reading);
     closePieces(&source);
     return true;
-}
-
-void showReading(const Reading& reading) {
-    if (!reading.found) return;
-    const int n = static_cast<int>(reading.atoms.size());
-    setAtomCount(n);
-    for (int i = 0; i < molecule.atomCount; ++i) molecule.atoms[i] = reading.atoms[static_cast<size_t>(i)];
-    droppedAtomCount = reading.droppedRows + (n - molecule.atomCount);
 }

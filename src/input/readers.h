@@ -1,4 +1,4 @@
-// The four coordinate readers: the block to show of a file into the atom table.
+// The readings of the block to show: the kinds' rules, their rows converted, the last block of a file.
 #pragma once
 
 #include <vector>
@@ -6,11 +6,6 @@
 #include "input/blocks.h"
 #include "input/markers.h"
 #include "model/molecule.h"
-
-// Rows of the last block read that did not fit the atom table; the readers
-// reset it at every header. Start-up reports it, Reload does not. A block may
-// hold more rows than 32 bits count.
-extern long long droppedAtomCount;
 
 // What one reading of a file found: the atoms of the block to show, which
 // is the last complete block with rows, else the rows of a block that the
@@ -33,8 +28,6 @@ bool readLastBlock(const char* path, int fileType, Reading* reading);
 // given, sees every block first, on the reading's thread.
 void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void* context = nullptr,
                        BlockSink observer = nullptr);
-// The reading's atoms into the atom table, when it found any; else the table stays.
-void showReading(const Reading& reading);
 
 // The kind's block rules; false for a kind without a reader.
 bool readerRules(int fileType, BlockRules* rules);
@@ -46,9 +39,3 @@ long long countRows(int fileType, const char* rows, long rowBytes);
 // of -1 counts them from the bytes, which then hold them all.
 void setReadingRows(Reading* reading, int fileType, int header, const char* rows, long rowBytes, long long rowCount,
                     bool complete);
-
-void readCoordinates(const char* path);  // the reader that currentFileType names, into the table
-void readYrmaCoordinates(const char* path);
-void readGaussianCoordinates(const char* path);
-void readGamessCoordinates(const char* path);
-void readPrirodaCoordinates(const char* path);

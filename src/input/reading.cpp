@@ -1,4 +1,4 @@
-// The reading that start-up and Reload run, and the four readers by kind.
+// The reading that start-up and Reload run.
 #include "input/reading.h"
 
 #include "input/backwards.h"
@@ -7,7 +7,7 @@
 #include "input/pieces.h"
 #include "input/pipefeed.h"
 
-bool readInput(const char* path, int fileType, Reading* reading) {
+bool readInput(const char* path, int fileType, Reading* reading, GeometryIndex* listed) {
     *reading = Reading();
     reading->fileType = fileType;
     // A reading anew: a pipe read before, still read on or read to its end, is the input no more.
@@ -24,36 +24,11 @@ bool readInput(const char* path, int fileType, Reading* reading) {
         GeometryIndex index;
         if (readPipeAtStartUp(&source, fileType, &index)) {
             loadGeometry(index, path, static_cast<long>(index.geometries.size()) - 1, reading);
-            keepOnePassIndex(std::move(index));
+            if (listed) *listed = std::move(index);
         }
     } else {
         readLastBlockFrom(&source, fileType, reading);
     }
     closePieces(&source);
     return true;
-}
-
-void readCoordinates(const char* path) {
-    Reading reading;
-    if (readInput(path, currentFileType, &reading)) showReading(reading);
-}
-
-void readYrmaCoordinates(const char* path) {
-    Reading reading;
-    if (readInput(path, fileTypeYrma, &reading)) showReading(reading);
-}
-
-void readGaussianCoordinates(const char* path) {
-    Reading reading;
-    if (readInput(path, fileTypeGaussian, &reading)) showReading(reading);
-}
-
-void readGamessCoordinates(const char* path) {
-    Reading reading;
-    if (readInput(path, fileTypeGamess, &reading)) showReading(reading);
-}
-
-void readPrirodaCoordinates(const char* path) {
-    Reading reading;
-    if (readInput(path, fileTypePriroda, &reading)) showReading(reading);
 }

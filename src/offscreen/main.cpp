@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/coordinates.h"
 #include "app/pngfile.h"
 #include "app/printable.h"
 #include "app/refusals.h"
@@ -135,7 +136,7 @@ static bool readFile(const char* path) {
 // them, into the atom table; its message and false when there is none such.
 static bool showWantedGeometry(const char* path, long long wanted) {
     GeometryIndex listed;
-    if (!takeOnePassIndex(&listed) && !buildGeometryIndex(path, currentFileType, &listed)) {
+    if (!takeOnePassGeometries(&listed) && !buildGeometryIndex(path, currentFileType, &listed)) {
         std::fputs(noCoordinatesText, stderr);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/coordinates.h"
 #include "app/startup.h"
 #include "input/filetype.h"
 #include "input/readers.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/coordinates.h"
 #include "app/geometries.h"
 #include "app/startup.h"
 #include "input/index.h"
@@ -407,9 +408,9 @@ namespace {
 struct LivePipe {
     std::string path;
     int writer = -1;
-    long delay = pipeOpenDelay;
+    long delay = readLimits.pipeOpenDelay;
     LivePipe() {
-        pipeOpenDelay = 50;  // start-up need not wait long for a writer this quick
+        readLimits.pipeOpenDelay = 50;  // start-up need not wait long for a writer this quick
         path = freshDirectory() + "/job.log";
         EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
         // Read and write: opens at once, though no reader is there yet.
@@ -425,7 +426,7 @@ struct LivePipe {
     }
     ~LivePipe() {
         end();
-        pipeOpenDelay = delay;
+        readLimits.pipeOpenDelay = delay;
     }
 };
 
@@ -530,8 +531,8 @@ TEST(Follow, APipesListTakesTheTitleOfItsLastBlockKeepingThePlace) {
 // Beyond the budget of kept rows the oldest geometries of a pipe go, those
 // read on too, and the caption says how many; one stepped back to stays shown.
 TEST(Follow, APipeFollowedBeyondTheBudgetDropsItsOldestGeometries) {
-    const long long budget = keptRowsBudget;
-    keptRowsBudget = 3 * 250;  // a little more than the rows of three geometries
+    const long long budget = readLimits.keptRowsBudget;
+    readLimits.keptRowsBudget = 3 * 250;  // a little more than the rows of three geometries
     LivePipe pipe;
     pipe.say(opening + step(0.01) + step(0.02));
     followOn(pipe.path);
@@ -549,7 +550,7 @@ TEST(Follow, APipeFollowedBeyondTheBudgetDropsItsOldestGeometries) {
     pipe.say(step(0.06));
     EXPECT_TRUE(captionComes("Geometry 6 of 6 (the first 3 not kept), following"));
     EXPECT_NEAR(0.06, oxygenShift(), 1e-9);
-    keptRowsBudget = budget;
+    readLimits.keptRowsBudget = budget;
     pipe.end();
     EXPECT_TRUE(captionComes("Geometry 6 of 6 (the first 3 not kept), following, pipe ended"));
     stopFollowing();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/coordinates.h"
 #include "app/startup.h"
 #include "input/filetype.h"
 #include "input/index.h"
@@ -454,8 +455,8 @@ TEST(Geometries, APipesOldestGeometriesBeyondTheBudgetAreDroppedAndTheCaptionSay
     }
     const std::string pipe = freshDirectory() + "/run.log";
     ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
-    const long long budget = keptRowsBudget;
-    keptRowsBudget = 3 * 250;  // a little more than the rows of three geometries
+    const long long budget = readLimits.keptRowsBudget;
+    readLimits.keptRowsBudget = 3 * 250;  // a little more than the rows of three geometries
     {
         FilledPipe filled(pipe, text);
         molecule = Molecule{};
@@ -464,7 +465,7 @@ TEST(Geometries, APipesOldestGeometriesBeyondTheBudgetAreDroppedAndTheCaptionSay
         std::snprintf(inputPath, sizeof inputPath, "%s", pipe.c_str());
         readCoordinates(inputPath);
     }
-    keptRowsBudget = budget;
+    readLimits.keptRowsBudget = budget;
     ASSERT_EQ(3, molecule.atomCount);
     EXPECT_EQ(6.0, molecule.atoms[0].x);
     onSpecialKey(GLUT_KEY_END, 0, 0);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/coordinates.h"
 #include "app/geometries.h"
 #include "app/startup.h"
 #include "input/filetype.h"

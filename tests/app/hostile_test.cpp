@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/coordinates.h"
 #include "app/startup.h"
 #include "input/filetype.h"
 #include "input/pieces.h"
@@ -781,14 +782,14 @@ TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
         expectAnswer(runOn(path), c.answer);
 
         Watchdog watchdog(60);
-        pieceChunkLimit = pieceChunkSize;
+        readLimits.pieceChunkLimit = pieceChunkSize;
         const int kind = detectFileType(path.c_str());
         if (c.kind >= 0) {
             EXPECT_EQ(c.kind, kind);
         }
         std::string differing;  // "reads of n bytes: kind" for each read length that disagrees
         for (int reads = shortestReads; reads <= longestShortReads; ++reads) {
-            pieceChunkLimit = reads;
+            readLimits.pieceChunkLimit = reads;
             const int again = detectFileType(path.c_str());
             if (again != kind) differing += " " + std::to_string(reads) + ":" + std::to_string(again);
         }
@@ -796,13 +797,13 @@ TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
                                  << "; in reads of n bytes, n:kind";
         for (int k = fileTypeYrma; k <= fileTypePriroda; ++k) {
             SCOPED_TRACE(k);
-            pieceChunkLimit = pieceChunkSize;
+            readLimits.pieceChunkLimit = pieceChunkSize;
             emptyModel();
             currentFileType = k;
             readCoordinates(path.c_str());
             const Molecule whole = molecule;
             for (int reads = shortestReads; reads <= longestShortReads; reads += 10) {
-                pieceChunkLimit = reads;
+                readLimits.pieceChunkLimit = reads;
                 emptyModel();
                 readCoordinates(path.c_str());
                 ASSERT_EQ(whole.atomCount, molecule.atomCount) << "in reads of " << reads << " bytes";
@@ -815,12 +816,12 @@ TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
                         << "atom " << i << " in reads of " << reads << " bytes";
                 }
             }
-            pieceChunkLimit = pieceChunkSize;
+            readLimits.pieceChunkLimit = pieceChunkSize;
             prepareMolecule();
             computeViewExtent();
             expectSoundFrame();
         }
-        pieceChunkLimit = pieceChunkSize;
+        readLimits.pieceChunkLimit = pieceChunkSize;
     }
 }
 

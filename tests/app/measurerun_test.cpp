@@ -1,5 +1,6 @@
 // A measurement through every geometry: the table, the plot's values against
 // the model's own on a real optimisation, the band's one plot and its clicks.
+#include "app/coordinates.h"
 #include "app/measurerun.h"
 
 #include <GL/freeglut.h>

@@ -1,5 +1,6 @@
 // The reference geometry: the b key, the RMSD on the caption's last line and
 // the reference's bonds drawn in grey over the shown geometry.
+#include "app/coordinates.h"
 #include "app/reference.h"
 
 #include <GL/freeglut.h>

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/coordinates.h"
 #include "app/geometries.h"
 #include "app/startup.h"
 #include "input/filetype.h"

@@ -1,4 +1,5 @@
 // The window's normal modes: the chosen mode, its motion under an injected clock, the timer and the keys.
+#include "app/coordinates.h"
 #include "app/vibrationview.h"
 
 #include <gtest/gtest.h>

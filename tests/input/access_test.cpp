@@ -73,18 +73,18 @@ std::string flushedOpen(const std::string& text, int flush) {
 
 // A point every 4 KiB of text, igzip making and the reading asking for 4 KiB at a time.
 struct SmallSpacing {
-    long long kept = accessPointSpacing;
-    long fill = inflateFillLimit;
-    long chunk = pieceChunkLimit;
+    long long kept = readLimits.accessPointSpacing;
+    long fill = readLimits.inflateFillLimit;
+    long chunk = readLimits.pieceChunkLimit;
     SmallSpacing() {
-        accessPointSpacing = 4096;
-        inflateFillLimit = 4096;
-        pieceChunkLimit = 4096;
+        readLimits.accessPointSpacing = 4096;
+        readLimits.inflateFillLimit = 4096;
+        readLimits.pieceChunkLimit = 4096;
     }
     ~SmallSpacing() {
-        accessPointSpacing = kept;
-        inflateFillLimit = fill;
-        pieceChunkLimit = chunk;
+        readLimits.accessPointSpacing = kept;
+        readLimits.inflateFillLimit = fill;
+        readLimits.pieceChunkLimit = chunk;
     }
 };
 
@@ -154,12 +154,12 @@ TEST(AccessPoints, EveryGeometryOfAGzipFileEqualsThePlainFiles) {
 
 // A gzip file's geometries are not kept in memory, so none is dropped however small the budget.
 TEST(AccessPoints, GzipGeometriesCountAgainstNoBudget) {
-    const long long budget = keptRowsBudget;
-    keptRowsBudget = 1;
+    const long long budget = readLimits.keptRowsBudget;
+    readLimits.keptRowsBudget = 1;
     const std::string path = writeFixture(gzipMember(optimisation(30)), "opt.log.gz");
     GeometryIndex index;
     const bool built = buildGeometryIndex(path.c_str(), fileTypeGaussian, &index);
-    keptRowsBudget = budget;
+    readLimits.keptRowsBudget = budget;
     ASSERT_TRUE(built);
     EXPECT_EQ(30u, index.geometries.size());
     EXPECT_EQ(0, index.droppedGeometries);

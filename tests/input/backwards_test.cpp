@@ -53,13 +53,13 @@ TEST(ReadLastBlockBackwards, AFailedReadShowsTheLastCompleteBlockBeforeIt) {
         {"in the middle of the file", blockStart[20] + 100, 20.0},
         {"inside the second block", blockStart[1] + 10, 1.0},
     };
-    const long long leastFile = backwardsLeastFile;
-    const long long firstSpan = backwardsFirstSpan;
+    const long long leastFile = readLimits.backwardsLeastFile;
+    const long long firstSpan = readLimits.backwardsFirstSpan;
     for (const bool fromTheEnd : {true, false}) {
         // The search from the end looks at short stretches first, so that the
         // failure falls before or inside the first one by the case.
-        backwardsLeastFile = fromTheEnd ? 0 : 1LL << 40;
-        backwardsFirstSpan = 2 * stepBytes;
+        readLimits.backwardsLeastFile = fromTheEnd ? 0 : 1LL << 40;
+        readLimits.backwardsFirstSpan = 2 * stepBytes;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (fromTheEnd ? ", from the end" : ", forwards"));
             failingReadOffset = c.failsAt;
@@ -78,16 +78,16 @@ TEST(ReadLastBlockBackwards, AFailedReadShowsTheLastCompleteBlockBeforeIt) {
 
     // A device that stops answering: once a read near the end has failed, no
     // byte can be read again, and what the search from the end holds is shown.
-    backwardsLeastFile = 0;
-    backwardsFirstSpan = 4 * stepBytes;
+    readLimits.backwardsLeastFile = 0;
+    readLimits.backwardsFirstSpan = 4 * stepBytes;
     failingReadOffset = blockStart[39] + 200;
     failedReadsStay = true;
     Reading held;
     const bool read = readInput(path.c_str(), fileTypeGaussian, &held);
     failingReadOffset = -1;
     failedReadsStay = false;
-    backwardsLeastFile = leastFile;
-    backwardsFirstSpan = firstSpan;
+    readLimits.backwardsLeastFile = leastFile;
+    readLimits.backwardsFirstSpan = firstSpan;
     ASSERT_TRUE(read);
     ASSERT_EQ(1u, held.atoms.size());
     EXPECT_EQ(39.0, held.atoms[0].x);

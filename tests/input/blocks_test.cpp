@@ -57,9 +57,9 @@ TEST(BlockScan, TitlesAndPlacesDoNotDependOnWhereReadsEnd) {
     EXPECT_EQ("                         Standard orientation:", whole.titles.back());
     for (long limit = 1; limit <= 160; ++limit) {
         SCOPED_TRACE("read size " + std::to_string(limit));
-        pieceChunkLimit = limit;
+        readLimits.pieceChunkLimit = limit;
         const Seen cut = scanAll(path);
-        pieceChunkLimit = pieceChunkSize;
+        readLimits.pieceChunkLimit = pieceChunkSize;
         EXPECT_EQ(whole.titles, cut.titles);
         EXPECT_EQ(whole.headers, cut.headers);
     }

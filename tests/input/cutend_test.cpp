@@ -14,6 +14,7 @@
 #include "input/programs.h"
 #include "input/readers.h"
 #include "input/reading.h"
+#include "support/limits.h"
 #include "support/support.h"
 
 namespace {
@@ -101,18 +102,12 @@ void expectShown(const CutKind& c, const std::string& path, long long size, size
 }
 
 struct EverywhereSmall {
+    ScopedReadLimits limits;
     EverywhereSmall() {
-        backwardsLeastFile = 0;
-        backwardsFirstSpan = 61;
-        parallelIndexLeastFile = 0;
-        parallelIndexLeastShare = 1;
-    }
-    ~EverywhereSmall() {
-        backwardsLeastFile = 4LL << 20;
-        backwardsFirstSpan = 256LL << 10;
-        parallelIndexLeastFile = 64LL << 20;
-        parallelIndexLeastShare = 16LL << 20;
-        pieceChunkLimit = pieceChunkSize;
+        readLimits.backwardsLeastFile = 0;
+        readLimits.backwardsFirstSpan = 61;
+        readLimits.parallelIndexLeastFile = 0;
+        readLimits.parallelIndexLeastShare = 1;
     }
 };
 
@@ -132,7 +127,7 @@ TEST(CutLastBlock, EveryCutInItsLastRowOrEndLineShowsTheBlockBefore) {
         ASSERT_EQ(3u, last.atoms.size());
         for (size_t cut = cutFrom; cut <= whole.size(); ++cut) {
             // Window ends fall before, inside and after the cut row.
-            pieceChunkLimit = cut % 3 == 0 ? 7 : pieceChunkSize;
+            readLimits.pieceChunkLimit = cut % 3 == 0 ? 7 : pieceChunkSize;
             SCOPED_TRACE(std::string(c.name) + " cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()));
             const std::string path = writeFixture(whole.substr(0, cut));
             if (cut < whole.size()) {

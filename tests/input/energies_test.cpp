@@ -366,9 +366,9 @@ TEST(Energies, EachGeometryHasTheLinesAfterItsBlock) {
                        scfDone("-1.5") + gaussianBlock(2) + gaussianBlock(3) + scfDone("-3.0") + gaussianBlock(3) +
                        " Normal termination\n";
     text += std::string(3 << 20, ' ') + "\n" + scfDone("-3.25");  // far on: after many window reads
-    const long chunk = pieceChunkLimit;
+    const long chunk = readLimits.pieceChunkLimit;
     for (long limit : {chunk, 4096L, 97L}) {
-        pieceChunkLimit = limit;
+        readLimits.pieceChunkLimit = limit;
         const std::string path = writeFixture(text, "run.log");
         ASSERT_EQ(fileTypeGaussian, detectFileType(path.c_str()));
         GeometryIndex index;
@@ -380,7 +380,7 @@ TEST(Energies, EachGeometryHasTheLinesAfterItsBlock) {
         EXPECT_TRUE(index.geometries[2].hasEnergy);
         EXPECT_EQ(-3.25, index.geometries[2].energy) << limit;
     }
-    pieceChunkLimit = chunk;
+    readLimits.pieceChunkLimit = chunk;
 }
 
 std::string nwchemEnergy(const char* energy) { return std::string("         Total DFT energy =     ") + energy + "\n"; }
@@ -443,10 +443,10 @@ TEST(Energies, EachKindTakesTheLinesOnItsSideOfTheBlock) {
          {"-", "-1.0", "-2.0"}},
         {"XYZ frame that the end of the file cuts", fileTypeXyz, "2\nE -4.5\nH 0.0 0.0 0.0\nH 0.0 0.0 0.7", {"-4.5"}},
     };
-    const long chunk = pieceChunkLimit;
+    const long chunk = readLimits.pieceChunkLimit;
     for (const Case& c : cases) {
         for (long limit : {chunk, 97L}) {
-            pieceChunkLimit = limit;
+            readLimits.pieceChunkLimit = limit;
             const std::string path = writeFixture(c.text, "run.out");
             GeometryIndex index;
             ASSERT_TRUE(buildGeometryIndex(path.c_str(), c.kind, &index)) << c.name;
@@ -460,7 +460,7 @@ TEST(Energies, EachKindTakesTheLinesOnItsSideOfTheBlock) {
             }
         }
     }
-    pieceChunkLimit = chunk;
+    readLimits.pieceChunkLimit = chunk;
 }
 
 // Every geometry of every real optimisation, against the table made from the files' own lines.

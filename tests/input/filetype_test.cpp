@@ -137,7 +137,7 @@ TEST(DetectFileType, MarkersAreFoundAtEveryPlaceAgainstTheScanLanes) {
         {"YRMA keyword and header", "YRMA\n" + yrmaP, 1},
     };
     for (bool wide : {true, false}) {
-        wideMarkerScan = wide;  // the 16-byte scan too, where the processor has AVX2
+        readLimits.wideMarkerScan = wide;  // the 16-byte scan too, where the processor has AVX2
         for (const Case& c : cases) {
             for (int shift = 0; shift < 70; ++shift) {
                 SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(shift) + " characters" + (wide ? "" : ", 16-byte scan"));
@@ -145,7 +145,7 @@ TEST(DetectFileType, MarkersAreFoundAtEveryPlaceAgainstTheScanLanes) {
             }
         }
     }
-    wideMarkerScan = true;
+    readLimits.wideMarkerScan = true;
 }
 
 // The banner opens a Priroda output; a job title that Gaussian or GAMESS

@@ -211,58 +211,6 @@ TEST(GrowthIndex, NoReadingOnWhereTheFileCannotBeReadThere) {
     EXPECT_FALSE(continueGrowingIndex(path.c_str(), kept, 0, &none, &added));
 }
 
-// Every kind, on the example files and a real GAMESS optimisation: from the
-// first prefix that holds a complete geometry, grown in cuts of every size,
-// the list read on ends as the whole file's.
-TEST(GrowthIndex, EveryKindReadOnEndsAsTheWholeFile) {
-    struct Case {
-        std::string path;
-        int fileType;
-    };
-    const std::string examples = std::string(ZARVEX_SOURCE_DIR) + "/examples/";
-    const std::vector<Case> cases = {
-        {examples + "benzene.gaussian.log", fileTypeGaussian},
-        {examples + "water.yrma.out", fileTypeYrma},
-        {examples + "methanol.gamess-angstrom.out", fileTypeGamess},
-        {examples + "ammonia.gamess-bohr.out", fileTypeGamess},
-        {examples + "ethylene.priroda.out", fileTypePriroda},
-        {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/wingamess2003_water.log", fileTypeGamess},
-        // A table that ends at a line that is no row: 68 dashes, then the normal modes.
-        {realDataFile("gaussian/xtb661_dvb_ir_g98.out"), fileTypeGaussian},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        const std::string text = readWholeFile(c.path);
-        ASSERT_FALSE(text.empty());
-        GeometryIndex whole;
-        ASSERT_TRUE(buildGeometryIndex(c.path.c_str(), c.fileType, &whole));
-        const std::string path = writeFixture("", "growing.out");
-        GeometryIndex index;
-        GrowthPoint point;
-        size_t at = 0;
-        bool built = false;
-        while (!built && at < text.size()) {
-            const size_t cut = std::min(text.size(), at + 97);
-            writeAll(path, text.substr(at, cut - at), true);
-            at = cut;
-            built = buildGrowingIndex(path.c_str(), c.fileType, sizeOf(path), &index, &point) &&
-                    index.geometries.back().complete && !point.lastOpen;
-        }
-        ASSERT_TRUE(built);
-        // The first geometry's title or unit is the whole file's here.
-        if (index.title != whole.title || index.geometries.back().header != whole.geometries.back().header) continue;
-        unsigned long long seed = 99;
-        while (at < text.size()) {
-            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-            const size_t cut = std::min(text.size(), at + 1 + static_cast<size_t>((seed >> 33) % 900));
-            writeAll(path, text.substr(at, cut - at), true);
-            at = cut;
-            ASSERT_TRUE(readOn(path, &index, sizeOf(path), &point));
-        }
-        EXPECT_TRUE(sameList(index.geometries, whole.geometries));
-    }
-}
-
 namespace {
 
 // How a gzip file grows: a program that flushes its one member as it
@@ -357,11 +305,11 @@ TEST(GrowthIndex, ReadingOnGivesTheEnergiesOfTheWholeFile) {
         {"NWChem dynamics, before its block", fileTypeNwchem, nwchemDynamics(), 7},
         {"XYZ, in the comment above the frame", fileTypeXyz, xyzTrajectory(), 11},
     };
-    const long chunk = pieceChunkLimit;
+    const long chunk = readLimits.pieceChunkLimit;
     for (const Case& c : cases) {
         for (long limit : {chunk, 97L}) {
             SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(limit));
-            pieceChunkLimit = limit;
+            readLimits.pieceChunkLimit = limit;
             const std::string path = writeFixture(c.text, "growing.out");
             GeometryIndex final;
             ASSERT_TRUE(buildGeometryIndex(path.c_str(), c.fileType, &final));
@@ -409,7 +357,7 @@ TEST(GrowthIndex, ReadingOnGivesTheEnergiesOfTheWholeFile) {
             EXPECT_EQ(c.energies, energies);
         }
     }
-    pieceChunkLimit = chunk;
+    readLimits.pieceChunkLimit = chunk;
 }
 
 // A line cut by the end as it is written gives what the whole file gives

@@ -81,10 +81,10 @@ Outcome listUnderLimit(const std::string& path, int fileType, long long room, lo
 // geometries found before, in file order, and says that it was cut. XYZ is
 // listed on the calling thread; a large Gaussian file on several threads.
 TEST(BuildGeometryIndex, MemoryRunningOutKeepsTheGeometriesListedSoFar) {
-    const long long leastFile = parallelIndexLeastFile;
-    const long long leastShare = parallelIndexLeastShare;
-    parallelIndexLeastFile = 1 << 20;
-    parallelIndexLeastShare = 1 << 18;
+    const long long leastFile = readLimits.parallelIndexLeastFile;
+    const long long leastShare = readLimits.parallelIndexLeastShare;
+    readLimits.parallelIndexLeastFile = 1 << 20;
+    readLimits.parallelIndexLeastShare = 1 << 18;
 
     // One-atom XYZ frames of one length, each atom elsewhere: none is a reprint.
     constexpr long long frames = 300000;
@@ -142,6 +142,6 @@ TEST(BuildGeometryIndex, MemoryRunningOutKeepsTheGeometriesListedSoFar) {
         EXPECT_LT(outcome.count, c.count);
         EXPECT_TRUE(outcome.inOrder);
     }
-    parallelIndexLeastFile = leastFile;
-    parallelIndexLeastShare = leastShare;
+    readLimits.parallelIndexLeastFile = leastFile;
+    readLimits.parallelIndexLeastShare = leastShare;
 }

@@ -292,7 +292,7 @@ std::string fileBytes(const std::string& path) {
 // and that text is one whatever igzip's room, the reads and the output asked for. Where igzip
 // takes what zlib refuses (a code set not whole), the text goes on to the symbol igzip refuses.
 TEST(Inflate, FuzzCorpusOneTextAtEveryRoom) {
-    const long fill = inflateFillLimit;
+    const long fill = readLimits.inflateFillLimit;
     int gzipFiles = 0;
     for (const auto& folder : std::filesystem::directory_iterator(std::string(ZARVEX_SOURCE_DIR) + "/fuzz/corpus")) {
         for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
@@ -300,13 +300,13 @@ TEST(Inflate, FuzzCorpusOneTextAtEveryRoom) {
             if (file.size() < 2 || file[0] != '\x1f' || file[1] != '\x8b') continue;
             ++gzipFiles;
             SCOPED_TRACE(entry.path().string());
-            inflateFillLimit = fill;
+            readLimits.inflateFillLimit = fill;
             const std::string text = isalStream(file, 1 << 17, 1 << 20);
             const std::string zlibText = zlibStream(file, 1 << 17, 1 << 20);
             ASSERT_GE(text.size(), zlibText.size());
             ASSERT_TRUE(text.compare(0, zlibText.size(), zlibText) == 0);
             for (long room : {1L, 7L, 300L, 4096L}) {
-                inflateFillLimit = room;
+                readLimits.inflateFillLimit = room;
                 for (const Sizes& s : {Sizes{3, 7}, Sizes{4096, 333}, Sizes{1 << 20, 1 << 16}}) {
                     if (text.size() > 200000 && (room < 300 || s.read < 4096)) continue;
                     SCOPED_TRACE("room " + std::to_string(room) + ", read " + std::to_string(s.read) + ", output " +
@@ -318,7 +318,7 @@ TEST(Inflate, FuzzCorpusOneTextAtEveryRoom) {
             }
         }
     }
-    inflateFillLimit = fill;
+    readLimits.inflateFillLimit = fill;
     EXPECT_GE(gzipFiles, 20);
 }
 
@@ -368,8 +368,8 @@ void expectPointsGoOnAsTheFirstReading(const std::string& file, const std::strin
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);
-    const long fill = inflateFillLimit;
-    inflateFillLimit = 4096;
+    const long fill = readLimits.inflateFillLimit;
+    readLimits.inflateFillLimit = 4096;
     int descriptor = open(path.c_str(), O_RDONLY);
     char first[16];
     long count = read(descriptor, first, sizeof first);
@@ -410,7 +410,7 @@ void expectPointsGoOnAsTheFirstReading(const std::string& file, const std::strin
         EXPECT_TRUE(rest(end) == grown.substr(text.size()));
         freeInflatePoint(end);
     }
-    inflateFillLimit = fill;
+    readLimits.inflateFillLimit = fill;
 }
 
 TEST(Inflate, EveryAccessPointGoesOnAsTheFirstReading) {

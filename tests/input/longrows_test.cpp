@@ -20,6 +20,7 @@
 #include "input/programs.h"
 #include "input/readers.h"
 #include "input/reading.h"
+#include "support/limits.h"
 #include "support/outputs.h"
 #include "support/support.h"
 
@@ -131,18 +132,15 @@ void expectIndex(const LongRowKind& k, const std::string& path) {
 }
 
 struct ReadSize {
-    explicit ReadSize(long limit) { pieceChunkLimit = limit; }
-    ~ReadSize() { pieceChunkLimit = pieceChunkSize; }
+    ScopedReadLimits limits;
+    explicit ReadSize(long limit) { readLimits.pieceChunkLimit = limit; }
 };
 
 struct FromTheEnd {
+    ScopedReadLimits limits;
     FromTheEnd(long long least, long long span) {
-        backwardsLeastFile = least;
-        backwardsFirstSpan = span;
-    }
-    ~FromTheEnd() {
-        backwardsLeastFile = 4LL << 20;
-        backwardsFirstSpan = 256LL << 10;
+        readLimits.backwardsLeastFile = least;
+        readLimits.backwardsFirstSpan = span;
     }
 };
 
@@ -205,10 +203,10 @@ TEST(LongRows, EveryLineOfTodaysProgramsIsOneRowInEveryReading) {
                 close(writer);
                 EXPECT_EQ(k.kind, detectFileType(pipe.c_str()));
                 Reading reading;
-                EXPECT_TRUE(readInput(pipe.c_str(), k.kind, &reading));
-                close(hold);
                 GeometryIndex index;
-                ASSERT_TRUE(takeOnePassIndex(&index));
+                EXPECT_TRUE(readInput(pipe.c_str(), k.kind, &reading, &index));
+                close(hold);
+                ASSERT_TRUE(index.built);
                 EXPECT_EQ(2u, index.geometries.size());
                 expectRows(k, 1, reading);
             }
@@ -364,7 +362,7 @@ TEST(LongRows, GeneratedFilesReadAsTheLiteralWholeLineReadingReadsThem) {
         const std::string path = writeFixture(text, "random.out");
         const LiteralBlock expected = literalOrca(text);
         ReadSize reads(sizes[trial % 6]);
-        SCOPED_TRACE("trial " + std::to_string(trial) + " read size " + std::to_string(pieceChunkLimit));
+        SCOPED_TRACE("trial " + std::to_string(trial) + " read size " + std::to_string(readLimits.pieceChunkLimit));
         Reading forward;
         ASSERT_TRUE(readLastBlock(path.c_str(), fileTypeOrca, &forward));
         ASSERT_EQ(expected.found, forward.found);

@@ -1,6 +1,7 @@
 // One text, one list: a real optimisation followed as it is appended at
-// every block boundary, read from a pipe and reloaded meanwhile lists what
-// reading the whole text lists, title, geometries and energies alike.
+// every block boundary, read from a pipe, reloaded meanwhile and read in
+// threaded shares lists what reading the whole text lists, title,
+// geometries and energies alike.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,16 +16,18 @@
 #include "input/filetype.h"
 #include "input/growth.h"
 #include "input/index.h"
+#include "input/parallelindex.h"
 #include "input/pieces.h"
 #include "input/pipefeed.h"
 #include "input/readers.h"
+#include "support/limits.h"
 #include "support/realdata.h"
 #include "support/support.h"
 
 namespace {
 
 struct RealRun {
-    const char* name;
+    const char* name;   // in tests/data/real, or from the checkout's top when it starts with a folder of it
     size_t geometries;  // of the whole file
 };
 
@@ -40,7 +43,23 @@ const RealRun runs[] = {
     {"nwchem/nwchem60_dvb_gopt_ks.out", 4},
     {"qchem/qchem70_dvb_gopt.out", 5},
     {"orca/orca60_dvb_gopt.out", 4},
+    // A table that ends at a line that is no row: 68 dashes, then the normal modes.
+    {"gaussian/xtb661_dvb_ir_g98.out", 1},
+    // Each kind's example, and a GAMESS run of another build.
+    {"examples/benzene.gaussian.log", 3},
+    {"examples/water.yrma.out", 2},
+    {"examples/methanol.gamess-angstrom.out", 2},
+    {"examples/ammonia.gamess-bohr.out", 1},
+    {"examples/ethylene.priroda.out", 1},
+    {"tests/data/wingamess2003_water.log", 1},
 };
+
+std::string runPath(const RealRun& run) {
+    const std::string name = run.name;
+    if (name.compare(0, 9, "examples/") == 0 || name.compare(0, 6, "tests/") == 0)
+        return std::string(ZARVEX_SOURCE_DIR) + "/" + name;
+    return realDataFile(name);
+}
 
 bool noteHeader(void* context, const Block& block) {
     static_cast<std::vector<long long>*>(context)->push_back(block.headerOffset);
@@ -127,9 +146,9 @@ bool followLook(const std::string& path, int fileType, GeometryIndex* index, Gro
 struct PipeWriter {
     std::string path = freshDirectory() + "/job.out";
     int descriptor = -1;
-    long delay = pipeOpenDelay;
+    long delay = readLimits.pipeOpenDelay;
     PipeWriter() {
-        pipeOpenDelay = 50;
+        readLimits.pipeOpenDelay = 50;
         EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
         descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
@@ -146,7 +165,7 @@ struct PipeWriter {
     }
     ~PipeWriter() {
         end();
-        pipeOpenDelay = delay;
+        readLimits.pipeOpenDelay = delay;
     }
 };
 
@@ -157,7 +176,7 @@ struct PipeWriter {
 TEST(OneList, FollowingAFileAppendedAtEveryBlockListsWhatTheWholeTextLists) {
     for (const RealRun& run : runs) {
         SCOPED_TRACE(run.name);
-        const std::string source = realDataFile(run.name);
+        const std::string source = runPath(run);
         const std::string text = readWholeFile(source);
         ASSERT_FALSE(text.empty()) << "no real output file " << source;
         const int fileType = detectFileType(source.c_str());
@@ -186,7 +205,10 @@ TEST(OneList, FollowingAFileAppendedAtEveryBlockListsWhatTheWholeTextLists) {
             ++compared;
             EXPECT_TRUE(sameList(index, now)) << "at byte " << cut;
         }
-        EXPECT_GT(compared, 0);
+        // A file of one geometry is listed once it is complete, and not followed on.
+        if (run.geometries > 1) {
+            EXPECT_GT(compared, 0);
+        }
         EXPECT_TRUE(sameList(index, whole));
     }
 }
@@ -196,7 +218,7 @@ TEST(OneList, FollowingAFileAppendedAtEveryBlockListsWhatTheWholeTextLists) {
 TEST(OneList, FollowingOnAfterAReloadListsWhatTheWholeFileLists) {
     for (const RealRun& run : runs) {
         SCOPED_TRACE(run.name);
-        const std::string source = realDataFile(run.name);
+        const std::string source = runPath(run);
         const std::string text = readWholeFile(source);
         ASSERT_FALSE(text.empty()) << "no real output file " << source;
         const int fileType = detectFileType(source.c_str());
@@ -208,14 +230,15 @@ TEST(OneList, FollowingOnAfterAReloadListsWhatTheWholeFileLists) {
             const std::string path = writeFixture(text.substr(0, cuts[reloadAt]), "reloaded.out");
             GeometryIndex index;
             GrowthPoint point;
-            ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileType, &index));
-            const bool owned = growthPointAfterLast(path.c_str(), index, sizeOf(path), &point);
+            // Text before the first geometry lists none yet: the next looks list the file again.
+            const bool owned = buildGeometryIndex(path.c_str(), fileType, &index) &&
+                               growthPointAfterLast(path.c_str(), index, sizeOf(path), &point);
             for (size_t i = reloadAt + 1; i < cuts.size(); ++i) {
                 append(path, text.substr(cuts[i - 1], cuts[i] - cuts[i - 1]));
                 if (owned) {
                     ASSERT_TRUE(followLook(path, fileType, &index, &point));
                 } else {
-                    ASSERT_TRUE(buildGrowingIndex(path.c_str(), fileType, sizeOf(path), &index, &point));
+                    buildGrowingIndex(path.c_str(), fileType, sizeOf(path), &index, &point);
                 }
             }
             EXPECT_TRUE(sameList(index, whole)) << "reloaded at byte " << cuts[reloadAt];
@@ -228,7 +251,7 @@ TEST(OneList, FollowingOnAfterAReloadListsWhatTheWholeFileLists) {
 TEST(OneList, APipeStartedAtAnyBlockBoundaryListsWhatTheWholeFileLists) {
     for (const RealRun& run : runs) {
         SCOPED_TRACE(run.name);
-        const std::string source = realDataFile(run.name);
+        const std::string source = runPath(run);
         const std::string text = readWholeFile(source);
         ASSERT_FALSE(text.empty()) << "no real output file " << source;
         const int fileType = detectFileType(source.c_str());
@@ -284,4 +307,31 @@ TEST(OneList, APipeStartedAtAnyBlockBoundaryListsWhatTheWholeFileLists) {
             }
         }
     }
+}
+
+// Threaded shares cut anywhere, from two to many, each read by one of three
+// threads, list what one forward reading lists.
+TEST(OneList, ThreadedSharesListWhatTheWholeFileLists) {
+    ScopedReadLimits limits;
+    readLimits.parallelIndexLeastFile = 0;
+    readLimits.parallelIndexLeastShare = 1;
+    int compared = 0;
+    for (const RealRun& run : runs) {
+        SCOPED_TRACE(run.name);
+        const std::string source = runPath(run);
+        const int fileType = detectFileType(source.c_str());
+        GeometryIndex whole;
+        ASSERT_TRUE(buildGeometryIndex(source.c_str(), fileType, &whole));
+        for (int shares : {2, 3, 7, 16, 61}) {
+            SCOPED_TRACE(std::to_string(shares) + " shares");
+            GeometryIndex index;
+            bool listed = false;
+            // A kind with a scan of its own is left to the forward reading.
+            if (!buildParallelIndex(source.c_str(), fileType, 3, shares, &index, &listed)) continue;
+            ASSERT_TRUE(listed);
+            ++compared;
+            EXPECT_TRUE(sameList(index, whole));
+        }
+    }
+    EXPECT_GT(compared, 40);
 }

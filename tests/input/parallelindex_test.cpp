@@ -17,21 +17,17 @@
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/readers.h"
+#include "support/limits.h"
 #include "support/support.h"
 
 namespace {
 
 // Lowers the least file and share lengths for one test, so that a small file is cut into many shares.
 struct TinyShares {
-    long long file = parallelIndexLeastFile;
-    long long share = parallelIndexLeastShare;
+    ScopedReadLimits limits;
     TinyShares() {
-        parallelIndexLeastFile = 0;
-        parallelIndexLeastShare = 1;
-    }
-    ~TinyShares() {
-        parallelIndexLeastFile = file;
-        parallelIndexLeastShare = share;
+        readLimits.parallelIndexLeastFile = 0;
+        readLimits.parallelIndexLeastShare = 1;
     }
 };
 
@@ -214,7 +210,7 @@ TEST(ParallelIndex, GeneratedAndMutatedFilesOfEveryKindGiveTheForwardIndex) {
 // The header piece of a titled block cut by the window's end: reading it
 // moves the window, and its title and place are those of the bytes above it.
 TEST(ParallelIndex, AHeaderAtTheWindowsEndKeepsItsTitle) {
-    const long chunk = pieceChunkLimit;
+    const long chunk = readLimits.pieceChunkLimit;
     const std::string rule = " ---------------------------------------------------------------------\n";
     std::string text = " Entering Gaussian System\n";
     for (int step = 0; step < 3; ++step) {
@@ -233,10 +229,10 @@ TEST(ParallelIndex, AHeaderAtTheWindowsEndKeepsItsTitle) {
     ASSERT_EQ(3u, whole.geometries.size());
     for (long limit = 120; limit < 700; limit += 7) {
         SCOPED_TRACE(limit);
-        pieceChunkLimit = limit;
+        readLimits.pieceChunkLimit = limit;
         GeometryIndex cut;
         const bool listed = buildGeometryIndex(path.c_str(), fileTypeGaussian, &cut);
-        pieceChunkLimit = chunk;
+        readLimits.pieceChunkLimit = chunk;
         ASSERT_TRUE(listed);
         expectSameIndex(whole, cut);
     }
@@ -248,7 +244,7 @@ TEST(ParallelIndex, AHeaderAtTheWindowsEndKeepsItsTitle) {
 // falls across the window's ends somewhere, in both readings.
 TEST(ParallelIndex, ShortReadsGiveTheForwardIndex) {
     TinyShares tiny;
-    const long chunk = pieceChunkLimit;
+    const long chunk = readLimits.pieceChunkLimit;
     const std::string directory = freshDirectory();
     for (int kind : headerKinds()) {
         BlockRules rules;
@@ -264,10 +260,10 @@ TEST(ParallelIndex, ShortReadsGiveTheForwardIndex) {
             std::fwrite(text.data(), 1, text.size(), f);
             std::fclose(f);
             SCOPED_TRACE(path);
-            pieceChunkLimit = 400 + static_cast<long>(next(900));
+            readLimits.pieceChunkLimit = 400 + static_cast<long>(next(900));
             const int shares = 2 + static_cast<int>(next(static_cast<unsigned>(std::min<size_t>(text.size() / 40, 80) + 1)));
             compareIndexes(path, kind, 1 + static_cast<int>(next(3)), shares);
-            pieceChunkLimit = chunk;
+            readLimits.pieceChunkLimit = chunk;
         }
     }
 }
@@ -336,10 +332,10 @@ TEST(ParallelIndex, HeaderTextsInsideLongBlocksAreNoHeaders) {
 TEST(ParallelIndex, TheIndexOfALargeFileComesFromTheThreads) {
     const std::string path = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/g16c01_water_pcm.log";
     TinyShares tiny;
-    parallelIndexLeastFile = LLONG_MAX;
+    readLimits.parallelIndexLeastFile = LLONG_MAX;
     GeometryIndex forwards, threads;
     ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &forwards));
-    parallelIndexLeastFile = 0;
+    readLimits.parallelIndexLeastFile = 0;
     ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &threads));
     expectSameIndex(forwards, threads);
     EXPECT_GE(parallelIndexThreads(), 1);

@@ -76,7 +76,7 @@ TEST(NextPiece, CutsThePiecesFgetsCutsAtEveryReadSize) {
         ChunkLimit limit(limits[seed % (sizeof limits / sizeof limits[0])]);
         for (int size : bufferSizes) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " buffer " + std::to_string(size) + " read size " +
-                         std::to_string(pieceChunkLimit));
+                         std::to_string(readLimits.pieceChunkLimit));
             ASSERT_EQ(fgetsPieces(path, size), sourcePieces(path, size));
         }
     }

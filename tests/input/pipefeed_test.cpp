@@ -44,9 +44,9 @@ const char* const standard = "Standard orientation:";
 struct Writer {
     std::string path = freshDirectory() + "/job.log";
     int descriptor = -1;
-    long delay = pipeOpenDelay;
+    long delay = readLimits.pipeOpenDelay;
     Writer() {
-        pipeOpenDelay = 50;
+        readLimits.pipeOpenDelay = 50;
         EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
         descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
@@ -59,7 +59,7 @@ struct Writer {
     }
     ~Writer() {
         end();
-        pipeOpenDelay = delay;
+        readLimits.pipeOpenDelay = delay;
     }
 };
 
@@ -285,10 +285,10 @@ TEST(PipeFeed, NewsBeyondTheBudgetDropsTheOldest) {
         {"the list's oldest go", 2, 0, 2, 3, 1},
         {"news skipped some", 2, 1, 1, 1, 3},
     };
-    const long long budget = keptRowsBudget;
+    const long long budget = readLimits.keptRowsBudget;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        keptRowsBudget = 3 * 140;  // three geometries' rows
+        readLimits.keptRowsBudget = 3 * 140;  // three geometries' rows
         GeometryIndex index;
         for (long long i = 0; i < c.listed; ++i) {
             index.geometries.emplace_back();
@@ -304,7 +304,7 @@ TEST(PipeFeed, NewsBeyondTheBudgetDropsTheOldest) {
         EXPECT_EQ(c.kept, index.geometries.size());
         EXPECT_EQ(c.dropped, index.droppedGeometries);
     }
-    keptRowsBudget = budget;
+    readLimits.keptRowsBudget = budget;
 }
 
 // Today's programs are named only once nothing of the four older kinds can

@@ -309,11 +309,11 @@ TEST(TodaysPrograms, TheReadersOfEveryKindAgreeInShortReads) {
         const std::string path = folder + "/" + file.path;
         SCOPED_TRACE(path);
         const Reading whole = readWith(path, file.kind);
-        pieceChunkLimit = 37;
+        readLimits.pieceChunkLimit = 37;
         const Reading shortReads = readWith(path, file.kind);
         detectFileType(path.c_str());
         const int kind = currentFileType;
-        pieceChunkLimit = pieceChunkSize;
+        readLimits.pieceChunkLimit = pieceChunkSize;
         EXPECT_EQ(file.kind, kind);
         ASSERT_EQ(whole.atoms.size(), shortReads.atoms.size());
         for (size_t i = 0; i < whole.atoms.size(); ++i) {
@@ -335,15 +335,15 @@ TEST(TodaysPrograms, TheSearchFromTheEndGivesTheForwardReading) {
     };
     EXPECT_TRUE(haveFolder(folder + "/orca")) << "no real output files at " << folder;
     for (const RealFile& file : newKindFiles) files.push_back({folder + "/" + file.path, file.kind});
-    const long long least = backwardsLeastFile;
-    const long long span = backwardsFirstSpan;
+    const long long least = readLimits.backwardsLeastFile;
+    const long long span = readLimits.backwardsFirstSpan;
     for (const auto& [path, kind] : files) {
         SCOPED_TRACE(path);
         Reading forward;
         ASSERT_TRUE(readLastBlock(path.c_str(), kind, &forward));
-        backwardsLeastFile = 0;
+        readLimits.backwardsLeastFile = 0;
         for (long long first : {64LL, 4096LL}) {
-            backwardsFirstSpan = first;
+            readLimits.backwardsFirstSpan = first;
             const Reading searched = readWith(path, kind);
             EXPECT_EQ(forward.found, searched.found);
             EXPECT_EQ(forward.complete, searched.complete);
@@ -355,8 +355,8 @@ TEST(TodaysPrograms, TheSearchFromTheEndGivesTheForwardReading) {
                             std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && std::memcmp(&a.z, &b.z, sizeof a.z) == 0);
             }
         }
-        backwardsLeastFile = least;
-        backwardsFirstSpan = span;
+        readLimits.backwardsLeastFile = least;
+        readLimits.backwardsFirstSpan = span;
     }
 }
 
@@ -435,8 +435,6 @@ TEST(TodaysPrograms, APipeOpensLikeTheFile) {
         Reading fromPipe;
         EXPECT_TRUE(readInput(pipe.c_str(), kind, &fromPipe));
         close(hold);
-        GeometryIndex unused;
-        takeOnePassIndex(&unused);
         ASSERT_EQ(fromFile.atoms.size(), fromPipe.atoms.size());
         for (size_t i = 0; i < fromFile.atoms.size(); ++i) {
             EXPECT_EQ(fromFile.atoms[i].atomicNumber, fromPipe.atoms[i].atomicNumber);

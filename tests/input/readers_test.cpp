@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/coordinates.h"
 #include "input/blocks.h"
 #include "input/filetype.h"
 #include "input/pieces.h"
@@ -395,8 +396,8 @@ TEST(ReadCoordinates, AHeaderLineAcrossAReadKeepsItsPlaceAndTitle) {
                               gaussianRule;
     BlockRules rules;
     ASSERT_TRUE(readerRules(fileTypeGaussian, &rules));
-    const long chunk = pieceChunkLimit;
-    pieceChunkLimit = 97;
+    const long chunk = readLimits.pieceChunkLimit;
+    readLimits.pieceChunkLimit = 97;
     for (int pad = 0; pad < 200; ++pad) {
         const std::string text = std::string(static_cast<size_t>(pad), 'x') + "\n" + block;
         const std::string path = writeFixture(text, "across.log");
@@ -409,7 +410,7 @@ TEST(ReadCoordinates, AHeaderLineAcrossAReadKeepsItsPlaceAndTitle) {
         EXPECT_EQ(static_cast<long long>(text.find(gaussianHeader)), seen[0].headerOffset) << pad;
         EXPECT_NE(std::string::npos, seen[0].title.find("Standard orientation:")) << pad;
     }
-    pieceChunkLimit = chunk;
+    readLimits.pieceChunkLimit = chunk;
 }
 
 TEST(ReadCoordinates, UnreadableFileOrUnknownKindChangesNothing) {

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/coordinates.h"
 #include "input/backwards.h"
 #include "input/filetype.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "model/molecule.h"
+#include "support/limits.h"
 #include "support/chunks.h"
 #include "support/support.h"
 #include "support/realdata.h"
@@ -426,7 +428,7 @@ TEST(ReferenceReading, GeneratedFilesReadAsTheBoundedLineReadReadsThem) {
         ChunkLimit limit(chunkLimits[seed % chunkLimitCount]);
         for (int kind = 1; kind <= 4; ++kind) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(kind) + " read size " +
-                         std::to_string(pieceChunkLimit));
+                         std::to_string(readLimits.pieceChunkLimit));
             Reading expected;
             setSentinel(&expected);
             referenceRead(path.c_str(), kind, &expected);
@@ -438,8 +440,8 @@ TEST(ReferenceReading, GeneratedFilesReadAsTheBoundedLineReadReadsThem) {
 
 // The marker scan as every x86-64 processor runs it, where this one has AVX2.
 struct NarrowMarkerScan {
-    NarrowMarkerScan() { wideMarkerScan = false; }
-    ~NarrowMarkerScan() { wideMarkerScan = true; }
+    ScopedReadLimits limits;
+    NarrowMarkerScan() { readLimits.wideMarkerScan = false; }
 };
 
 TEST(ReferenceReading, GeneratedFilesDetectAsTheBoundedLineReadDetectsThem) {
@@ -448,7 +450,7 @@ TEST(ReferenceReading, GeneratedFilesDetectAsTheBoundedLineReadDetectsThem) {
         std::string text = g.file();
         std::string path = writeFixture(text);
         ChunkLimit limit(chunkLimits[seed % chunkLimitCount]);
-        SCOPED_TRACE("seed " + std::to_string(seed) + " read size " + std::to_string(pieceChunkLimit));
+        SCOPED_TRACE("seed " + std::to_string(seed) + " read size " + std::to_string(readLimits.pieceChunkLimit));
         currentFileType = -1;
         int expected = referenceDetect(path.c_str());
         ASSERT_EQ(expected, detectFileType(path.c_str()));
@@ -582,7 +584,7 @@ TEST(ReferenceReading, GzipCopiesReadAsThePlainFiles) {
         std::string plain = writeFixture(text);
         std::string packed = gzipCopy(text);
         ChunkLimit limit(chunkLimits[seed % chunkLimitCount]);
-        SCOPED_TRACE("seed " + std::to_string(seed) + " read size " + std::to_string(pieceChunkLimit));
+        SCOPED_TRACE("seed " + std::to_string(seed) + " read size " + std::to_string(readLimits.pieceChunkLimit));
         ASSERT_EQ(referenceDetect(plain.c_str()), detectFileType(packed.c_str()));
         for (int kind = 1; kind <= 4; ++kind) {
             SCOPED_TRACE("kind " + std::to_string(kind));
@@ -615,13 +617,10 @@ TEST(ReferenceReading, GzipCopiesReadAsThePlainFiles) {
 }
 
 struct BackwardsEverywhere {
+    ScopedReadLimits limits;
     explicit BackwardsEverywhere(long long span) {
-        backwardsLeastFile = 0;
-        backwardsFirstSpan = span;
-    }
-    ~BackwardsEverywhere() {
-        backwardsLeastFile = 4LL << 20;
-        backwardsFirstSpan = 256LL << 10;
+        readLimits.backwardsLeastFile = 0;
+        readLimits.backwardsFirstSpan = span;
     }
 };
 
@@ -641,7 +640,7 @@ TEST(BackwardsSearch, GivesTheForwardReadingBitForBit) {
         ChunkLimit limit(text.size() > 100000 || seed % 8 ? pieceChunkSize : chunkLimits[seed % chunkLimitCount]);
         for (int kind = 1; kind <= 4; ++kind) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(kind) + " span " +
-                         std::to_string(backwardsFirstSpan));
+                         std::to_string(readLimits.backwardsFirstSpan));
             ::Reading forward, backward;
             ASSERT_TRUE(readLastBlock(path.c_str(), kind, &forward));
             ASSERT_TRUE(readLastBlockBackwards(path.c_str(), kind, &backward));

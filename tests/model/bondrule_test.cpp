@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/coordinates.h"
 #include "input/filetype.h"
 #include "input/readers.h"
 #include "model/molecule.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/coordinates.h"
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/readers.h"

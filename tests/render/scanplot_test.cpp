@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/coordinates.h"
 #include "app/geometries.h"
 #include "app/startup.h"
 #include "input/filetype.h"

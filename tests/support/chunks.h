@@ -2,9 +2,10 @@
 #pragma once
 
 #include "input/pieces.h"
+#include "support/limits.h"
 
-// Sets pieceChunkLimit for its lifetime and puts the default back at its end.
+// Sets the read size for its lifetime; the limits are put back at its end.
 struct ChunkLimit {
-    explicit ChunkLimit(long limit) { pieceChunkLimit = limit; }
-    ~ChunkLimit() { pieceChunkLimit = pieceChunkSize; }
+    ScopedReadLimits limits;
+    explicit ChunkLimit(long limit) { readLimits.pieceChunkLimit = limit; }
 };

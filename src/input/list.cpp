@@ -1,5 +1,5 @@
 // The index's record: which blocks are geometries and which energy lines are theirs.
-#include "input/indexscan.h"
+#include "input/list.h"
 
 #include <cstring>
 #include <new>
@@ -22,14 +22,14 @@ void searchGapBytes(int fileType, const char* bytes, long count, EnergyRange* li
 }
 
 // Groups up to `size`, each new one holding the lines since the start: its first geometry's range before it.
-void addGroups(IndexScan* scan, size_t size) {
+void addGroups(GeometryList* scan, size_t size) {
     while (scan->groups.size() < size) {
         scan->groups.emplace_back();
         scan->groups.back().energies = scan->sinceStart;
     }
 }
 
-int groupOf(IndexScan* scan, const Block& block) {
+int groupOf(GeometryList* scan, const Block& block) {
     if (scan->headerGroups) {
         addGroups(scan, static_cast<size_t>(block.header) + 1);
         return block.header;
@@ -46,11 +46,11 @@ int groupOf(IndexScan* scan, const Block& block) {
     return static_cast<int>(scan->titles.size()) - 1;
 }
 
-long long rowsOf(const IndexScan& scan, const Block& block) {
+long long rowsOf(const GeometryList& scan, const Block& block) {
     return block.rowCount >= 0 ? block.rowCount : countRows(scan.fileType, block.rows, block.rowBytes);
 }
 
-GeometryEntry entryOf(const IndexScan& scan, const Block& block, int group, long long rows) {
+GeometryEntry entryOf(const GeometryList& scan, const Block& block, int group, long long rows) {
     GeometryEntry entry;
     entry.header = block.header;
     entry.group = group;
@@ -64,22 +64,22 @@ GeometryEntry entryOf(const IndexScan& scan, const Block& block, int group, long
 
 // Whether the block's rows give the group's last geometry's atoms, each row
 // of either block converted at most once.
-bool reprintsGroup(IndexScan* scan, IndexScan::Group* g, const Block& block, long long count) {
+bool reprintsGroup(GeometryList* scan, GeometryList::Group* g, const Block& block, long long count) {
     return sameBlockAtoms(scan->fileType, g->header, g->rows.data(), static_cast<long>(g->rows.size()), g->rowCount,
                           block.header, block.rows, block.rowBytes, count, &g->atoms, &scan->blockAtoms);
 }
 
 // The lines since the last block belong to every group's range: after its
 // last geometry so far, and before its next one.
-void joinGapEnergies(IndexScan* scan) {
+void joinGapEnergies(GeometryList* scan) {
     joinEnergyRange(&scan->gapEnergies, scan->openLine);
     scan->openLine = EnergyRange();
-    for (IndexScan::Group& g : scan->groups) joinEnergyRange(&g.energies, scan->gapEnergies);
+    for (GeometryList::Group& g : scan->groups) joinEnergyRange(&g.energies, scan->gapEnergies);
     joinEnergyRange(&scan->sinceStart, scan->gapEnergies);
     scan->gapEnergies = EnergyRange();
 }
 
-EnergySide sideOf(const IndexScan& scan, int header) {
+EnergySide sideOf(const GeometryList& scan, int header) {
     return header >= 0 && header < maxHeaderTexts ? scan.sides[header] : energyAfter;
 }
 
@@ -94,7 +94,7 @@ void takeEnergy(const EnergyRange& range, EnergySide side, GeometryEntry* entry)
 
 // The group's last geometry gets the energy of the range after it, when
 // its energy stands there and it is still kept; the range starts anew.
-void settleEnergy(IndexScan* scan, IndexScan::Group* g) {
+void settleEnergy(GeometryList* scan, GeometryList::Group* g) {
     const long long first = scan->countedSerials - static_cast<long long>(scan->counted.size());
     if (g->lastCounted >= first && g->lastSide != energyBefore)
         takeEnergy(g->energies, g->lastSide, &scan->counted[static_cast<size_t>(g->lastCounted - first)]);
@@ -103,15 +103,73 @@ void settleEnergy(IndexScan* scan, IndexScan::Group* g) {
 
 }  // namespace
 
+// Bytes of the row that starts at `at`, cut as the kind cuts its pieces.
+static long rowPiece(const char* rows, long bytes, long at, const BlockRules& rules) {
+    return cutBytes(rows + at, bytes - at, rules.bufferSize - 1, rules.wholeLines, true);
+}
+
+// Coordinates compare as numbers (a reprint may write -0.000000 for
+// 0.000000); a field that read as the same bits, a NaN among them, is the same too.
+static bool sameNumber(double a, double b) { return a == b || std::memcmp(&a, &b, sizeof a) == 0; }
+
+static bool sameAtom(const Atom& a, const Atom& b) {
+    return a.atomicNumber == b.atomicNumber && sameNumber(a.x, b.x) && sameNumber(a.y, b.y) && sameNumber(a.z, b.z);
+}
+
+// The atom of row `row`, whose text starts at `text`: converted once, when kept.
+static bool atomOfRow(int fileType, int header, const char* text, long length, long long row, KeptAtoms* kept,
+                      Atom* atom) {
+    if (!kept) return convertRows(fileType, header, text, length, 1, atom, 1) == 1;
+    const size_t at = static_cast<size_t>(row);
+    if (at < kept->known.size() && kept->known[at]) {
+        *atom = kept->atoms[at];
+        return true;
+    }
+    if (convertRows(fileType, header, text, length, 1, atom, 1) != 1) return false;
+    if (kept->known.size() <= at) {
+        kept->known.resize(at + 1, 0);
+        kept->atoms.resize(at + 1);
+    }
+    kept->known[at] = 1;
+    kept->atoms[at] = *atom;
+    return true;
+}
+
+
+bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, long long countA, int headerB,
+                    const char* rowsB, long bytesB, long long countB, KeptAtoms* atomsA, KeptAtoms* atomsB) {
+    if (countA != countB) return false;
+    BlockRules rules;
+    if (!readerRules(fileType, &rules)) return false;
+    const long long rows = countA < maxAtoms ? countA : maxAtoms;
+    // Row by row: the same text gives the same atom, so only rows whose text
+    // differs are converted, and the first that differs in its atom settles it.
+    long atA = 0, atB = 0;
+    for (long long i = 0; i < rows && atA < bytesA && atB < bytesB; ++i) {
+        const long lengthA = rowPiece(rowsA, bytesA, atA, rules);
+        const long lengthB = rowPiece(rowsB, bytesB, atB, rules);
+        if (headerA != headerB || lengthA != lengthB ||
+            std::memcmp(rowsA + atA, rowsB + atB, static_cast<size_t>(lengthA)) != 0) {
+            Atom a, b;
+            if (!atomOfRow(fileType, headerA, rowsA + atA, lengthA, i, atomsA, &a) ||
+                !atomOfRow(fileType, headerB, rowsB + atB, lengthB, i, atomsB, &b) || !sameAtom(a, b))
+                return false;
+        }
+        atA += lengthA;
+        atB += lengthB;
+    }
+    return true;
+}
+
 // The block into the record; every allocation comes before the record
 // changes, so that memory running out leaves it as it was before the block.
-static bool addBlock(IndexScan* scan, const Block& block) {
+static bool listBlock(GeometryList* scan, const Block& block) {
     if (scan->outOfMemory) return false;
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
     joinGapEnergies(scan);
     if (!blockHasRows(block)) return true;  // an empty block is no geometry
     if (!block.complete) {
-        if (scan->shownGroup < 0) {
+        if (showsInstead(block, scan->shownGroup >= 0)) {
             GeometryEntry cut = entryOf(*scan, block, -1, rowsOf(*scan, block));
             if (sideOf(*scan, block.header) == energyBefore) takeEnergy(scan->sinceStart, energyBefore, &cut);
             scan->cut = std::move(cut);
@@ -120,7 +178,7 @@ static bool addBlock(IndexScan* scan, const Block& block) {
         return true;
     }
     const int group = groupOf(scan, block);
-    IndexScan::Group& g = scan->groups[static_cast<size_t>(group)];
+    GeometryList::Group& g = scan->groups[static_cast<size_t>(group)];
     const long long rows = rowsOf(*scan, block);
     // A reprint of the group's last geometry is that geometry again.
     scan->blockAtoms.known.clear();
@@ -150,7 +208,7 @@ static bool addBlock(IndexScan* scan, const Block& block) {
     scan->blockAtoms.known.clear();
     scan->keptBytes += static_cast<long long>(scan->counted.back().rows.size());
     // Beyond the budget the oldest kept geometries go.
-    while (scan->keptBytes > keptRowsBudget && scan->counted.size() > 1) {
+    while (scan->keptBytes > readLimits.keptRowsBudget && scan->counted.size() > 1) {
         const GeometryEntry& oldest = scan->counted.front();
         scan->keptBytes -= static_cast<long long>(oldest.rows.size());
         ++scan->groups[static_cast<size_t>(oldest.group)].dropped;
@@ -159,17 +217,17 @@ static bool addBlock(IndexScan* scan, const Block& block) {
     return true;
 }
 
-bool indexBlock(void* context, const Block& block) {
-    IndexScan* scan = static_cast<IndexScan*>(context);
+bool addBlock(void* context, const Block& block) {
+    GeometryList* scan = static_cast<GeometryList*>(context);
     try {
-        return addBlock(scan, block);
+        return listBlock(scan, block);
     } catch (const std::bad_alloc&) {
         scan->outOfMemory = true;
         return false;
     }
 }
 
-void startIndexScan(IndexScan* scan, int fileType, const BlockRules& rules, bool keepRows) {
+void startList(GeometryList* scan, int fileType, const BlockRules& rules, bool keepRows) {
     scan->fileType = fileType;
     scan->titled = rules.titled;
     scan->headerGroups = rules.headerGroups;
@@ -177,26 +235,54 @@ void startIndexScan(IndexScan* scan, int fileType, const BlockRules& rules, bool
     for (int i = 0; i < rules.headerCount && i < maxHeaderTexts; ++i) scan->sides[i] = energySide(fileType, rules.headers[i].text);
 }
 
-void indexGapEnergies(IndexScan* scan, const EnergyRange& gap) {
+int resumeList(GeometryList* scan, int fileType, const BlockRules& rules, const GeometryEntry& last,
+               const std::string& rows, const std::string& title, const EnergyTrail& trail, bool otherShown) {
+    startList(scan, fileType, rules, false);
+    int group = 0;
+    if (scan->headerGroups) {
+        group = last.header;
+    } else if (scan->titled) {
+        scan->titles.push_back(title);
+    }
+    addGroups(scan, static_cast<size_t>(group) + 1);
+    GeometryList::Group& g = scan->groups[static_cast<size_t>(group)];
+    GeometryEntry kept = last;
+    kept.group = group;
+    kept.rows.clear();
+    scan->counted.push_back(std::move(kept));
+    scan->countedSerials = 1;
+    g.any = true;
+    g.header = last.header;
+    g.rowCount = last.rowCount;
+    g.rows = rows;
+    g.total = 1;
+    // A last geometry whose energy the earlier reading no longer settled stays as it is.
+    g.lastCounted = trail.live ? 0 : -1;
+    g.lastSide = trail.lastSide;
+    g.energies = trail.since;
+    scan->openLine = trail.openLine;
+    scan->shownGroup = otherShown ? -1 : group;
+    return group;
+}
+
+void addGapEnergies(GeometryList* scan, const EnergyRange& gap) {
     joinEnergyRange(&scan->gapEnergies, scan->openLine);
     scan->openLine = EnergyRange();
     joinEnergyRange(&scan->gapEnergies, gap);
 }
 
-void indexGapBytes(void* context, const char* bytes, long count) {
-    IndexScan* scan = static_cast<IndexScan*>(context);
+void addGap(void* context, const char* bytes, long count) {
+    GeometryList* scan = static_cast<GeometryList*>(context);
     searchGapBytes(scan->fileType, bytes, count, &scan->gapEnergies, &scan->openLine);
 }
 
-// Where the list that finishIndexScan makes ends: the lines since its last
-// geometry, before the group's range is settled and starts anew.
-static void keepTrail(const IndexScan& scan, EnergyTrail* trail) {
+void groupTrail(const GeometryList& scan, int group, EnergyTrail* trail) {
     *trail = EnergyTrail();
     trail->fileType = scan.fileType;
     std::memcpy(trail->sides, scan.sides, sizeof trail->sides);
     trail->openLine = scan.openLine;
-    if (scan.shownGroup < 0) return;
-    const IndexScan::Group& g = scan.groups[static_cast<size_t>(scan.shownGroup)];
+    if (group < 0 || static_cast<size_t>(group) >= scan.groups.size()) return;
+    const GeometryList::Group& g = scan.groups[static_cast<size_t>(group)];
     // The list's last geometry is the group's last counted one, when that is still kept.
     const long long first = scan.countedSerials - static_cast<long long>(scan.counted.size());
     trail->live = g.any && g.lastCounted >= first;
@@ -205,10 +291,10 @@ static void keepTrail(const IndexScan& scan, EnergyTrail* trail) {
     joinEnergyRange(&trail->since, scan.gapEnergies);
 }
 
-bool finishIndexScan(IndexScan* scan, GeometryIndex* index, EnergyTrail* trail) {
-    if (trail) keepTrail(*scan, trail);
+bool finishList(GeometryList* scan, GeometryIndex* index, EnergyTrail* trail) {
+    if (trail) groupTrail(*scan, scan->shownGroup, trail);
     joinGapEnergies(scan);
-    for (IndexScan::Group& g : scan->groups) settleEnergy(scan, &g);
+    for (GeometryList::Group& g : scan->groups) settleEnergy(scan, &g);
     if (scan->shownGroup < 0 && !scan->haveCut) return false;
     GeometryIndex built;
     built.fileType = scan->fileType;
@@ -217,7 +303,7 @@ bool finishIndexScan(IndexScan* scan, GeometryIndex* index, EnergyTrail* trail) 
     built.cut = scan->outOfMemory;
     if (scan->shownGroup >= 0) {
         // The groups' last rows are needed no more: their memory goes first.
-        for (IndexScan::Group& g : scan->groups) {
+        for (GeometryList::Group& g : scan->groups) {
             std::string().swap(g.rows);
             g.atoms = KeptAtoms();
         }
@@ -259,9 +345,9 @@ bool finishIndexScan(IndexScan* scan, GeometryIndex* index, EnergyTrail* trail) 
 }
 
 // The energy the group's last counted geometry would get if the reading
-// ended here, as finishIndexScan settles it: the lines since its block,
+// ended here, as finishList settles it: the lines since its block,
 // those since the last block and a last line without its newline.
-static void pendingEnergy(const IndexScan& scan, const IndexScan::Group& g, GeometryEntry* entry) {
+static void pendingEnergy(const GeometryList& scan, const GeometryList::Group& g, GeometryEntry* entry) {
     if (g.lastSide == energyBefore) return;
     EnergyRange lines = g.energies;
     joinEnergyRange(&lines, scan.gapEnergies);
@@ -269,18 +355,18 @@ static void pendingEnergy(const IndexScan& scan, const IndexScan::Group& g, Geom
     takeEnergy(lines, g.lastSide, entry);
 }
 
-bool listedEntry(const IndexScan& scan, long long serial, GeometryEntry* entry) {
+bool listedEntry(const GeometryList& scan, long long serial, GeometryEntry* entry) {
     const long long first = scan.countedSerials - static_cast<long long>(scan.counted.size());
     if (serial < first || serial >= scan.countedSerials) return false;
     *entry = scan.counted[static_cast<size_t>(serial - first)];
-    const IndexScan::Group& g = scan.groups[static_cast<size_t>(entry->group)];
+    const GeometryList::Group& g = scan.groups[static_cast<size_t>(entry->group)];
     if (g.lastCounted == serial) pendingEnergy(scan, g, entry);
     return true;
 }
 
-void listedSince(const IndexScan& scan, int group, long long after, std::vector<GeometryEntry>* entries) {
+void listedSince(const GeometryList& scan, int group, long long after, std::vector<GeometryEntry>* entries) {
     const long long first = scan.countedSerials - static_cast<long long>(scan.counted.size());
-    const IndexScan::Group& g = scan.groups[static_cast<size_t>(group)];
+    const GeometryList::Group& g = scan.groups[static_cast<size_t>(group)];
     // From the newest back to the first one after `after`, then in file order.
     size_t from = scan.counted.size();
     while (from > 0 && first + static_cast<long long>(from) - 1 > after) --from;
@@ -291,7 +377,7 @@ void listedSince(const IndexScan& scan, int group, long long after, std::vector<
     }
 }
 
-bool listIndexScan(const IndexScan& scan, GeometryIndex* index) {
+bool listSoFar(const GeometryList& scan, GeometryIndex* index) {
     if (scan.shownGroup < 0 && !scan.haveCut) return false;
     GeometryIndex built;
     built.fileType = scan.fileType;
@@ -314,32 +400,4 @@ void startEnergyTrail(EnergyTrail* trail, int fileType, const BlockRules& rules,
     for (int i = 0; i < rules.headerCount && i < maxHeaderTexts; ++i) trail->sides[i] = energySide(fileType, rules.headers[i].text);
     trail->live = true;
     trail->lastSide = header >= 0 && header < maxHeaderTexts ? trail->sides[header] : energyAfter;
-}
-
-void trailGapBytes(EnergyTrail* trail, const char* bytes, long count) {
-    EnergyRange lines;
-    searchGapBytes(trail->fileType, bytes, count, &lines, &trail->openLine);
-    joinEnergyRange(&trail->since, lines);
-}
-
-void trailBlock(EnergyTrail* trail) {
-    joinEnergyRange(&trail->since, trail->openLine);
-    trail->openLine = EnergyRange();
-}
-
-void trailGeometry(EnergyTrail* trail, GeometryEntry* entry, GeometryEntry* previous) {
-    trailBlock(trail);
-    const EnergySide side = entry->header >= 0 && entry->header < maxHeaderTexts ? trail->sides[entry->header] : energyAfter;
-    if (side == energyBefore) takeEnergy(trail->since, side, entry);
-    if (trail->live && previous && trail->lastSide != energyBefore) takeEnergy(trail->since, trail->lastSide, previous);
-    trail->since = EnergyRange();
-    trail->lastSide = side;
-    trail->live = true;
-}
-
-void trailLastEnergy(const EnergyTrail& trail, GeometryEntry* last) {
-    if (!trail.live || trail.lastSide == energyBefore) return;
-    EnergyRange lines = trail.since;
-    joinEnergyRange(&lines, trail.openLine);
-    takeEnergy(lines, trail.lastSide, last);
 }

@@ -1,0 +1,29 @@
+// The molecule read from the input: a reading's atoms into the atom table,
+// and the four readers by kind that fill it.
+#pragma once
+
+#include "input/list.h"
+#include "input/readers.h"
+
+// Rows of the block shown that did not fit the atom table. Start-up reports
+// it, Reload does not. A block may hold more rows than 32 bits count.
+extern long long droppedAtomCount;
+
+// The geometries that the one reading of a pipe listed, kept for the first
+// step key, which takes them once; false when none are kept.
+void keepOnePassGeometries(GeometryIndex&& listed);
+bool takeOnePassGeometries(GeometryIndex* listed);
+
+// The reading's atoms into the atom table, when it found any; else the table stays.
+void showReading(const Reading& reading);
+
+// The block to show of the input, read into `reading`, into the atom table;
+// a pipe's geometries, listed meanwhile, kept for the first step key. False
+// when the path cannot be opened or the kind has no reader.
+bool showInput(const char* path, int fileType, Reading* reading);
+
+void readCoordinates(const char* path);  // the reader that currentFileType names, into the table
+void readYrmaCoordinates(const char* path);
+void readGaussianCoordinates(const char* path);
+void readGamessCoordinates(const char* path);
+void readPrirodaCoordinates(const char* path);

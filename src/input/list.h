@@ -1,0 +1,146 @@
+// The list rule, once: which block is a new geometry, with which energy, and
+// which group's list is shown. Every reading feeds it its blocks and the
+// lines between them in file order: the forward index, its threaded shares
+// replayed, the pipe's thread, and following a growing file.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/access.h"
+#include "input/blocks.h"
+#include "input/energies.h"
+#include "model/molecule.h"
+
+// One geometry: a block of the file, its rows read again from the file or
+// kept from the one reading of a pipe.
+struct GeometryEntry {
+    int header;              // the header text that opened it
+    int group;               // blocks that share the title above (Gaussian) or the unit (GAMESS)
+    long long rowsOffset;    // file offset of its first row
+    long rowBytes;           // bytes of its rows that are kept: at least the table's rows
+    long long rowCount;
+    bool complete;
+    bool hasEnergy = false;  // the program printed its total energy between this block and the next
+    double energy = 0.0;     // hartree
+    std::string rows;        // its row bytes, for an input that cannot be read again; else empty
+};
+
+// A geometry's energy as the lines after its block, read later, settle it.
+struct EntryEnergy {
+    bool hasEnergy = false;
+    double energy = 0.0;  // hartree
+};
+
+struct GeometryIndex {
+    int fileType = 0;
+    bool built = false;       // a reading found a geometry
+    bool rereadable = false;  // rows are read again from the file at rowsOffset
+    // A regular gzip file's: rows are inflated again from the nearest point; else null.
+    // Reading on as the file grows adds to it.
+    std::shared_ptr<AccessPoints> access;
+    std::vector<GeometryEntry> geometries;  // the ones the keys step through, in file order; the last is shown
+    long long droppedGeometries = 0;        // of them, the oldest not kept beyond the kept-rows budget
+    std::string title;                      // their title above the header (Gaussian), else ""
+    bool cut = false;                       // memory ran out while listing: the file holds more than these
+};
+
+// The atoms of a block's rows converted so far, row by row as a reprint
+// check needs them: most blocks differ from the last in their first row.
+struct KeptAtoms {
+    std::vector<Atom> atoms;
+    std::vector<unsigned char> known;  // per row: atoms[row] holds its atom
+};
+
+// Whether two blocks' rows give the same atoms, field by field and bit for
+// bit; rows converted for the check are kept in `atomsA` and `atomsB` when
+// given, and taken from them again.
+bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, long long countA, int headerB,
+                    const char* rowsB, long bytesB, long long countB, KeptAtoms* atomsA = nullptr,
+                    KeptAtoms* atomsB = nullptr);
+
+// The list's record while a reading runs.
+struct GeometryList {
+    int fileType;
+    bool titled;
+    bool headerGroups;
+    bool keepRows;                    // the input is read only once
+    std::vector<std::string> titles;  // one per group of a titled kind
+    struct Group {
+        bool any = false;             // a geometry of the group was counted
+        int header = -1;              // the last one's
+        long long rowCount = 0;
+        std::string rows;
+        KeptAtoms atoms;              // of those rows, the ones converted
+        long long dropped = 0;        // of its geometries, the ones not kept
+        long long total = 0;          // its geometries counted, kept or not
+        long long lastCounted = -1;   // the serial of its last counted geometry
+        EnergySide lastSide = energyAfter;  // the side that geometry's energy stands on
+        EnergyRange energies;         // the lines since that geometry's block, or since the start
+    };
+    std::vector<Group> groups;
+    KeptAtoms blockAtoms;               // of the block being checked, the rows converted
+    std::deque<GeometryEntry> counted;  // of every group, in file order
+    long long countedSerials = 0;       // geometries ever counted: the next one's serial
+    EnergyRange gapEnergies;            // the lines since the last block of any group
+    // The bytes after the last newline met between blocks: a line still being
+    // written, or one longer than a piece. Counted like any line, but kept
+    // apart from the trail below until its newline or a block comes.
+    EnergyRange openLine;
+    EnergyRange sinceStart;             // the lines since the start, for a group's first geometry
+    EnergySide sides[maxHeaderTexts] = {};  // per header text, the side of its blocks' energies
+    long long keptBytes = 0;
+    int shownGroup = -1;                // the last complete block's with rows
+    bool haveCut = false;
+    GeometryEntry cut;                  // a block the end of the file cut, when no complete one came
+    void* observerContext = nullptr;
+    BlockSink observer = nullptr;       // also sees every block, when given
+    bool outOfMemory = false;           // memory ran out: the record ends before the block it ran out at
+};
+
+// What a reading that goes on after the record's end (a growing file read on,
+// a pipe read on by its thread) needs to give the energies the record would:
+// the lines since the list's last geometry, and the side its energy stands on.
+struct EnergyTrail {
+    int fileType = 0;
+    bool live = false;                        // the list's last geometry is the one followed
+    EnergySide sides[maxHeaderTexts] = {};    // per header text, as in the record
+    EnergySide lastSide = energyBefore;       // the list's last geometry's
+    EnergyRange since;                        // whole lines since its block
+    EnergyRange openLine;                     // a last line without its newline yet, read again next time
+};
+
+// Starts the record for a reading of a kind; `keepRows` for an input read only once.
+void startList(GeometryList* scan, int fileType, const BlockRules& rules, bool keepRows);
+// Starts the record where an earlier reading's list ended, for reading on
+// from there: `last` its last geometry, `rows` that geometry's rows (to tell
+// a reprint), `title` its group's title, `trail` the lines since it. The
+// record's group of `last` is returned; it holds `last` as serial 0, and the
+// group is the shown one unless `otherShown`. Rows are not kept.
+int resumeList(GeometryList* scan, int fileType, const BlockRules& rules, const GeometryEntry& last,
+               const std::string& rows, const std::string& title, const EnergyTrail& trail, bool otherShown);
+// The lines since the group's last geometry, as finishList would hand them on were that group shown.
+void groupTrail(const GeometryList& scan, int group, EnergyTrail* trail);
+// The energies of lines met between two blocks (or after the last), in file order.
+void addGapEnergies(GeometryList* scan, const EnergyRange& gap);
+// The bytes looked through between two blocks (or after the last), whole pieces in file order, searched.
+void addGap(void* scan, const char* bytes, long count);
+// The next block of the file, in file order; false when the observer ended the reading or memory ran out.
+bool addBlock(void* scan, const Block& block);
+// The geometries that the reading listed; false, with `index` unchanged, when it found none.
+// Where memory ran out, as many of them as can be kept, the index marked cut.
+// `trail`, when given, gets what reading on after the record's end needs.
+bool finishList(GeometryList* scan, GeometryIndex* index, EnergyTrail* trail = nullptr);
+// What finishList would list if the reading ended here, the record left
+// to go on: the kept rows copied. False, with `index` unchanged, when it would find none.
+bool listSoFar(const GeometryList& scan, GeometryIndex* index);
+// Of the group's kept geometries, those counted after serial `after`, as
+// listSoFar gives them, appended to `entries`.
+void listedSince(const GeometryList& scan, int group, long long after, std::vector<GeometryEntry>* entries);
+// The kept geometry of serial `serial` as listSoFar gives it; false when it is not kept.
+bool listedEntry(const GeometryList& scan, long long serial, GeometryEntry* entry);
+
+// A trail that starts right after the end of a list's last geometry, opened by `header`.
+void startEnergyTrail(EnergyTrail* trail, int fileType, const BlockRules& rules, int header);
