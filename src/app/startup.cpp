@@ -18,7 +18,7 @@
 // The command-line path, written once the file is known to be of a kind read; Reload reads it.
 char inputPath[inputPathSize] = "";
 // Started by the desktop entry: no one reads standard error, so a refusal shows in a window too.
-static bool fromDesktop = false;
+bool fromDesktop = false;
 
 int initPresentationManager(int bindingArgument) {
     return initWindowSystem(bindingArgument);

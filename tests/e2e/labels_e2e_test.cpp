@@ -213,8 +213,8 @@ TEST(Pictures, PWritesThePicturesPixelsAndSaysWhere) {
     ASSERT_NE(-1, captionEnd(shown));
 
     ASSERT_TRUE(s.pressKeys({"p"}));
-    const std::string file = s.directory + "/water.log-geometry-1.png";
-    ASSERT_TRUE(waitFor([&] { return s.output().find("water.log-geometry-1.png\n") != std::string::npos; }))
+    const std::string file = s.directory + "/water-geometry-1.png";
+    ASSERT_TRUE(waitFor([&] { return s.output().find("water-geometry-1.png\n") != std::string::npos; }))
         << s.output();
     Picture saved;
     ASSERT_TRUE(readPng(file, &saved));
@@ -228,12 +228,12 @@ TEST(Pictures, PWritesThePicturesPixelsAndSaysWhere) {
     EXPECT_EQ(0.0, differingShare(shown, s.changedPicture(noticed, 8.0), 0));
 
     ASSERT_TRUE(s.pressKeys({"p"}));
-    EXPECT_TRUE(waitFor([&] { return s.output().find("water.log-geometry-1-2.png\n") != std::string::npos; }))
+    EXPECT_TRUE(waitFor([&] { return s.output().find("water-geometry-1-2.png\n") != std::string::npos; }))
         << s.output();
-    EXPECT_EQ(0, access((s.directory + "/water.log-geometry-1-2.png").c_str(), F_OK));
+    EXPECT_EQ(0, access((s.directory + "/water-geometry-1-2.png").c_str(), F_OK));
 }
 
-TEST(Pictures, ADirectoryThatCannotBeWrittenGetsItsMessage) {
+TEST(Pictures, ADirectoryThatCannotBeWrittenIsSaidOnStandardErrorAndInTheWindow) {
     Session s;
     REQUIRE_XVFB(s);
     // gone once the viewer runs in it: nothing can be created there, whoever runs the test
@@ -245,10 +245,13 @@ TEST(Pictures, ADirectoryThatCannotBeWrittenGetsItsMessage) {
 
     ASSERT_TRUE(s.pressKeys({"p"}));
     EXPECT_TRUE(waitFor([&] {
-        return s.output().find("zarvex: can't save the picture water.log-geometry-1.png: No such file or directory\n") !=
+        return s.output().find("zarvex: can't save the picture water-geometry-1.png: No such file or directory\n") !=
                std::string::npos;
     })) << s.output();
-    EXPECT_EQ(0.0, differingShare(before, s.settledPicture(), 0)) << "nothing else changes";
+    // said in the window too, where the saved notice goes, until its timer ends it
+    const Picture noticed = s.changedPicture(before);
+    EXPECT_GT(captionEnd(noticed), captionEnd(before) + 50);
+    EXPECT_EQ(0.0, differingShare(before, s.changedPicture(noticed, 8.0), 0));
     EXPECT_EQ(-1, s.waitForExit(0)) << "and the viewer goes on";
 }
 
