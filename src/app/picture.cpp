@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -16,10 +18,16 @@
 #include <vector>
 
 #include "app/geometries.h"
-#include "app/pngfile.h"
 #include "app/printable.h"
 #include "app/startup.h"
+#include "app/commandline.h"
+#include "model/elements.h"
+#include "model/molecule.h"
 #include "render/frame.h"
+#include "render/labels.h"
+#include "view/orientation.h"
+#include "view/pan.h"
+#include "view/viewfile.h"
 #include "view/selection.h"
 
 // The geometry on screen, as the stepping counts it.
@@ -28,13 +36,14 @@ static int geometryOnScreen() {
     return number < 1 ? 1 : number > INT_MAX ? INT_MAX : static_cast<int>(number);
 }
 
-// Who says which geometry is shown, the pictures saved, and the frame kept for the next one.
+// Who says which geometry is shown, and the pictures saved.
 int (*shownGeometryNumber)() = geometryOnScreen;
 int pictureNoticeCount = 0;  // the timer of an older picture ends nothing
-static bool pictureWanted = false;  // the frame being drawn is to be kept
-static std::vector<unsigned char> capturedPixels;  // 8-bit RGB, bottom row first
-static int pictureWidth = 0;   // pixels of the frame kept
-static int pictureHeight = 0;
+// The picture being drawn: the renderer's process, the file it fills and the
+// private folder that holds the window's view for it.
+static pid_t pictureChild = -1;
+static std::string picturePath;
+static std::string viewFolder;
 
 // Room after the input's name: "-geometry-", a number, "-", a copy number, ".png".
 constexpr int pictureSuffixRoom = 10 + 11 + 1 + 11 + 4;
@@ -196,61 +205,138 @@ int createSavedFile(const char* extension, std::string* path) {
     return fd;
 }
 
-void capturePicture() {
-    if (!pictureWanted) return;
-    pictureWanted = false;
-    if (windowWidth <= 0 || windowHeight <= 0) return;
-    pictureWidth = windowWidth;
-    pictureHeight = windowHeight;
-    capturedPixels.resize(size_t(pictureWidth) * size_t(pictureHeight) * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, pictureWidth, pictureHeight, GL_RGB, GL_UNSIGNED_BYTE, capturedPixels.data());
+// The view goes in a file rather than on the command line: the atoms, up to
+// a million, must reach the renderer exactly, and a pipe would hold the
+// window until the child had read it all. The folder is made by mkdtemp,
+// so no other user can read the file or put another in its place.
+static bool writeViewForRenderer(std::string* statePath, int* error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/zarvex-XXXXXX";
+    if (!mkdtemp(&folder[0])) {
+        *error = errno;
+        return false;
+    }
+    ViewState view;
+    view.width = windowWidth;
+    view.height = windowHeight;
+    std::copy(orientationMatrix, orientationMatrix + 16, view.orientation);
+    view.extent = viewExtent;
+    view.panX = panX;
+    view.panY = panY;
+    view.centreAtom = centreAtom;
+    view.labelMode = labelMode;
+    keepSelectionWithin(molecule.atomCount);
+    view.selectedCount = selectedAtomCount;
+    std::copy(selectedAtoms, selectedAtoms + selectedAtomCount, view.selected);
+    view.wholeTable = wholeTableStyles;
+    *statePath = folder + "/view";
+    if (!writeViewFile(statePath->c_str(), view)) {
+        *error = errno;
+        rmdir(folder.c_str());
+        return false;
+    }
+    viewFolder = folder;
+    return true;
 }
 
-// The frame is drawn afresh and read back before it is shown, so the file
-// holds exactly the window's picture, overlays and all.
+static void removeView() {
+    if (viewFolder.empty()) return;
+    unlink((viewFolder + "/view").c_str());
+    rmdir(viewFolder.c_str());
+    viewFolder.clear();
+}
+
+// The renderer as a child, its standard error the window's; every other
+// descriptor of the window (the display's connection among them) closed.
+static pid_t startRenderer(const std::string& statePath, const std::string& out) {
+    const std::string program = rendererPath();
+    const char* arguments[] = {program.c_str(), "--view", statePath.c_str(), out.c_str(), nullptr};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_RDWR);
+        if (quiet >= 0) {
+            dup2(quiet, 0);
+            dup2(quiet, 1);
+        }
+        closefrom(3);
+        execv(program.c_str(), const_cast<char* const*>(arguments));
+        _exit(127);
+    }
+    return child;
+}
+
+// Every few milliseconds while the child draws; the window goes on meanwhile.
+static void pollRenderer(int) {
+    int status = 0;
+    const pid_t ended = waitpid(pictureChild, &status, WNOHANG);
+    if (ended == 0 || (ended < 0 && errno == EINTR)) {
+        glutTimerFunc(rendererPollMilliseconds, pollRenderer, 0);
+        return;
+    }
+    pictureChild = -1;
+    removeView();
+    // a child reaped elsewhere is judged by the file it leaves
+    struct stat saved;
+    const bool drawn = ended > 0 ? WIFEXITED(status) && WEXITSTATUS(status) == 0
+                                 : stat(picturePath.c_str(), &saved) == 0 && saved.st_size > 0;
+    if (drawn) {
+        announceSavedFile(picturePath.c_str());
+        return;
+    }
+    unlink(picturePath.c_str());  // the empty file that held the name
+    char reason[64];
+    if (ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        std::snprintf(reason, sizeof reason, "%s can't be run", rendererName);
+    else if (ended > 0 && WIFSIGNALED(status))
+        std::snprintf(reason, sizeof reason, "%s ended by signal %d", rendererName, WTERMSIG(status));
+    else
+        std::snprintf(reason, sizeof reason, "it could not be drawn");
+    reportSaveFailure("picture", picturePath.c_str(), reason);
+}
+
+// The file is made here, so that its name is taken at once and a folder that
+// cannot be written is said at once; the renderer fills it in its own time.
 void savePicture() {
-    char base[pictureNameSize];
-    pictureBaseName(inputPath, shownGeometryNumber(), base);
-    pictureWanted = true;
-    pictureWidth = pictureHeight = 0;
-    displayFrame();
-    pictureWanted = false;
-    if (pictureWidth <= 0 || pictureHeight <= 0) {
+    if (pictureChild > 0) {
+        char notice[measurementCaptionSize];
+        std::snprintf(notice, sizeof notice, "Still saving %s", printableName(picturePath.c_str()).c_str());
+        showMeasurementNotice(notice);
+        glutTimerFunc(pictureNoticeMilliseconds, onPictureNoticeExpired, ++pictureNoticeCount);
+        glutPostRedisplay();
+        return;
+    }
+    if (windowWidth <= 0 || windowHeight <= 0) {
+        char base[pictureNameSize];
+        pictureBaseName(inputPath, shownGeometryNumber(), base);
         const std::string name = std::string(base) + ".png";
         reportSaveFailure("picture", name.c_str(), "the window shows nothing");
         return;
     }
-
     std::string path;
     const int fd = createSavedFile(".png", &path);
-    const char* name = path.c_str();
     if (fd < 0) {
-        reportFailure(name, errno);
+        reportFailure(path.c_str(), errno);
         return;
     }
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        const int error = errno;
-        close(fd);
-        unlink(name);
-        reportFailure(name, error);
+    close(fd);
+    std::string statePath;
+    int error = 0;
+    if (!writeViewForRenderer(&statePath, &error)) {
+        unlink(path.c_str());
+        reportFailure(path.c_str(), error);
         return;
     }
-    bool written = writePng(file, capturedPixels.data(), pictureWidth, pictureHeight);
-    std::vector<unsigned char>().swap(capturedPixels);  // a window's worth, not kept between pictures
-    int error = written ? 0 : errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
+    pictureChild = startRenderer(statePath, path);
+    if (pictureChild < 0) {
         error = errno;
-    }
-    if (!written) {
-        unlink(name);  // no half-written picture is left behind
-        reportFailure(name, error);
+        removeView();
+        unlink(path.c_str());
+        reportFailure(path.c_str(), error);
         return;
     }
-    announceSavedFile(name);
+    picturePath = path;
+    glutTimerFunc(rendererPollMilliseconds, pollRenderer, 0);
 }
 
 void announceSavedFile(const char* name) {

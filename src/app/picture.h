@@ -6,23 +6,25 @@
 constexpr int pictureNoticeMilliseconds = 4000;  // how long the measurement line names the file
 constexpr int pictureNameSize = 256;             // a file name's bytes with the terminator (NAME_MAX + 1)
 constexpr int maxPictureCopies = 100000;         // names tried before giving up: base.png, base-2.png ...
+constexpr int rendererPollMilliseconds = 20;     // how often the window looks whether the picture is drawn
 
 // The number of the geometry on screen, 1-based, for the file's name; the
 // geometry stepping points it at its own count. Until then it answers 1.
 extern int (*shownGeometryNumber)();
 extern int pictureNoticeCount;  // pictures saved; each one's notice timer carries its count
 
-// The p key: writes what the window shows, overlays included, to a new file
-// named after the input file and the geometry ("opt-geometry-12.png",
-// "-2", "-3" ... before ".png" where the name is taken), prints its name on
-// standard output and shows it on the measurement line for a few seconds,
-// both with the name's control bytes escaped.
-// A directory that cannot be written gets a message on standard error and
-// in the window, where the saved notice goes.
+// The p key: the molecule alone as the window shows it (labels and the
+// selection's marks included; no menu bar, caption, notice or panel) at twice
+// the window's size, in a new file named after the input file and the
+// geometry ("opt-geometry-12.png", "-2", "-3" ... before ".png" where the name
+// is taken). The file is made at once; zarvex-png, run as a child with the
+// window's view in a private temporary folder, draws it off-screen while the
+// window goes on. Once it is drawn its name goes to standard output and to the
+// measurement line for a few seconds, both with the name's control bytes
+// escaped. A folder that cannot be written, or a picture that cannot be
+// drawn, is said on standard error and in the window, where the saved notice
+// goes. One picture is drawn at a time.
 void savePicture();
-// Keeps the frame just drawn when savePicture asked for it: called at the
-// end of the frame, after every overlay and before the buffers are swapped.
-void capturePicture();
 
 // "NAME-geometry-K": NAME the last component of path without ".gz" and then
 // without its last extension, "pipe" for a pipe; cut to leave room for a copy

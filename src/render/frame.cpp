@@ -20,7 +20,6 @@ void displayFrame() {
     drawMoleculePass(windowWidth, windowHeight);
     drawReferenceBonds();
     drawOverlays();
-    frameDrawn();
     glFlush();
     glutSwapBuffers();
 }

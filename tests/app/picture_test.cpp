@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -282,102 +283,78 @@ protected:
         placeScene({{8, 0, 0, 0}}, 2.0, 7, 5);
         std::snprintf(inputPath, inputPathSize, "%s", "/data/runs/opt.log");
         shownGeometryNumber = twelfth;
+        temporary = freshDirectory();
         clearRecordedCalls();
     }
     void TearDown() override {
         endMeasurementNotice();
         InFreshDirectory::TearDown();
     }
+    // The renderer's poll run as the timers would run it, until it stops asking again.
+    static void runPolls(void (*poll)(int), int value) {
+        for (int i = 0; i < 1000; ++i) {
+            lastTimerCallback = nullptr;
+            usleep(10000);
+            poll(value);
+            if (lastTimerCallback != poll) return;
+        }
+    }
+    std::string temporary;
 };
 
-TEST_F(SavePicture, TheFrameReadBackBeforeItIsShownBecomesTheFile) {
+// Beside the test program there is no zarvex-png: the name is taken at once,
+// the window polls the child, and the child that could not run is said in the
+// window and on standard error, its file and its view's folder removed.
+TEST_F(SavePicture, TheFileIsTakenAtOnceAndARendererThatCannotRunIsSaid) {
+    ScopedEnvironment tmp("TMPDIR", temporary.c_str());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     savePicture();
-    EXPECT_EQ("opt-geometry-12.png\n", testing::internal::GetCapturedStdout());
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
-
-    // read from the back buffer within the frame, before the swap shows it
-    int readAt = -1, swapAt = -1, bufferAt = -1;
-    for (size_t i = 0; i < recordedCalls.size(); ++i) {
-        const RecordedCall& c = recordedCalls[i];
-        if (c.name == "glReadBuffer" && bufferAt < 0) {
-            bufferAt = int(i);
-            EXPECT_EQ(GL_BACK, c.args[0]);
-        }
-        if (c.name == "glReadPixels") {
-            readAt = int(i);
-            EXPECT_EQ((std::vector<double>{0, 0, 7, 5, GL_RGB, GL_UNSIGNED_BYTE}), c.args);
-        }
-        if (c.name == "glutSwapBuffers") swapAt = int(i);
-    }
-    EXPECT_EQ(1, countCalls("glReadPixels"));
-    EXPECT_EQ(1, countCalls("glutSwapBuffers"));
-    EXPECT_LT(bufferAt, readAt);
-    EXPECT_LT(readAt, swapAt);
-
-    int w = 0, h = 0;
-    const std::vector<unsigned char> rows = readPng("opt-geometry-12.png", &w, &h);
-    ASSERT_EQ(7, w);
-    ASSERT_EQ(5, h);
-    ASSERT_EQ(size_t(7 * 5 * 3), rows.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int channel = 0; channel < 3; ++channel)
-                ASSERT_EQ(readPixelValue(x, h - 1 - y, channel), rows[size_t((y * w + x) * 3 + channel)])
-                    << x << "," << y;
-
-    // the name on the measurement line, until its own timer ends it
-    EXPECT_STREQ("Saved opt-geometry-12.png", measurementCaption());
+    EXPECT_EQ(0, access("opt-geometry-12.png", F_OK)) << "the name is taken before the drawing";
     const std::vector<RecordedCall> timers = callsNamed("glutTimerFunc");
     ASSERT_EQ(1u, timers.size());
-    EXPECT_EQ(pictureNoticeMilliseconds, timers[0].args[0]);
-    EXPECT_GE(countCalls("glutPostRedisplay"), 1);
-    const int first = pictureNoticeCount;
+    EXPECT_EQ(rendererPollMilliseconds, timers[0].args[0]);
+    void (*const poll)(int) = lastTimerCallback;
+    const int value = lastTimerValue;
 
-    testing::internal::CaptureStdout();
+    // a second press while the first is drawn draws nothing more
     savePicture();
-    EXPECT_EQ("opt-geometry-12-2.png\n", testing::internal::GetCapturedStdout());
-    EXPECT_STREQ("Saved opt-geometry-12-2.png", measurementCaption());
-    onPictureNoticeExpired(first);
-    EXPECT_STREQ("Saved opt-geometry-12-2.png", measurementCaption()) << "the older timer ends nothing";
-    onPictureNoticeExpired(pictureNoticeCount);
-    EXPECT_STREQ("", measurementCaption());
+    EXPECT_STREQ("Still saving opt-geometry-12.png", measurementCaption());
+    EXPECT_EQ(-1, access("opt-geometry-12-2.png", F_OK));
+
+    runPolls(poll, value);
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("zarvex: can't save the picture opt-geometry-12.png: zarvex-png can't be run\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_STREQ("Can't save opt-geometry-12.png: zarvex-png can't be run", measurementCaption());
+    EXPECT_EQ(-1, access("opt-geometry-12.png", F_OK)) << "no empty file is left";
+    std::error_code none;
+    EXPECT_TRUE(std::filesystem::is_empty(temporary, none)) << "the view's folder is removed";
 }
 
-// The file takes the name as it is; the line on standard output, the notice
-// and a failure's line have its control bytes escaped.
-TEST_F(SavePicture, TheNameIsPrintedWithItsControlBytesEscaped) {
+// The saved notice: the name on standard output and on the measurement line,
+// its control bytes escaped, until its own timer ends it.
+TEST_F(SavePicture, TheNameIsAnnouncedWithItsControlBytesEscaped) {
     const struct {
-        const char* input;
-        const char* file;
+        const char* name;
         const char* printed;
     } cases[] = {
-        {"/runs/x\033]0;pwned\007\nz.log", "x\033]0;pwned\007\nz-geometry-12.png",
-         "x\\033]0;pwned\\a\\nz-geometry-12.png"},
-        {"/runs/a\\b\tc\177.log", "a\\b\tc\177-geometry-12.png", "a\\\\b\\tc\\177-geometry-12.png"},
-        {"/runs/\xc3\xa9.log", "\xc3\xa9-geometry-12.png", "\xc3\xa9-geometry-12.png"},
+        {"x\033]0;pwned\007\nz-geometry-12.png", "x\\033]0;pwned\\a\\nz-geometry-12.png"},
+        {"a\\b\tc\177-geometry-12.png", "a\\\\b\\tc\\177-geometry-12.png"},
+        {"\xc3\xa9-geometry-12.png", "\xc3\xa9-geometry-12.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printed);
-        std::snprintf(inputPath, inputPathSize, "%s", c.input);
         testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        savePicture();
+        announceSavedFile(c.name);
         EXPECT_EQ(std::string(c.printed) + "\n", testing::internal::GetCapturedStdout());
-        EXPECT_EQ("", testing::internal::GetCapturedStderr());
-        EXPECT_EQ(0, access(c.file, F_OK));
         EXPECT_EQ("Saved " + std::string(c.printed), measurementCaption());
-        EXPECT_EQ(0, unlink(c.file));
     }
-    ASSERT_EQ(0, rmdir(directory.c_str()));
-    std::snprintf(inputPath, inputPathSize, "%s", cases[0].input);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    savePicture();
-    EXPECT_EQ("", testing::internal::GetCapturedStdout());
-    EXPECT_EQ("zarvex: can't save the picture " + std::string(cases[0].printed) + ": No such file or directory\n",
-              testing::internal::GetCapturedStderr());
+    const int last = pictureNoticeCount;
+    onPictureNoticeExpired(last - 1);
+    EXPECT_STREQ("Saved \xc3\xa9-geometry-12.png", measurementCaption()) << "an older timer ends nothing";
+    onPictureNoticeExpired(last);
+    EXPECT_STREQ("", measurementCaption());
 }
 
 TEST_F(SavePicture, AnUnwritableDirectoryIsSaidOnStandardErrorAndInTheWindow) {
@@ -397,6 +374,7 @@ TEST_F(SavePicture, AnUnwritableDirectoryIsSaidOnStandardErrorAndInTheWindow) {
     EXPECT_EQ(1, countCalls("glutTimerFunc"));
     onPictureNoticeExpired(pictureNoticeCount);
     EXPECT_STREQ("O1", measurementCaption());
+    EXPECT_NE(rendererPollMilliseconds, callsNamed("glutTimerFunc")[0].args[0]) << "nothing is drawn";
 }
 
 TEST_F(SavePicture, AWindowWithoutAreaHasNoPicture) {
@@ -407,7 +385,7 @@ TEST_F(SavePicture, AWindowWithoutAreaHasNoPicture) {
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
     EXPECT_EQ("zarvex: can't save the picture opt-geometry-12.png: the window shows nothing\n",
               testing::internal::GetCapturedStderr());
-    EXPECT_EQ(0, countCalls("glReadPixels"));
+    EXPECT_STREQ("Can't save opt-geometry-12.png: the window shows nothing", measurementCaption());
     EXPECT_EQ(-1, access("opt-geometry-12.png", F_OK));
 }
 

@@ -21,6 +21,8 @@ void (*mouseCallback)(int, int, int, int) = nullptr;
 void (*motionCallback)(int, int) = nullptr;
 void (*passiveMotionCallback)(int, int) = nullptr;
 int glutModifierState = 0;  // what glutGetModifiers answers
+void (*lastTimerCallback)(int) = nullptr;
+int lastTimerValue = 0;
 
 extern "C" {
 void glutPostRedisplay() { recordCall("glutPostRedisplay", {}); }
@@ -72,8 +74,10 @@ void glutMotionFunc(void (*f)(int, int)) {
     recordCall("glutMotionFunc", {});
     motionCallback = f;
 }
-void glutTimerFunc(unsigned int milliseconds, void (*)(int), int) {
+void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value) {
     recordCall("glutTimerFunc", {double(milliseconds)});
+    lastTimerCallback = callback;
+    lastTimerValue = value;
 }
 int glutGetModifiers() { return glutModifierState; }
 void glutMainLoop() { recordCall("glutMainLoop", {}); }
