@@ -153,10 +153,12 @@ struct Refusal {
 
 std::vector<Refusal> refusals(Session& s) {
     std::string plain = writeFile(s.directory + "/notes.log", "nothing of any kind here\n");
+    // a named file's message is headed by its name: one line more than standard error's
     return {
-        {"file of no kind", {plain}, incorrectType, 2},
+        {"file of no kind", {plain}, incorrectType, 3},
         {"no such file", {s.directory + "/gone.log"},
-         "Can't find cartesian coordinates.\nzarvex: " + s.directory + "/gone.log: No such file or directory\n", 2},
+         "Can't find cartesian coordinates.\nzarvex: " + s.directory + "/gone.log: No such file or directory\n", 3},
+        {"a folder", {s.directory}, "Can't find cartesian coordinates.\nzarvex: " + s.directory + ": Is a directory\n", 3},
         {"no file at all", {}, std::string("Usage: ") + ZARVEX_BINARY + " <inputfile> \n", 1},
     };
 }
