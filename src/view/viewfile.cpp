@@ -34,7 +34,10 @@ bool writeViewFile(const char* path, const ViewState& state) {
         const Atom& atom = molecule.atoms[i];
         AtomRow row;
         std::memset(&row, 0, sizeof row);  // the padding too: the file holds no stray bytes
-        row = {atom.atomicNumber, atom.x, atom.y, atom.z};
+        row.atomicNumber = atom.atomicNumber;
+        row.x = atom.x;
+        row.y = atom.y;
+        row.z = atom.z;
         std::fwrite(&row, sizeof row, 1, file);
     }
     bool written = !std::ferror(file);
