@@ -4,8 +4,8 @@
 #include <GL/gl.h>
 #include <GL/freeglut.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,18 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "app/commandline.h"
 #include "app/geometries.h"
 #include "app/printable.h"
 #include "app/startup.h"
-#include "app/commandline.h"
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/frame.h"
 #include "render/labels.h"
 #include "view/orientation.h"
 #include "view/pan.h"
-#include "view/viewfile.h"
 #include "view/selection.h"
+#include "view/viewfile.h"
 
 // The geometry on screen, as the stepping counts it.
 static int geometryOnScreen() {
