@@ -270,6 +270,36 @@ TEST(DesktopDialog, PressOnOkReleasedElsewhereKeepsIt) {
     EXPECT_EQ(1, run.waitForExit(5));
 }
 
+// The message is headed by the file's name: a long one widens the window past
+// every line of the refusal, and its first band of text is as wide.
+TEST(DesktopDialog, NamesTheFile) {
+    Session s;
+    REQUIRE_XVFB(s);
+    const std::string name = std::string(95, 'n') + ".log";  // the window stays within the 1024-pixel screen
+    std::string plain = writeFile(s.directory + "/" + name, "nothing\n");
+    ViewerRun run;
+    start(run, s, {"--from-desktop", plain});
+    s.window = shownWindow(s.display, "Zarvex", 15);
+    ASSERT_NE(0u, s.window) << s.output();
+    Picture p = dialogPicture(s);
+    EXPECT_GT(p.width, 800) << "wider than the list of the supported types";
+    // the first band's ink reaches far to the right: the name, not "Incorrect file type."
+    int firstInk = -1;
+    for (int y = 0; y < p.height && firstInk < 0; ++y)
+        for (int x = 0; x < p.width && firstInk < 0; ++x)
+            if (isInk(p.at(x, y))) firstInk = y;
+    ASSERT_GE(firstInk, 0);
+    int rightmost = 0;
+    for (int y = firstInk; y < firstInk + 12; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (isInk(p.at(x, y)) && x > rightmost) rightmost = x;
+    EXPECT_GT(rightmost, p.width - 40);
+    EXPECT_EQ(banner + incorrectType, s.output()) << "standard error is as without the option";
+    ASSERT_TRUE(pointAtOk(s));
+    ASSERT_TRUE(s.xdotool({"click", "1"}));
+    EXPECT_EQ(1, run.waitForExit(5));
+}
+
 // Scripts and tests that set DISPLAY meet no dialog: without the option a refusal ends the run at once.
 TEST(DesktopDialog, NoWindowWithoutTheOption) {
     Session s;
