@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -298,6 +299,35 @@ TEST(DesktopDialog, NamesTheFile) {
     ASSERT_TRUE(pointAtOk(s));
     ASSERT_TRUE(s.xdotool({"click", "1"}));
     EXPECT_EQ(1, run.waitForExit(5));
+}
+
+// Started from the desktop, whose working folder is anyone's, a picture goes
+// beside the file it shows, and its whole path is said.
+TEST(DesktopDialog, APictureOfADesktopStartGoesBesideTheFile) {
+    Session s;
+    REQUIRE_XVFB(s);
+    const std::string runs = s.directory + "/runs";
+    ASSERT_EQ(0, mkdir(runs.c_str(), 0700));
+    const std::string input = runs + "/benzene.log";
+    ASSERT_EQ(0, symlink((std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log").c_str(), input.c_str()));
+    ViewerRun run;
+    start(run, s, {"--from-desktop", input});
+    s.window = shownWindow(s.display, "Zarvex 0.2.3 beta", 15);
+    ASSERT_NE(0u, s.window) << s.output();
+    firstFrame(s, [](const Picture& p) { return litPixels(p) > 1000; });
+    ASSERT_TRUE(pointAt(s, 300, 300));
+    ASSERT_TRUE(s.xdotool({"key", "p"}));
+    const std::string saved = runs + "/benzene-geometry-3.png";
+    const Clock::time_point begin = Clock::now();
+    while (s.output().find(saved + "\n") == std::string::npos &&
+           std::chrono::duration<double>(Clock::now() - begin).count() < 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(std::string::npos, s.output().find(saved + "\n")) << s.output();
+    Picture picture;
+    EXPECT_TRUE(readPng(saved, &picture));
+    EXPECT_EQ(1200, picture.width);
+    ASSERT_TRUE(s.xdotool({"key", "Escape"}));
+    EXPECT_EQ(0, run.waitForExit(5));
 }
 
 // Scripts and tests that set DISPLAY meet no dialog: without the option a refusal ends the run at once.
