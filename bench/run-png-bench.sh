@@ -4,6 +4,9 @@
 # each in a fresh process, five times, on an Xvfb of its own with Mesa's
 # software renderer, and the medians set against each other. The PNG
 # encoding is timed apart; the whole zarvex-png run on a file is said too.
+# Then the p key's picture, twice the window's size, against one frame of
+# the window's size by the same renderer in the same run, for 27 atoms
+# labelled, 2,000 labelled and 20,000.
 # Usage: bench/run-png-bench.sh [BUILD_DIR]
 set -eu
 
@@ -65,3 +68,14 @@ echo "  zarvex-png, PNG encoding (apart):         $png"
 echo "  zarvex-png, the whole run on a file:      $whole"
 echo "$draw $first" | awk '{ printf "  ratio picture / window frame:             %.2f\n", $1 / $2 }'
 echo "$draw $context $first" | awk '{ printf "  ratio with the context:                   %.2f\n", ($1 + $2) / $3 }'
+
+env -u DISPLAY "$build/bench/offscreen_bench" --benchmark_filter=windowPicture --benchmark_format=json 2>/dev/null \
+    >"$benchScratch/window.json"
+echo "p, 1200x1200 against 600x600, medians of 5 fresh contexts (ms):"
+awk -F'"' '
+    /"name": "windowPicture/ { split($4, part, "/"); atoms = part[2] }
+    /"frame_ms"/ { frame = $3 } /"picture_ms"/ { picture = $3 } /"png_ms"/ { png = $3 } /"ratio"/ { ratio = $3 }
+    /"view_file_ms"/ { view = $3; gsub(/[:, ]/, "", frame); gsub(/[:, ]/, "", picture); gsub(/[:, ]/, "", png);
+        gsub(/[:, ]/, "", view); gsub(/[:, ]/, "", ratio)
+        printf "  %6s atoms: frame %.1f, picture %.1f (ratio %.2f), view file %.1f, PNG apart %.1f\n",
+            atoms, frame, picture, ratio, view, png }' "$benchScratch/window.json"

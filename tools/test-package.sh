@@ -86,13 +86,45 @@ check "Depends names the GLUT, GLU and OpenGL libraries" sh -c '
 check "Depends names ISA-L" sh -c 'echo "$1" | grep -q "libisal2"' sh "$depends"
 check "the maintainer is the configured one" [ "$(field Maintainer)" = "$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_MAINTAINER "\(.*\)")$/\1/p' "$buildDir/CPackConfig.cmake")" ]
 
-# lintian at its default level (errors and warnings), with no override in the package.
-lintianClean() {
-    lintian --fail-on error,warning "$deb" 2>&1 | grep -v "running with root privileges" >"$work/lintian.log"
-    [ ! -s "$work/lintian.log" ]
+# lintian down to its informational level, with no override in the package.
+# One kind of tag is no text of ours: a "misspelled word" that lintian's
+# strings found only in machine code (four bytes of an instruction run), where
+# no read-only data of the program holds it.
+dpkg-deb -x "$deb" "$work/root"
+inCodeOnly() {  # inCodeOnly LINE: a spelling-error-in-binary tag whose word no data section holds
+    word=$(echo "$1" | sed -n 's/^I: zarvex: spelling-error-in-binary \([^ ]*\) .* \[\(.*\)\]$/\1/p')
+    file=$(echo "$1" | sed -n 's/.*\[\(.*\)\]$/\1/p')
+    [ -n "$word" ] || return 1
+    objcopy -O binary --only-section=.rodata --only-section=.data "$work/root/$file" "$work/data.bin" 2>/dev/null || return 1
+    ! grep -qaF -- "$word" "$work/data.bin"
 }
-check "lintian finds nothing" lintianClean
-cat "$work/lintian.log"
+lintianClean() {
+    lintian -I --fail-on error,warning,info "$deb" 2>&1 | grep -v "running with root privileges" >"$work/lintian.log"
+    : >"$work/lintian-ours.log"
+    while IFS= read -r line; do
+        if inCodeOnly "$line"; then echo "# not ours, in machine code: $line"; else echo "$line" >>"$work/lintian-ours.log"; fi
+    done <"$work/lintian.log"
+    [ ! -s "$work/lintian-ours.log" ]
+}
+check "lintian -I finds nothing" lintianClean
+cat "$work/lintian-ours.log"
+
+# Built with Debian's hardening flags (dpkg-buildflags): each program is a
+# position-independent executable with read-only relocations bound at load,
+# calls the stack protector and the fortified libc calls.
+hardened() {  # hardened PROGRAM
+    readelf -hW "$1" | grep -q "Type: *DYN" &&
+        readelf -lW "$1" | grep -q GNU_RELRO &&
+        readelf -dW "$1" | grep -q -e "(BIND_NOW)" -e "Flags:.* NOW" &&
+        readelf --dyn-syms -W "$1" | grep -q " __stack_chk_fail" &&
+        readelf --dyn-syms -W "$1" | grep -v __stack_chk_fail | grep -q " __[a-z]*_chk@"
+}
+for program in zarvex zarvex-png; do
+    check "$program is built with the hardening flags (PIE, relro, bindnow, stack protector, fortify)" \
+        hardened "$work/root/usr/bin/$program"
+done
+check "no program keeps the compiler's .comment section" sh -c '
+    for p in "$1"/usr/bin/zarvex "$1"/usr/bin/zarvex-png; do ! readelf -SW "$p" | grep -q " \.comment "; done' sh "$work/root"
 check "the package overrides no lintian tag" sh -c '! dpkg-deb -c "$1" | grep -q lintian/overrides' sh "$deb"
 
 listPackages >"$work/before"
@@ -108,8 +140,8 @@ findPulledIn
 [ -n "$pulledIn" ] && echo "# pulled in: $pulledIn"
 
 # A slim system may tell dpkg to leave out man pages and docs; what it left
-# out is then checked as the package holds it.
-dpkg-deb -x "$deb" "$work/root"
+# out is then checked as the package holds it (the package's files are in
+# $work/root since the lintian check).
 isExcluded() {  # isExcluded PATH: a path-exclude rule of dpkg drops PATH
     cat /etc/dpkg/dpkg.cfg.d/* 2>/dev/null | awk '$1 == "path-exclude" { print $2 }' | {
         while read -r pattern; do

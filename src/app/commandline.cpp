@@ -34,7 +34,6 @@ constexpr long rowWindowSize = 8L << 20;              // bytes of a plain file r
 constexpr long framesPerBatch = 1024;               // geometries one thread formats at a time
 constexpr unsigned maxFormatThreads = 8;
 static char outputBuffer[outputBufferSize];
-static const char* const rendererName = "zarvex-png";
 
 std::string usageLine(const char* invocation) {
     const std::string name = printableName(invocation ? invocation : "zarvex");
@@ -454,7 +453,7 @@ static int writeVibrations(const CommandLine& line, int fileType) {
 }
 
 // zarvex-png beside the program, or in the libexec folder beside its bin.
-static std::string rendererPath() {
+std::string rendererPath() {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) return rendererName;

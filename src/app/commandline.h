@@ -52,3 +52,6 @@ std::vector<std::string> pictureRendererArguments(const CommandLine& line);
 // one the viewer or the console options take; -1 when the command line is
 // the viewer's. No banner, no window, no X connection.
 int runCommandLine(int argc, char** argv);
+constexpr char rendererName[] = "zarvex-png";  // the off-screen renderer's program
+// zarvex-png beside the program, or in the libexec folder beside its bin.
+std::string rendererPath();

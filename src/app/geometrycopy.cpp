@@ -22,9 +22,8 @@ bool shownGeometryText(std::string* text) {
     return listedGeometryFrame(listedGeometries(), inputPath, shownGeometryIndex(), text);
 }
 
-static void reportSaveFailure(const char* name, int error) {
-    std::fprintf(stderr, "zarvex: can't save the geometry %s: %s\n", printableName(name).c_str(),
-                 std::strerror(error));
+static void reportFailure(const char* name, int error) {
+    reportSaveFailure("geometry", name, std::strerror(error));
 }
 
 static bool writeWhole(int fd, const std::string& text) {
@@ -48,12 +47,11 @@ void saveGeometry() {
                      printableName(inputPath).c_str());
         return;
     }
-    char base[pictureNameSize];
-    pictureBaseName(inputPath, shownGeometryNumber(), base);
-    char name[pictureNameSize];
-    const int fd = createNumberedFile(base, ".xyz", name);
+    std::string path;
+    const int fd = createSavedFile(".xyz", &path);
+    const char* name = path.c_str();
     if (fd < 0) {
-        reportSaveFailure(name, errno);
+        reportFailure(name, errno);
         return;
     }
     bool written = writeWhole(fd, text);
@@ -64,7 +62,7 @@ void saveGeometry() {
     }
     if (!written) {
         unlink(name);  // no half-written geometry is left behind
-        reportSaveFailure(name, error);
+        reportFailure(name, error);
         return;
     }
     announceSavedFile(name);

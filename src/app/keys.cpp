@@ -69,7 +69,7 @@ const KeyBinding keyBindings[] = {
     {false, 'l',                 plain, cycleLabels,      0,          menuView, "La~bels",             "l",         "l",                  "atom labels: symbols, numbered symbols, numbered symbols\n"
                                                                                                                                           "of the selected atoms, none"},
     {false, 'k',                 plain, switchElementStyles, 0,       menuView, "Element st~yles",     "k",         "k",                  "element styles: every element told apart, or the classic few"},
-    {false, 'p',                 plain, savePicture,      0,          menuView, "~Save picture",       "p",         "p",                  "save the window's picture as a PNG file"},
+    {false, 'p',                 plain, savePicture,      0,          menuView, "~Save picture",       "p",         "p",                  "save the molecule as a PNG picture, twice the window's size"},
     {false, 'e',                 plain, toggleEnergyPlot, 0,          menuView, "~Energy plot",        "e",         "e",                  "the energy plot of every geometry; a click on it shows one"},
     {false, 'm',                 plain, toggleMeasurementPlot, 0,     menuView, "~Measure along",      "m",         "m",                  "the selected distance, angle or dihedral through every geometry;\n"
                                                                                                                                           "a click on it shows one"},

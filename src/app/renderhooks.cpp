@@ -4,7 +4,6 @@
 #include "app/geometries.h"
 #include "app/measurerun.h"
 #include "app/reference.h"
-#include "app/picture.h"
 #include "app/vibrationview.h"
 #include "render/frame.h"
 #include "render/modepanel.h"
@@ -17,7 +16,6 @@ const GeometryIndex& (*plottedList)() = plottedGeometries;
 long (*plottedShownIndex)() = plottedShownNumber;
 bool (*showPlottedGeometry)(long number) = showPlottedNumber;
 bool (*plottedAxisEnds)(char* first, char* last, size_t size) = plottedEndLabels;
-void (*frameDrawn)() = capturePicture;
 bool (*measuredValues)(MeasuredRun* run) = currentMeasurement;
 bool (*shownReference)(ReferenceShape* shape) = referenceShape;
 const char* (*shownComparison)() = comparisonCaption;

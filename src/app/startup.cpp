@@ -1,6 +1,9 @@
 // Start-up: the window-system step, the argument, detection, reading, preparation.
 #include "app/startup.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +22,7 @@
 // The command-line path, written once the file is known to be of a kind read; Reload reads it.
 char inputPath[inputPathSize] = "";
 // Started by the desktop entry: no one reads standard error, so a refusal shows in a window too.
-static bool fromDesktop = false;
+bool fromDesktop = false;
 
 int initPresentationManager(int bindingArgument) {
     return initWindowSystem(bindingArgument);
@@ -65,6 +68,15 @@ int runViewer(int argc, char** argv) {
         return refused(argc, argv);
     }
     const char* path = argv[1];
+    // the dialog heads its message with the file's name: no one sees the command line
+    if (fromDesktop) keepDialogLine(printableName(path).c_str());
+    // A folder is no file to look in: said as one with no coordinates, and why.
+    struct stat status;
+    if (stat(path, &status) == 0 && S_ISDIR(status.st_mode)) {
+        reportRefusal("%s", noCoordinatesText);
+        reportRefusal("zarvex: %s: %s\n", printableName(path).c_str(), std::strerror(EISDIR));
+        return refused(argc, argv);
+    }
     if (detectFileType(path) == fileTypeNone) {
         reportRefusal("%s", incorrectFileTypeText);
         reportRefusal("%s", supportedTypesText);

@@ -2,6 +2,9 @@
 // `zarvex --png` runs it; it is linked to OSMesa alone, not to libGL, so that
 // every gl* call reaches the off-screen renderer.
 //   zarvex-png [--size WxH] [--geometry K] [--labels] OUT.png FILE
+//   zarvex-png --view STATE OUT.png
+// The second form is the window's p key: STATE is the window's view and atoms
+// (view/viewfile.h), drawn at twice the window's size.
 // Status 0 with the picture written, 1 after a refused file or an unwritable
 // OUT (no file left behind), 2 after a bad argument.
 #include <fcntl.h>
@@ -27,14 +30,18 @@
 #include "model/molecule.h"
 #include "offscreen/offscreen.h"
 #include "render/labels.h"
+#include "view/viewfile.h"
 
-static const char* const usageText = "Usage: zarvex-png [--size WxH] [--geometry K] [--labels] OUT.png FILE\n";
+static const char* const usageText =
+    "Usage: zarvex-png [--size WxH] [--geometry K] [--labels] OUT.png FILE | --view STATE OUT.png\n";
+constexpr int viewScale = 2;  // the window's picture: twice its size
 
 struct PictureRequest {
     int width = defaultPictureWidth;    // pixels
     int height = defaultPictureHeight;  // pixels
     long long geometry = 0;             // 1 the first, -1 the last; 0 as at start-up
     bool labels = false;
+    const char* view = nullptr;  // the window's state file
     const char* out = nullptr;
     const char* path = nullptr;
 };
@@ -90,7 +97,8 @@ static int parseArguments(int argc, char** argv, PictureRequest* request) {
             names.push_back(argument);
             continue;
         }
-        const bool takesValue = std::strcmp(argument, "--size") == 0 || std::strcmp(argument, "--geometry") == 0;
+        const bool takesValue = std::strcmp(argument, "--size") == 0 || std::strcmp(argument, "--geometry") == 0 ||
+                                std::strcmp(argument, "--view") == 0;
         if (takesValue && i + 1 >= argc) return badArgument(std::string(argument) + " needs a value");
         if (std::strcmp(argument, "--size") == 0) {
             const char* value = argv[++i];
@@ -102,11 +110,18 @@ static int parseArguments(int argc, char** argv, PictureRequest* request) {
             if (!parseGeometry(value, &request->geometry))
                 return badArgument("--geometry " + printableName(value) +
                                    ": not a geometry number (1 the first, -1 the last)");
+        } else if (std::strcmp(argument, "--view") == 0) {
+            request->view = argv[++i];
         } else if (std::strcmp(argument, "--labels") == 0) {
             request->labels = true;
         } else {
             return badArgument("unknown option " + printableName(argument));
         }
+    }
+    if (request->view) {
+        if (names.size() != 1) return badArgument("--view takes OUT.png alone");
+        request->out = names[0];
+        return -1;
     }
     if (names.size() != 2)
         return badArgument(names.size() < 2 ? "OUT.png and FILE are needed" : "only OUT.png and FILE are taken");
@@ -211,10 +226,35 @@ static int writePicture(const char* out, Scratch* scratch, const std::vector<uns
     return 1;
 }
 
+// The window's view at twice its size.
+static int drawView(const PictureRequest& request) {
+    ViewState view;
+    if (!readViewFile(request.view, &view) || view.width < 1 || view.height < 1 ||
+        view.width > largestPictureSide / viewScale || view.height > largestPictureSide / viewScale) {
+        std::fprintf(stderr, "zarvex: %s: not a view of the window\n", printableName(request.view).c_str());
+        return 1;
+    }
+    findBonds();
+    Scratch scratch;
+    if (!openScratch(request.out, &scratch)) return 1;
+    std::string reason;
+    const int width = viewScale * view.width, height = viewScale * view.height;
+    if (!openOffscreenContext(width, height, &reason)) {
+        dropScratch(&scratch);
+        std::fprintf(stderr, "zarvex: can't draw the picture: %s\n", reason.c_str());
+        return 1;
+    }
+    std::vector<unsigned char> rows;
+    drawOffscreenView(view, viewScale, &rows);
+    closeOffscreenContext();
+    return writePicture(request.out, &scratch, rows, width, height);
+}
+
 int main(int argc, char** argv) {
     PictureRequest request;
     const int argumentStatus = parseArguments(argc, argv, &request);
     if (argumentStatus >= 0) return argumentStatus;
+    if (request.view) return drawView(request);
 
     if (!readFile(request.path)) return 1;
     if (request.geometry != 0 && !showWantedGeometry(request.path, request.geometry)) return 1;

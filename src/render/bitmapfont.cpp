@@ -111,15 +111,19 @@ static const Glyph glyphs[lastFontCharacter - firstFontCharacter + 1] = {
     { 7, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x98, 0x64, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},  // ~
 };
 
-void drawBitmapText(const char* text) {
-    // the pixel store as GLUT sets it for its glyphs: rows packed byte by byte
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+// The pixel store as GLUT sets it for its glyphs: rows packed byte by byte.
+static void setGlyphPixelStore() {
     glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void drawBitmapText(const char* text) {
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    setGlyphPixelStore();
     for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
         if (*c < firstFontCharacter || *c > lastFontCharacter) continue;
         const Glyph& glyph = glyphs[*c - firstFontCharacter];
@@ -134,3 +138,49 @@ int bitmapTextWidth(const char* text) {
         if (*c >= firstFontCharacter && *c <= lastFontCharacter) width += glyphs[*c - firstFontCharacter].width;
     return width;
 }
+
+// The glyphs at twice their size, each pixel a square of four: glBitmap draws
+// a bitmap one for one whatever glPixelZoom says, so the doubled font is
+// bitmaps of its own, made from the table on first use.
+struct DoubledGlyph {
+    int width;                                     // pixels, also the advance
+    unsigned char rows[2 * fontRows * doubledRowBytes];  // bottom row first, each row padded to whole bytes
+};
+static DoubledGlyph doubledGlyphs[lastFontCharacter - firstFontCharacter + 1];
+static bool doubledGlyphsMade = false;
+
+static void makeDoubledGlyphs() {
+    for (int g = 0; g <= lastFontCharacter - firstFontCharacter; ++g) {
+        const Glyph& glyph = glyphs[g];
+        DoubledGlyph& doubled = doubledGlyphs[g];
+        doubled.width = 2 * glyph.width;
+        for (unsigned char& byte : doubled.rows) byte = 0;
+        const int rowBytes = (glyph.width + 7) / 8;
+        const int doubledBytes = (doubled.width + 7) / 8;
+        for (int y = 0; y < fontRows; ++y)
+            for (int x = 0; x < glyph.width; ++x) {
+                if (!(glyph.rows[y * rowBytes + x / 8] & (0x80u >> (x % 8)))) continue;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) {
+                        const int column = 2 * x + dx;
+                        doubled.rows[(2 * y + dy) * doubledBytes + column / 8] |=
+                            static_cast<unsigned char>(0x80u >> (column % 8));
+                    }
+            }
+    }
+    doubledGlyphsMade = true;
+}
+
+void drawDoubledBitmapText(const char* text) {
+    if (!doubledGlyphsMade) makeDoubledGlyphs();
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    setGlyphPixelStore();
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        if (*c < firstFontCharacter || *c > lastFontCharacter) continue;
+        const DoubledGlyph& glyph = doubledGlyphs[*c - firstFontCharacter];
+        glBitmap(glyph.width, 2 * fontRows, 0.0f, float(2 * fontBaseline), float(glyph.width), 0.0f, glyph.rows);
+    }
+    glPopClientAttrib();
+}
+
+int doubledBitmapTextWidth(const char* text) { return 2 * bitmapTextWidth(text); }

@@ -22,7 +22,6 @@ void displayFrame() {
     drawReferenceBonds();
     moleculeDrawn();
     drawOverlays();
-    frameDrawn();
     glFlush();
     glutSwapBuffers();
 }

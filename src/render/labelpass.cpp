@@ -14,6 +14,7 @@
 #include "model/molecule.h"
 #include "model/symbols.h"
 #include "render/camera.h"
+#include "render/drawscale.h"
 #include "render/frame.h"
 #include "render/labels.h"
 #include "view/pan.h"
@@ -369,7 +370,7 @@ void drawLabelPass(int mode, const LabelFont& font, const int* selected, int sel
         else
             formatAtomName(atom.atomicNumber, i + 1, label.text);
         const double radius = 0.5 * elementStyle(atom.atomicNumber).radius * pixelsPerAngstrom(p.depth);  // pixels
-        label.moveX = static_cast<float>(std::ceil(std::min(radius, 1e6)) + labelGap);
+        label.moveX = static_cast<float>(std::ceil(std::min(radius, 1e6)) + labelGap * drawScale);
         label.width = textWidth(label.text);
         placed.push_back(label);
     }
@@ -382,7 +383,8 @@ void drawLabelPass(int mode, const LabelFont& font, const int* selected, int sel
     glDisable(GL_CULL_FACE);       // the glyphs' ground is a rectangle
     const float dark[3] = {0.0f, 0.0f, 0.0f};
     const float light[3] = {1.0f, 1.0f, 1.0f};
-    if (placed.size() >= size_t(maskedLabels) && glyphsRead >= 0) {
+    // the masks hold glyphs of the window's size; a picture at twice it draws label by label
+    if (placed.size() >= size_t(maskedLabels) && glyphsRead >= 0 && drawScale == 1) {
         drawMaskedLabels(dark, light);
         if (glyphsRead == 1) {
             glPopAttrib();
@@ -396,8 +398,8 @@ void drawLabelPass(int mode, const LabelFont& font, const int* selected, int sel
         // each move goes from the end of the text just drawn to the next place
         float x = 0.0f, y = 0.0f;  // pixels from the atom's centre to the raster position
         for (const int* place : outlinePlaces) {
-            const float nextX = label.moveX + float(place[0] * labelOutline);
-            const float nextY = float(labelOffsetY + place[1] * labelOutline);
+            const float nextX = label.moveX + float(place[0] * labelOutline * drawScale);
+            const float nextY = float((labelOffsetY + place[1] * labelOutline) * drawScale);
             glBitmap(0, 0, 0.0f, 0.0f, nextX - x, nextY - y, nullptr);
             drawText(label.text);
             x = nextX + float(label.width);
@@ -408,7 +410,7 @@ void drawLabelPass(int mode, const LabelFont& font, const int* selected, int sel
     for (const PlacedLabel& label : placed) {
         const Atom& atom = molecule.atoms[label.atom];
         glRasterPos3d(atom.x, atom.y, atom.z);
-        glBitmap(0, 0, 0.0f, 0.0f, label.moveX, float(labelOffsetY), nullptr);
+        glBitmap(0, 0, 0.0f, 0.0f, label.moveX, float(labelOffsetY * drawScale), nullptr);
         drawText(label.text);
     }
     glPopAttrib();

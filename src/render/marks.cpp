@@ -8,6 +8,7 @@
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/camera.h"
+#include "render/drawscale.h"
 #include "view/selection.h"
 
 constexpr double pi = 3.141592653589793;
@@ -32,9 +33,9 @@ static void drawCircle(const WindowPoint& centre, double radius) {
     glEnd();
 }
 
-void drawSelectionMarks() {
-    keepSelectionWithin(molecule.atomCount);
-    if (selectedAtomCount == 0) return;
+void drawAtomMarks(const int* atoms, int count) {
+    const int marked = count < maxSelectedAtoms ? count : maxSelectedAtoms;
+    if (marked <= 0) return;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -42,20 +43,20 @@ void drawSelectionMarks() {
     WindowPoint points[maxSelectedAtoms];
     bool shown[maxSelectedAtoms];
     double radii[maxSelectedAtoms];
-    for (int i = 0; i < selectedAtomCount; ++i) shown[i] = pickedAtomOnWindow(selectedAtoms[i], &points[i], &radii[i]);
+    for (int i = 0; i < marked; ++i) shown[i] = pickedAtomOnWindow(atoms[i], &points[i], &radii[i]);
 
     // the line first, so that the rings stay whole where it meets them
-    glLineWidth(1.0f);
+    glLineWidth(float(drawScale));
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 0) {
             glColor3f(0.0f, 0.0f, 0.0f);
         } else {
             glColor3f(1.0f, 1.0f, 1.0f);
             glEnable(GL_LINE_STIPPLE);
-            glLineStipple(dashFactor, dashPattern);
+            glLineStipple(dashFactor * drawScale, dashPattern);
         }
         glBegin(GL_LINES);
-        for (int i = 0; i + 1 < selectedAtomCount; ++i) {
+        for (int i = 0; i + 1 < marked; ++i) {
             if (!shown[i] || !shown[i + 1]) continue;
             glVertex2d(points[i].x, points[i].y);
             glVertex2d(points[i + 1].x, points[i + 1].y);
@@ -66,13 +67,13 @@ void drawSelectionMarks() {
 
     const float widths[2] = {4.0f, 2.0f};  // pixels: the black edge, then the white ring within it
     for (int pass = 0; pass < 2; ++pass) {
-        glLineWidth(widths[pass]);
+        glLineWidth(widths[pass] * float(drawScale));
         if (pass == 0)
             glColor3f(0.0f, 0.0f, 0.0f);
         else
             glColor3f(1.0f, 1.0f, 1.0f);
-        for (int i = 0; i < selectedAtomCount; ++i)
-            if (shown[i]) drawCircle(points[i], radii[i] + markRingGap);
+        for (int i = 0; i < marked; ++i)
+            if (shown[i]) drawCircle(points[i], radii[i] + markRingGap * drawScale);
     }
     glPopAttrib();
 }

@@ -9,7 +9,7 @@
 //   l                   atom labels: none, symbols, symbols with numbers, none
 //   k                   element styles: the classic ones, elements 19 and up alike,
 //                       or every element told apart; the classic ones at start
-//   p                   save the window's picture as a PNG file
+//   p                   save the molecule as a PNG picture, twice the window's size
 //   f                   follow the file as it grows: on, off
 //   e                   show or hide the energy plot across the bottom of the window
 //   g                   a scan: its points or every geometry, in turn

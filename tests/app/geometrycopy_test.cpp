@@ -75,13 +75,13 @@ TEST_F(SaveGeometry, TheShownGeometryAsXyzWritesIt) {
     EXPECT_EQ(0.0, molecule.atoms[0].x) << "the table on screen stays centred";
 
     saveGeometry();
-    EXPECT_EQ(last, readWholeFile(directory + "/steps.log-geometry-3.xyz"));
+    EXPECT_EQ(last, readWholeFile(directory + "/steps-geometry-3.xyz"));
     saveGeometry();
-    EXPECT_EQ(last, readWholeFile(directory + "/steps.log-geometry-3-2.xyz")) << "never over a file";
+    EXPECT_EQ(last, readWholeFile(directory + "/steps-geometry-3-2.xyz")) << "never over a file";
 
     onSpecialKey(GLUT_KEY_HOME, 0, 0);
     ASSERT_TRUE(shownGeometryText(&text));
     EXPECT_EQ(writtenFor("1"), text);
     saveGeometry();
-    EXPECT_EQ(writtenFor("1"), readWholeFile(directory + "/steps.log-geometry-1.xyz"));
+    EXPECT_EQ(writtenFor("1"), readWholeFile(directory + "/steps-geometry-1.xyz"));
 }

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,20 +27,121 @@
 
 namespace {
 
+std::string writeFile(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f) {
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+// An environment variable set for one scope, put back after it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        const char* before = std::getenv(name);
+        had_ = before != nullptr;
+        if (had_) before_ = before;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (had_)
+            setenv(name_, before_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string before_;
+};
+
 std::string baseName(const char* path, int geometry) {
     char name[pictureNameSize];
     pictureBaseName(path, geometry, name);
     return name;
 }
 
-TEST(PictureBaseName, TheInputsLastComponentAndTheGeometry) {
-    EXPECT_EQ("opt.log-geometry-12", baseName("/home/me/runs/opt.log", 12));
-    EXPECT_EQ("stdin-geometry-3", baseName("/dev/stdin", 3));
-    EXPECT_EQ("opt.log-geometry-1", baseName("opt.log", 1));
-    EXPECT_EQ("63-geometry-1", baseName("/dev/fd/63", 1));
-    EXPECT_EQ("run-geometry-2", baseName("dir/run/", 2));
-    EXPECT_EQ("zarvex-geometry-1", baseName("", 1));
-    EXPECT_EQ("zarvex-geometry-1", baseName("/", 1));
+TEST(PictureBaseName, TheInputsNameWithoutItsExtensionAndTheGeometry) {
+    const struct {
+        const char* path;
+        int geometry;
+        const char* base;
+    } cases[] = {
+        {"/home/me/runs/opt.log", 12, "opt-geometry-12"},
+        {"opt.log", 4, "opt-geometry-4"},
+        {"opt.log.gz", 4, "opt-geometry-4"},
+        {"opt.gz", 4, "opt-geometry-4"},
+        {"a.b.out", 1, "a.b-geometry-1"},
+        {"run.v2/opt", 1, "opt-geometry-1"},
+        {".log", 1, ".log-geometry-1"},
+        {".gz", 1, ".gz-geometry-1"},
+        {"dir/run/", 2, "run-geometry-2"},
+        {"", 1, "zarvex-geometry-1"},
+        {"/", 1, "zarvex-geometry-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.base, baseName(c.path, c.geometry));
+    }
+}
+
+TEST(PictureBaseName, APipeIsNamedPipe) {
+    const std::string fifo = freshDirectory() + "/63";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    EXPECT_EQ("pipe-geometry-4", baseName(fifo.c_str(), 4));
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    EXPECT_EQ("pipe-geometry-4", baseName(("/dev/fd/" + std::to_string(fds[0])).c_str(), 4));
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(PictureFolder, ADesktopStartSavesBesideTheFileElseInPicturesElseHome) {
+    const std::string home = freshDirectory();
+    const std::string runs = home + "/runs";
+    ASSERT_EQ(0, mkdir(runs.c_str(), 0700));
+    EXPECT_EQ(".", pictureFolder((runs + "/opt.log").c_str(), false)) << "a start from a shell: the current folder";
+    EXPECT_EQ(runs, pictureFolder((runs + "/opt.log").c_str(), true));
+
+    // a file where the folder should be: nothing can be created in it, whoever runs the test
+    const std::string blocked = writeFile(home + "/blocked", "");
+    const std::string input = blocked + "/opt.log";
+    ScopedEnvironment homeSet("HOME", home.c_str());
+    ScopedEnvironment configSet("XDG_CONFIG_HOME", (home + "/settings").c_str());
+    EXPECT_EQ(home, pictureFolder(input.c_str(), true)) << "no settings: the home folder";
+    ASSERT_EQ(0, mkdir((home + "/settings").c_str(), 0700));
+    ASSERT_EQ(0, mkdir((home + "/Bilder").c_str(), 0700));
+    writeFile(home + "/settings/user-dirs.dirs",
+              "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(home + "/Bilder", pictureFolder(input.c_str(), true));
+    writeFile(home + "/settings/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/missing\"\n");
+    EXPECT_EQ(home, pictureFolder(input.c_str(), true)) << "a pictures folder that is not there";
+}
+
+TEST(ReadPicturesFolder, HomeOrAnAbsolutePathInQuotes) {
+    const std::string settings = freshDirectory() + "/user-dirs.dirs";
+    const struct {
+        const char* text;
+        bool found;
+        const char* folder;
+    } cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", true, "/h/Pictures"},
+        {"  XDG_PICTURES_DIR=\"/srv/pics\"\n", true, "/srv/pics"},
+        {"XDG_PICTURES_DIR=\"$HOME\"\n", true, "/h"},
+        {"XDG_PICTURES_DIR=\"Pictures\"\n", false, ""},
+        {"#XDG_PICTURES_DIR=\"$HOME/P\"\n", false, ""},
+        {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        writeFile(settings, c.text);
+        std::string folder;
+        EXPECT_EQ(c.found, readPicturesFolder(settings.c_str(), "/h", &folder));
+        EXPECT_EQ(c.folder, folder);
+    }
 }
 
 // A longest file name still leaves room for the rest within one name, and is
@@ -179,105 +283,81 @@ protected:
         placeScene({{8, 0, 0, 0}}, 2.0, 7, 5);
         std::snprintf(inputPath, inputPathSize, "%s", "/data/runs/opt.log");
         shownGeometryNumber = twelfth;
+        temporary = freshDirectory();
         clearRecordedCalls();
     }
     void TearDown() override {
         endMeasurementNotice();
         InFreshDirectory::TearDown();
     }
+    // The renderer's poll run as the timers would run it, until it stops asking again.
+    static void runPolls(void (*poll)(int), int value) {
+        for (int i = 0; i < 1000; ++i) {
+            lastTimerCallback = nullptr;
+            usleep(10000);
+            poll(value);
+            if (lastTimerCallback != poll) return;
+        }
+    }
+    std::string temporary;
 };
 
-TEST_F(SavePicture, TheFrameReadBackBeforeItIsShownBecomesTheFile) {
+// Beside the test program there is no zarvex-png: the name is taken at once,
+// the window polls the child, and the child that could not run is said in the
+// window and on standard error, its file and its view's folder removed.
+TEST_F(SavePicture, TheFileIsTakenAtOnceAndARendererThatCannotRunIsSaid) {
+    ScopedEnvironment tmp("TMPDIR", temporary.c_str());
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     savePicture();
-    EXPECT_EQ("opt.log-geometry-12.png\n", testing::internal::GetCapturedStdout());
-    EXPECT_EQ("", testing::internal::GetCapturedStderr());
-
-    // read from the back buffer within the frame, before the swap shows it
-    int readAt = -1, swapAt = -1, bufferAt = -1;
-    for (size_t i = 0; i < recordedCalls.size(); ++i) {
-        const RecordedCall& c = recordedCalls[i];
-        if (c.name == "glReadBuffer" && bufferAt < 0) {
-            bufferAt = int(i);
-            EXPECT_EQ(GL_BACK, c.args[0]);
-        }
-        if (c.name == "glReadPixels") {
-            readAt = int(i);
-            EXPECT_EQ((std::vector<double>{0, 0, 7, 5, GL_RGB, GL_UNSIGNED_BYTE}), c.args);
-        }
-        if (c.name == "glutSwapBuffers") swapAt = int(i);
-    }
-    EXPECT_EQ(1, countCalls("glReadPixels"));
-    EXPECT_EQ(1, countCalls("glutSwapBuffers"));
-    EXPECT_LT(bufferAt, readAt);
-    EXPECT_LT(readAt, swapAt);
-
-    int w = 0, h = 0;
-    const std::vector<unsigned char> rows = readPng("opt.log-geometry-12.png", &w, &h);
-    ASSERT_EQ(7, w);
-    ASSERT_EQ(5, h);
-    ASSERT_EQ(size_t(7 * 5 * 3), rows.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int channel = 0; channel < 3; ++channel)
-                ASSERT_EQ(readPixelValue(x, h - 1 - y, channel), rows[size_t((y * w + x) * 3 + channel)])
-                    << x << "," << y;
-
-    // the name on the measurement line, until its own timer ends it
-    EXPECT_STREQ("Saved opt.log-geometry-12.png", measurementCaption());
+    EXPECT_EQ(0, access("opt-geometry-12.png", F_OK)) << "the name is taken before the drawing";
     const std::vector<RecordedCall> timers = callsNamed("glutTimerFunc");
     ASSERT_EQ(1u, timers.size());
-    EXPECT_EQ(pictureNoticeMilliseconds, timers[0].args[0]);
-    EXPECT_GE(countCalls("glutPostRedisplay"), 1);
-    const int first = pictureNoticeCount;
+    EXPECT_EQ(rendererPollMilliseconds, timers[0].args[0]);
+    void (*const poll)(int) = lastTimerCallback;
+    const int value = lastTimerValue;
 
-    testing::internal::CaptureStdout();
+    // a second press while the first is drawn draws nothing more
     savePicture();
-    EXPECT_EQ("opt.log-geometry-12-2.png\n", testing::internal::GetCapturedStdout());
-    EXPECT_STREQ("Saved opt.log-geometry-12-2.png", measurementCaption());
-    onPictureNoticeExpired(first);
-    EXPECT_STREQ("Saved opt.log-geometry-12-2.png", measurementCaption()) << "the older timer ends nothing";
-    onPictureNoticeExpired(pictureNoticeCount);
-    EXPECT_STREQ("", measurementCaption());
+    EXPECT_STREQ("Still saving opt-geometry-12.png", measurementCaption());
+    EXPECT_EQ(-1, access("opt-geometry-12-2.png", F_OK));
+
+    runPolls(poll, value);
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("zarvex: can't save the picture opt-geometry-12.png: zarvex-png can't be run\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_STREQ("Can't save opt-geometry-12.png: zarvex-png can't be run", measurementCaption());
+    EXPECT_EQ(-1, access("opt-geometry-12.png", F_OK)) << "no empty file is left";
+    std::error_code none;
+    EXPECT_TRUE(std::filesystem::is_empty(temporary, none)) << "the view's folder is removed";
 }
 
-// The file takes the name as it is; the line on standard output, the notice
-// and a failure's line have its control bytes escaped.
-TEST_F(SavePicture, TheNameIsPrintedWithItsControlBytesEscaped) {
+// The saved notice: the name on standard output and on the measurement line,
+// its control bytes escaped, until its own timer ends it.
+TEST_F(SavePicture, TheNameIsAnnouncedWithItsControlBytesEscaped) {
     const struct {
-        const char* input;
-        const char* file;
+        const char* name;
         const char* printed;
     } cases[] = {
-        {"/runs/x\033]0;pwned\007\nz.log", "x\033]0;pwned\007\nz.log-geometry-12.png",
-         "x\\033]0;pwned\\a\\nz.log-geometry-12.png"},
-        {"/runs/a\\b\tc\177.log", "a\\b\tc\177.log-geometry-12.png", "a\\\\b\\tc\\177.log-geometry-12.png"},
-        {"/runs/\xc3\xa9.log", "\xc3\xa9.log-geometry-12.png", "\xc3\xa9.log-geometry-12.png"},
+        {"x\033]0;pwned\007\nz-geometry-12.png", "x\\033]0;pwned\\a\\nz-geometry-12.png"},
+        {"a\\b\tc\177-geometry-12.png", "a\\\\b\\tc\\177-geometry-12.png"},
+        {"\xc3\xa9-geometry-12.png", "\xc3\xa9-geometry-12.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printed);
-        std::snprintf(inputPath, inputPathSize, "%s", c.input);
         testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        savePicture();
+        announceSavedFile(c.name);
         EXPECT_EQ(std::string(c.printed) + "\n", testing::internal::GetCapturedStdout());
-        EXPECT_EQ("", testing::internal::GetCapturedStderr());
-        EXPECT_EQ(0, access(c.file, F_OK));
         EXPECT_EQ("Saved " + std::string(c.printed), measurementCaption());
-        EXPECT_EQ(0, unlink(c.file));
     }
-    ASSERT_EQ(0, rmdir(directory.c_str()));
-    std::snprintf(inputPath, inputPathSize, "%s", cases[0].input);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    savePicture();
-    EXPECT_EQ("", testing::internal::GetCapturedStdout());
-    EXPECT_EQ("zarvex: can't save the picture " + std::string(cases[0].printed) + ": No such file or directory\n",
-              testing::internal::GetCapturedStderr());
+    const int last = pictureNoticeCount;
+    onPictureNoticeExpired(last - 1);
+    EXPECT_STREQ("Saved \xc3\xa9-geometry-12.png", measurementCaption()) << "an older timer ends nothing";
+    onPictureNoticeExpired(last);
+    EXPECT_STREQ("", measurementCaption());
 }
 
-TEST_F(SavePicture, AnUnwritableDirectoryIsSaidOnStandardErrorAndNothingElseChanges) {
+TEST_F(SavePicture, AnUnwritableDirectoryIsSaidOnStandardErrorAndInTheWindow) {
     selectedAtoms[0] = 1;
     selectedAtomCount = 1;
     ASSERT_EQ(0, rmdir(directory.c_str()));
@@ -286,11 +366,15 @@ TEST_F(SavePicture, AnUnwritableDirectoryIsSaidOnStandardErrorAndNothingElseChan
     testing::internal::CaptureStderr();
     savePicture();
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
-    EXPECT_EQ("zarvex: can't save the picture opt.log-geometry-12.png: No such file or directory\n",
+    EXPECT_EQ("zarvex: can't save the picture opt-geometry-12.png: No such file or directory\n",
               testing::internal::GetCapturedStderr());
+    // in the window too, where the saved notice goes, until its timer ends it
+    EXPECT_STREQ("Can't save opt-geometry-12.png: No such file or directory", measurementCaption());
+    EXPECT_EQ(notices + 1, pictureNoticeCount);
+    EXPECT_EQ(1, countCalls("glutTimerFunc"));
+    onPictureNoticeExpired(pictureNoticeCount);
     EXPECT_STREQ("O1", measurementCaption());
-    EXPECT_EQ(notices, pictureNoticeCount);
-    EXPECT_EQ(0, countCalls("glutTimerFunc"));
+    EXPECT_NE(rendererPollMilliseconds, callsNamed("glutTimerFunc")[0].args[0]) << "nothing is drawn";
 }
 
 TEST_F(SavePicture, AWindowWithoutAreaHasNoPicture) {
@@ -299,10 +383,10 @@ TEST_F(SavePicture, AWindowWithoutAreaHasNoPicture) {
     testing::internal::CaptureStderr();
     savePicture();
     EXPECT_EQ("", testing::internal::GetCapturedStdout());
-    EXPECT_EQ("zarvex: can't save the picture opt.log-geometry-12.png: the window shows nothing\n",
+    EXPECT_EQ("zarvex: can't save the picture opt-geometry-12.png: the window shows nothing\n",
               testing::internal::GetCapturedStderr());
-    EXPECT_EQ(0, countCalls("glReadPixels"));
-    EXPECT_EQ(-1, access("opt.log-geometry-12.png", F_OK));
+    EXPECT_STREQ("Can't save opt-geometry-12.png: the window shows nothing", measurementCaption());
+    EXPECT_EQ(-1, access("opt-geometry-12.png", F_OK));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(Startup, ConsoleMessagesAndExitStatus) {
         {"path that does not exist", {"zarvex", missing}, cannotOpen(missing, "No such file or directory")},
         {"a device", {"zarvex", "/dev/null"}, cannotOpen("/dev/null", "not a regular file or pipe")},
         {"below a file", {"zarvex", noKind + "/x.log"}, cannotOpen(noKind + "/x.log", "Not a directory")},
-        {"directory", {"zarvex", directory}, incorrectType},
+        {"directory", {"zarvex", directory}, cannotOpen(directory, "Is a directory")},
         {"file of no kind", {"zarvex", noKind}, incorrectType},
         {"empty file", {"zarvex", emptyFile}, incorrectType},
         {"Priroda marker without coordinates", {"zarvex", prirodaOnly}, noCoordinates},

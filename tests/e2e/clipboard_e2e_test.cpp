@@ -86,7 +86,8 @@ TEST(Clipboard, CtrlCPutsTheShownGeometryOnTheClipboardAndItOutlivesTheWindow) {
 
         // s: the same text in a file of the picture's name, the name on standard output
         ASSERT_TRUE(s.pressKeys({"s"}));
-        const std::string base = c.text.empty() ? "benzene.gaussian.log" : c.file;
+        // the file's name without its last extension
+        const std::string base = c.text.empty() ? "benzene.gaussian" : "grid";
         const std::string saved = s.directory + "/" + base + "-geometry-" + (c.text.empty() ? "3" : "1") + ".xyz";
         for (int i = 0; i < 100 && slurp(saved).size() < expected.out.size(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

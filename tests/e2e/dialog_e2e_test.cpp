@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,10 +154,12 @@ struct Refusal {
 
 std::vector<Refusal> refusals(Session& s) {
     std::string plain = writeFile(s.directory + "/notes.log", "nothing of any kind here\n");
+    // a named file's message is headed by its name: one line more than standard error's
     return {
-        {"file of no kind", {plain}, incorrectType, 2},
+        {"file of no kind", {plain}, incorrectType, 3},
         {"no such file", {s.directory + "/gone.log"},
-         "Can't find cartesian coordinates.\nzarvex: " + s.directory + "/gone.log: No such file or directory\n", 2},
+         "Can't find cartesian coordinates.\nzarvex: " + s.directory + "/gone.log: No such file or directory\n", 3},
+        {"a folder", {s.directory}, "Can't find cartesian coordinates.\nzarvex: " + s.directory + ": Is a directory\n", 3},
         {"no file at all", {}, std::string("Usage: ") + ZARVEX_BINARY + " <inputfile> \n", 1},
     };
 }
@@ -266,6 +269,65 @@ TEST(DesktopDialog, PressOnOkReleasedElsewhereKeepsIt) {
     EXPECT_EQ(-1, run.waitForExit(0.5));
     ASSERT_TRUE(s.xdotool({"click", "1"}));
     EXPECT_EQ(1, run.waitForExit(5));
+}
+
+// The message is headed by the file's name: a long one widens the window past
+// every line of the refusal, and its first band of text is as wide.
+TEST(DesktopDialog, NamesTheFile) {
+    Session s;
+    REQUIRE_XVFB(s);
+    const std::string name = std::string(95, 'n') + ".log";  // the window stays within the 1024-pixel screen
+    std::string plain = writeFile(s.directory + "/" + name, "nothing\n");
+    ViewerRun run;
+    start(run, s, {"--from-desktop", plain});
+    s.window = shownWindow(s.display, "Zarvex", 15);
+    ASSERT_NE(0u, s.window) << s.output();
+    Picture p = dialogPicture(s);
+    EXPECT_GT(p.width, 800) << "wider than the list of the supported types";
+    // the first band's ink reaches far to the right: the name, not "Incorrect file type."
+    int firstInk = -1;
+    for (int y = 0; y < p.height && firstInk < 0; ++y)
+        for (int x = 0; x < p.width && firstInk < 0; ++x)
+            if (isInk(p.at(x, y))) firstInk = y;
+    ASSERT_GE(firstInk, 0);
+    int rightmost = 0;
+    for (int y = firstInk; y < firstInk + 12; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (isInk(p.at(x, y)) && x > rightmost) rightmost = x;
+    EXPECT_GT(rightmost, p.width - 40);
+    EXPECT_EQ(banner + incorrectType, s.output()) << "standard error is as without the option";
+    ASSERT_TRUE(pointAtOk(s));
+    ASSERT_TRUE(s.xdotool({"click", "1"}));
+    EXPECT_EQ(1, run.waitForExit(5));
+}
+
+// Started from the desktop, whose working folder is anyone's, a picture goes
+// beside the file it shows, and its whole path is said.
+TEST(DesktopDialog, APictureOfADesktopStartGoesBesideTheFile) {
+    Session s;
+    REQUIRE_XVFB(s);
+    const std::string runs = s.directory + "/runs";
+    ASSERT_EQ(0, mkdir(runs.c_str(), 0700));
+    const std::string input = runs + "/benzene.log";
+    ASSERT_EQ(0, symlink((std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log").c_str(), input.c_str()));
+    ViewerRun run;
+    start(run, s, {"--from-desktop", input});
+    s.window = shownWindow(s.display, "Zarvex 0.2.3 beta", 15);
+    ASSERT_NE(0u, s.window) << s.output();
+    firstFrame(s, [](const Picture& p) { return litPixels(p) > 1000; });
+    ASSERT_TRUE(pointAt(s, 300, 300));
+    ASSERT_TRUE(s.xdotool({"key", "p"}));
+    const std::string saved = runs + "/benzene-geometry-3.png";
+    const Clock::time_point begin = Clock::now();
+    while (s.output().find(saved + "\n") == std::string::npos &&
+           std::chrono::duration<double>(Clock::now() - begin).count() < 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(std::string::npos, s.output().find(saved + "\n")) << s.output();
+    Picture picture;
+    EXPECT_TRUE(readPng(saved, &picture));
+    EXPECT_EQ(1200, picture.width);
+    ASSERT_TRUE(s.xdotool({"key", "Escape"}));
+    EXPECT_EQ(0, run.waitForExit(5));
 }
 
 // Scripts and tests that set DISPLAY meet no dialog: without the option a refusal ends the run at once.

@@ -1,20 +1,15 @@
-// Labels, picking and pictures in the real window under Xvfb: l shows the
-// labels, two clicks the distance, p a PNG equal to the window's pixels.
+// Labels and picking in the real window under Xvfb: l shows the labels, two
+// clicks the distance.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <zlib.h>
 
-#include <sys/stat.h>
-
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <climits>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,15 +40,6 @@ int captionEnd(const Picture& p) {
         for (int x = 0; x < 400; ++x)
             if (isWhite(p.at(x, y)) && x > end) end = x;
     return end;
-}
-
-bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
-    const auto begin = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - begin < std::chrono::duration<double>(seconds)) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
 }
 
 TEST(Labels, LShowsSymbolsNumberedNamesAndTheSelectedBesideTheSpheresThenNone) {
@@ -198,58 +184,6 @@ TEST(Picking, TheSelectionStaysThroughTheGeometriesAndShowsTheirValues) {
 
     ASSERT_TRUE(s.pressKeys({"End"}));
     EXPECT_EQ(captionBand(last), captionBand(s.changedPicture(first)));
-}
-
-TEST(Pictures, PWritesThePicturesPixelsAndSaysWhere) {
-    Session s;
-    REQUIRE_XVFB(s);
-    ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)), s.directory)) << s.output();
-    // labels and a selection: the overlays are part of the picture
-    const Picture plain = s.settledPicture();
-    ASSERT_TRUE(s.pressKeys({"l", "l"}));
-    const Picture labelled = s.changedPicture(plain);
-    ASSERT_TRUE(s.clickAt(hydrogenX, centre));
-    const Picture shown = s.changedPicture(labelled);
-    ASSERT_NE(-1, captionEnd(shown));
-
-    ASSERT_TRUE(s.pressKeys({"p"}));
-    const std::string file = s.directory + "/water.log-geometry-1.png";
-    ASSERT_TRUE(waitFor([&] { return s.output().find("water.log-geometry-1.png\n") != std::string::npos; }))
-        << s.output();
-    Picture saved;
-    ASSERT_TRUE(readPng(file, &saved));
-    ASSERT_EQ(shown.width, saved.width);
-    ASSERT_EQ(shown.height, saved.height);
-    EXPECT_EQ(0.0, differingShare(shown, saved, 0)) << "the file holds the window's pixels exactly";
-
-    // the measurement line names the file for a while, then shows the selection again
-    const Picture noticed = s.changedPicture(shown);
-    EXPECT_GT(captionEnd(noticed), captionEnd(shown) + 50);
-    EXPECT_EQ(0.0, differingShare(shown, s.changedPicture(noticed, 8.0), 0));
-
-    ASSERT_TRUE(s.pressKeys({"p"}));
-    EXPECT_TRUE(waitFor([&] { return s.output().find("water.log-geometry-1-2.png\n") != std::string::npos; }))
-        << s.output();
-    EXPECT_EQ(0, access((s.directory + "/water.log-geometry-1-2.png").c_str(), F_OK));
-}
-
-TEST(Pictures, ADirectoryThatCannotBeWrittenGetsItsMessage) {
-    Session s;
-    REQUIRE_XVFB(s);
-    // gone once the viewer runs in it: nothing can be created there, whoever runs the test
-    const std::string gone = s.directory + "/gone";
-    ASSERT_EQ(0, mkdir(gone.c_str(), 0700));
-    ASSERT_TRUE(s.start(writeFile(s.directory + "/water.log", gaussianText(linearWater)), gone)) << s.output();
-    ASSERT_EQ(0, rmdir(gone.c_str()));
-    const Picture before = s.settledPicture();
-
-    ASSERT_TRUE(s.pressKeys({"p"}));
-    EXPECT_TRUE(waitFor([&] {
-        return s.output().find("zarvex: can't save the picture water.log-geometry-1.png: No such file or directory\n") !=
-               std::string::npos;
-    })) << s.output();
-    EXPECT_EQ(0.0, differingShare(before, s.settledPicture(), 0)) << "nothing else changes";
-    EXPECT_EQ(-1, s.waitForExit(0)) << "and the viewer goes on";
 }
 
 }  // namespace

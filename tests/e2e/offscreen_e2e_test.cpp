@@ -216,7 +216,8 @@ TEST(OffscreenPicture, RefusalsSayWhyAndLeaveNoFile) {
           << rule << rule;
     }
     mkdir((dir + "/locked").c_str(), 0555);
-    const std::string usage = "Usage: zarvex-png [--size WxH] [--geometry K] [--labels] OUT.png FILE\n";
+    const std::string usage =
+        "Usage: zarvex-png [--size WxH] [--geometry K] [--labels] OUT.png FILE | --view STATE OUT.png\n";
     const std::string supported =
         "Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda, ORCA, NWChem, Q-Chem, Psi4, Molpro, XYZ\n";
     struct Case {
@@ -250,6 +251,12 @@ TEST(OffscreenPicture, RefusalsSayWhyAndLeaveNoFile) {
         {"no such directory", {"absent/out.png", benzene}, 1,
          "zarvex: absent/out.png: No such file or directory\n", "absent/out.png"},
         {"a directory", {"locked", benzene}, 1, "zarvex: locked: Is a directory\n", nullptr},
+        {"a view and a file", {"--view", "notes.txt", "out.png", benzene}, 2,
+         "zarvex: --view takes OUT.png alone\n" + usage, "out.png"},
+        {"a view that is not one", {"--view", "notes.txt", "out.png"}, 1,
+         "zarvex: notes.txt: not a view of the window\n", "out.png"},
+        {"a view that is not there", {"--view", "missing.view", "out.png"}, 1,
+         "zarvex: missing.view: not a view of the window\n", "out.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -245,6 +245,12 @@ TEST_F(MimeTypes, NamesDoNotDecide) {
         {"GAMESS example in bohr", examples + "ammonia.gamess-bohr.out", "chemical/x-gamess-output"},
         {"Priroda example", examples + "ethylene.priroda.out", "application/x-zarvex-priroda-output"},
         {"Gaussian output without a name", writeFixture(gaussian, "job"), "chemical/x-gaussian-log"},
+        {"Gaussian on Windows, its first link's line first",
+         writeFixture(" Entering Link 1 = C:\\G09W\\l1.exe PID=      2044.\n\n Copyright (c) 1988,1990 Gaussian, Inc.\n" +
+                          gaussian.substr(gaussian.find('\n') + 1),
+                      "job.out"),
+         "chemical/x-gaussian-log"},
+        {"a link's line not at the start", writeFixture("notes\n Entering Link 1 = l1.exe\n", "notes.log"), nullptr},
         {"a plain log", writeFixture("started\nstopped\n", "service.log"), nullptr},
         {"plain text named .out", writeFixture("a note\n", "notes.out"), nullptr},
         {"empty file", writeFixture("", "empty.log"), nullptr},

@@ -127,8 +127,13 @@ void glDeleteLists(GLuint list, GLsizei range) { recordCall("glDeleteLists", {do
 extern "C" {
 void glColor3fv(const GLfloat* c) { recordCall("glColor3fv", {c[0], c[1], c[2]}); }
 void glRasterPos3d(GLdouble x, GLdouble y, GLdouble z) { recordCall("glRasterPos3d", {x, y, z}); }
-void glBitmap(GLsizei w, GLsizei h, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove, const GLubyte*) {
-    recordCall("glBitmap", {double(w), double(h), xorig, yorig, xmove, ymove});
+// A glyph's bytes (rows packed byte by byte, up to 32 rows) are kept after the
+// six scalars; a window's bitmap is too big to keep.
+void glBitmap(GLsizei w, GLsizei h, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove, const GLubyte* bitmap) {
+    std::vector<double> args = {double(w), double(h), xorig, yorig, xmove, ymove};
+    if (bitmap && h <= 32)
+        for (int i = 0; i < h * ((w + 7) / 8); ++i) args.push_back(bitmap[i]);
+    recordCall("glBitmap", args);
 }
 void glLineWidth(GLfloat width) { recordCall("glLineWidth", {width}); }
 void glLineStipple(GLint factor, GLushort pattern) { recordCall("glLineStipple", {double(factor), double(pattern)}); }

@@ -23,6 +23,8 @@ void (*passiveMotionCallback)(int, int) = nullptr;
 int glutModifierState = 0;  // what glutGetModifiers answers
 void (*timerCallback)(int) = nullptr;  // the last one-shot timer armed, for a test to fire
 int timerValue = 0;
+void (*lastTimerCallback)(int) = nullptr;
+int lastTimerValue = 0;
 
 extern "C" {
 void glutPostRedisplay() { recordCall("glutPostRedisplay", {}); }
@@ -78,6 +80,8 @@ void glutTimerFunc(unsigned int milliseconds, void (*f)(int), int value) {
     recordCall("glutTimerFunc", {double(milliseconds)});
     timerCallback = f;
     timerValue = value;
+    lastTimerCallback = f;
+    lastTimerValue = value;
 }
 int glutGetModifiers() { return glutModifierState; }
 void glutMainLoop() { recordCall("glutMainLoop", {}); }

@@ -13,6 +13,8 @@ struct RecordedCall {
 
 extern std::vector<RecordedCall> recordedCalls;
 extern bool failNewQuadric;  // gluNewQuadric answers null while set
+extern void (*lastTimerCallback)(int);  // what the GLUT double's last glutTimerFunc was given
+extern int lastTimerValue;
 
 void clearRecordedCalls();
 void recordCall(const char* name, std::initializer_list<double> args);
