@@ -155,7 +155,7 @@ std::vector<std::string> pictureRendererArguments(const CommandLine& line) {
 // The refusals of the window's start-up, in its words.
 static int refuseUnknownKind() {
     std::fputs(incorrectFileTypeText, stderr);
-    std::fputs(supportedTypesText, stderr);
+    std::fputs(supportedTypesText(), stderr);
     return 1;
 }
 static int refuseNoCoordinates(const char* path) {

@@ -66,7 +66,7 @@ int runViewer(int argc, char** argv) {
     const char* path = argv[1];
     if (detectFileType(path) == fileTypeNone) {
         reportRefusal("%s", incorrectFileTypeText);
-        reportRefusal("%s", supportedTypesText);
+        reportRefusal("%s", supportedTypesText());
         return refused(argc, argv);
     }
     // A path the system can open always fits; a longer one is never cut into

@@ -10,8 +10,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "input/energies.h"
 #include "input/fileread.h"
 #include "input/filetype.h"
+#include "input/kinds.h"
 #include "input/markers.h"
 #include "input/pieces.h"
 #include "input/programs.h"
@@ -447,78 +449,201 @@ static void convertPrirodaRow(const char* row, double, Atom* atom) {
 }
 
 
-// One kind of file: how its blocks are found and ended, and how a row becomes an atom.
-struct ReaderKind {
-    int fileType;
-    int bufferSize;  // bytes of the read buffer
-    bool wholeLines; // a longer line is one row (its text what the buffer takes of it), else several
-    const char* anchor;
-    struct {
-        const char* text;
-        int skippedPieces;
-        double scale;  // Å per unit of the block's values
-        void (*convert)(const char* row, double scale, Atom* atom);  // the block's rows, when not the kind's
-        bool (*endsBlock)(const char* text, int length);              // the block's end, when not the kind's
-        bool (*isRow)(const char* text, int length) = nullptr;        // the block's complete row, when not the kind's
-    } headers[maxHeaderTexts];
-    int headerCount;
-    bool (*endsBlock)(const char* text, int length);
-    long (*findEnd)(const PieceSource* source, long from);
-    void (*convert)(const char* row, double scale, Atom* atom);
-    bool titled;        // the geometries to step through share the title above their header
-    bool headerGroups;  // the geometries to step through share the header text, their unit
-    bool (*skipsPiece)(const char* text, int length);  // optional pieces before the rows
-    bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, BlockSink sink, GapSink gap);  // own block scan
-    bool endIsNoRow;  // a block ends at a line that is no row, which a row still being written may look like
-    // Whether every field of the row format converts, for a kind whose blocks
-    // also end at a line that is no complete row; nullptr where the end test says it.
-    bool (*isRow)(const char* text, int length);
-};
-
-static const ReaderKind readerKinds[] = {
-//   kind              buffer          whole  anchor                header texts: text, skipped pieces, scale
-    {fileTypeYrma,     yrmaBuffer,     false, yrmaHeaderAnchor,     {{yrmaHeaders[0] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr},
-                                                              {yrmaHeaders[1] + yrmaHeaderPrefix, yrmaSkipped, 1.0, nullptr, nullptr}}, 2,
-     endsYrmaBlock,     findEndOrNoRow<endsYrmaBlock, isYrmaRow, yrmaFields, false>,         convertYrmaRow,     false, false, nullptr, nullptr, false, isYrmaRow},
-    {fileTypeGaussian, gaussianBuffer, false, gaussianHeaderAnchor, {{gaussianLayouts[0].header, gaussianSkipped, 1.0, nullptr, nullptr},
-                                                              {gaussianLayouts[1].header, gaussianSkipped, 1.0, nullptr, nullptr},
-                                                              {gaussianLayouts[2].header, gaussianSkipped, 1.0, convertOldGaussianRow, endsOldGaussianBlock, isOldGaussianRow}}, 3,
-     endsGaussianBlock, findEndOrNoRow<endsGaussianBlock, isGaussianRow, gaussianFields, false>, convertGaussianRow, true,  false, nullptr, nullptr, false, isGaussianRow},
-    {fileTypeGamess,   gamessBuffer,   false, gamessHeaderAnchor,   {{gamessUnits[0].header, gamessUnits[0].skippedPieces, gamessUnits[0].scale, nullptr, nullptr},
-                                                              {gamessUnits[1].header, gamessUnits[1].skippedPieces, gamessUnits[1].scale, nullptr, nullptr}}, 2,
-     endsGamessBlock,   findEndOrNoRow<endsGamessBlock, isGamessRow, gamessFields, true>,     convertGamessRow,   false, true,  nullptr, nullptr, true,  isGamessRow},
-    {fileTypePriroda,  prirodaBuffer,  false, prirodaHeader,        {{prirodaHeader, 0, 1.0, nullptr, nullptr}}, 1,
-     endsPrirodaBlock,  findEndOrNoRow<endsPrirodaBlock, isPrirodaRow, prirodaFields, true>,   convertPrirodaRow,  false, false, nullptr, nullptr, false, isPrirodaRow},
-    // Today's programs: a row that cannot be read ends the block.
-    {fileTypeOrca,     orcaBuffer,     true,  orcaHeader,           {{orcaHeader, 1, 1.0, nullptr, nullptr}}, 1,
-     endsOrcaBlock,     findOrcaEnd,         convertSymbolRow,   false, false, nullptr, nullptr, true,  nullptr},
-    {fileTypeNwchem,   programBuffer,  true,  nwchemAnchor,         {{nwchemHeader, 3, 1.0, convertChargeRow, nullptr},
-                                                              {nwchemGradientHeader, 1, bohrInAngstrom, convertLabelRow, nullptr}}, 2,
-     endsNwchemBlock,   findNwchemEnd,         convertChargeRow,   false, true,  nullptr, nullptr, true,  nullptr},
-    {fileTypeQchem,    programBuffer,  true,  qchemAnchor,          {{qchemHeader, 2, 1.0, nullptr, nullptr}, {qchemOptimiserHeader, 1, 1.0, nullptr, nullptr}}, 2,
-     endsNumberedBlock, findNumberedEnd,         convertNumberedRow, false, true,  nullptr, nullptr, true,  nullptr},
-    {fileTypePsi4,     programBuffer,  true,  psi4Anchor,           {{psi4OptkingHeader, 0, 1.0, nullptr, nullptr}, {psi4Header, 1, 1.0, nullptr, nullptr},
-                                                              {psi4BohrHeader, 1, bohrInAngstrom, nullptr, nullptr}}, 3,
-     endsSymbolBlock,   findSymbolEnd,         convertSymbolRow,   false, true, skipsPsi4Piece, nullptr, true,  nullptr},
-    {fileTypeMolpro,   programBuffer,  true,  molproAnchor,         {{molproHeader, 3, bohrInAngstrom, convertChargeRow, nullptr},
-                                                              {molproXyzHeader, 3, 1.0, convertSymbolRow, nullptr}}, 2,
-     endsMolproBlock,   findMolproEnd,         convertChargeRow,   false, true,  nullptr, nullptr, true,  nullptr},
-    {fileTypeXyz,      xyzBuffer,      true,  "",                   {{"", 0, 1.0, nullptr, nullptr}}, 1,
-     endsXyzFrame,      nullptr,         convertSymbolRow,   false, false, nullptr, scanXyzFrames, false, nullptr},
-};
-static_assert(sizeof readerKinds / sizeof readerKinds[0] == 10, "one row per kind");
+// The table's rows of these kinds.
 static_assert(yrmaHeaderCount == 2 && gaussianLayoutCount == 3 && gamessUnitCount == 2,
               "the kinds' rows list every header text of the marker tables");
 
-static const ReaderKind* kindOf(int fileType) {
-    for (const ReaderKind& kind : readerKinds) {
-        if (kind.fileType == fileType) return &kind;
+Kind yrmaKind() {
+    Kind k;
+    k.fileType = fileTypeYrma;
+    k.name = "YRMA";
+    k.bufferSize = yrmaBuffer;
+    k.anchor = yrmaHeaderAnchor;
+    for (int i = 0; i < yrmaHeaderCount; ++i) {
+        k.headers[i].text = yrmaHeaders[i] + yrmaHeaderPrefix;
+        k.headers[i].skippedPieces = yrmaSkipped;
     }
-    return nullptr;
+    k.headerCount = yrmaHeaderCount;
+    k.endsBlock = endsYrmaBlock;
+    k.findEnd = findEndOrNoRow<endsYrmaBlock, isYrmaRow, yrmaFields, false>;
+    k.convert = convertYrmaRow;
+    k.isRow = isYrmaRow;
+    return k;
+}
+
+Kind gaussianKind() {
+    Kind k;
+    k.fileType = fileTypeGaussian;
+    k.name = "Gaussian";
+    k.bufferSize = gaussianBuffer;
+    k.anchor = gaussianHeaderAnchor;
+    for (int i = 0; i < gaussianLayoutCount; ++i) {
+        k.headers[i].text = gaussianLayouts[i].header;
+        k.headers[i].skippedPieces = gaussianSkipped;
+    }
+    // Gaussian 92 and 94: no type column, and a shorter rule.
+    k.headers[2].convert = convertOldGaussianRow;
+    k.headers[2].endsBlock = endsOldGaussianBlock;
+    k.headers[2].isRow = isOldGaussianRow;
+    k.headerCount = gaussianLayoutCount;
+    k.endsBlock = endsGaussianBlock;
+    k.findEnd = findEndOrNoRow<endsGaussianBlock, isGaussianRow, gaussianFields, false>;
+    k.convert = convertGaussianRow;
+    k.titled = true;
+    k.isRow = isGaussianRow;
+    k.energies = energyKindOf(fileTypeGaussian);
+    return k;
+}
+
+Kind gamessKind() {
+    Kind k;
+    k.fileType = fileTypeGamess;
+    k.name = "(PC) GAMESS";
+    k.bufferSize = gamessBuffer;
+    k.anchor = gamessHeaderAnchor;
+    for (int i = 0; i < gamessUnitCount; ++i) {
+        k.headers[i].text = gamessUnits[i].header;
+        k.headers[i].skippedPieces = gamessUnits[i].skippedPieces;
+        k.headers[i].scale = gamessUnits[i].scale;
+    }
+    k.headerCount = gamessUnitCount;
+    k.endsBlock = endsGamessBlock;
+    k.findEnd = findEndOrNoRow<endsGamessBlock, isGamessRow, gamessFields, true>;
+    k.convert = convertGamessRow;
+    k.headerGroups = true;
+    k.endIsNoRow = true;
+    k.isRow = isGamessRow;
+    k.energies = energyKindOf(fileTypeGamess);
+    return k;
+}
+
+Kind prirodaKind() {
+    Kind k;
+    k.fileType = fileTypePriroda;
+    k.name = "Priroda";
+    k.bufferSize = prirodaBuffer;
+    k.anchor = prirodaHeader;
+    k.headers[0].text = prirodaHeader;
+    k.headerCount = 1;
+    k.endsBlock = endsPrirodaBlock;
+    k.findEnd = findEndOrNoRow<endsPrirodaBlock, isPrirodaRow, prirodaFields, true>;
+    k.convert = convertPrirodaRow;
+    k.isRow = isPrirodaRow;
+    k.energies = energyKindOf(fileTypePriroda);
+    return k;
+}
+
+Kind orcaKind() {
+    Kind k;
+    k.fileType = fileTypeOrca;
+    k.name = "ORCA";
+    k.bufferSize = orcaBuffer;
+    k.wholeLines = true;
+    k.anchor = orcaHeader;
+    k.headers[0] = {orcaHeader, 1};
+    k.headerCount = 1;
+    k.endsBlock = endsOrcaBlock;
+    k.findEnd = findOrcaEnd;
+    k.convert = convertSymbolRow;
+    k.endIsNoRow = true;
+    k.energies = energyKindOf(fileTypeOrca);
+    return k;
+}
+
+Kind nwchemKind() {
+    Kind k;
+    k.fileType = fileTypeNwchem;
+    k.name = "NWChem";
+    k.bufferSize = programBuffer;
+    k.wholeLines = true;
+    k.anchor = nwchemAnchor;
+    k.headers[0] = {nwchemHeader, 3, 1.0, convertChargeRow};
+    k.headers[1] = {nwchemGradientHeader, 1, bohrInAngstrom, convertLabelRow};
+    k.headerCount = 2;
+    k.endsBlock = endsNwchemBlock;
+    k.findEnd = findNwchemEnd;
+    k.convert = convertChargeRow;
+    k.headerGroups = true;
+    k.endIsNoRow = true;
+    k.energies = energyKindOf(fileTypeNwchem);
+    return k;
+}
+
+Kind qchemKind() {
+    Kind k;
+    k.fileType = fileTypeQchem;
+    k.name = "Q-Chem";
+    k.bufferSize = programBuffer;
+    k.wholeLines = true;
+    k.anchor = qchemAnchor;
+    k.headers[0] = {qchemHeader, 2};
+    k.headers[1] = {qchemOptimiserHeader, 1};
+    k.headerCount = 2;
+    k.endsBlock = endsNumberedBlock;
+    k.findEnd = findNumberedEnd;
+    k.convert = convertNumberedRow;
+    k.headerGroups = true;
+    k.endIsNoRow = true;
+    k.energies = energyKindOf(fileTypeQchem);
+    return k;
+}
+
+Kind psi4Kind() {
+    Kind k;
+    k.fileType = fileTypePsi4;
+    k.name = "Psi4";
+    k.bufferSize = programBuffer;
+    k.wholeLines = true;
+    k.anchor = psi4Anchor;
+    k.headers[0] = {psi4OptkingHeader, 0};
+    k.headers[1] = {psi4Header, 1};
+    k.headers[2] = {psi4BohrHeader, 1, bohrInAngstrom};
+    k.headerCount = 3;
+    k.endsBlock = endsSymbolBlock;
+    k.findEnd = findSymbolEnd;
+    k.convert = convertSymbolRow;
+    k.headerGroups = true;
+    k.skipsPiece = skipsPsi4Piece;
+    k.endIsNoRow = true;
+    k.energies = energyKindOf(fileTypePsi4);
+    return k;
+}
+
+Kind molproKind() {
+    Kind k;
+    k.fileType = fileTypeMolpro;
+    k.name = "Molpro";
+    k.bufferSize = programBuffer;
+    k.wholeLines = true;
+    k.anchor = molproAnchor;
+    k.headers[0] = {molproHeader, 3, bohrInAngstrom, convertChargeRow};
+    k.headers[1] = {molproXyzHeader, 3, 1.0, convertSymbolRow};
+    k.headerCount = 2;
+    k.endsBlock = endsMolproBlock;
+    k.findEnd = findMolproEnd;
+    k.convert = convertChargeRow;
+    k.headerGroups = true;
+    k.endIsNoRow = true;
+    k.energies = energyKindOf(fileTypeMolpro);
+    return k;
+}
+
+Kind xyzKind() {
+    Kind k;
+    k.fileType = fileTypeXyz;
+    k.name = "XYZ";
+    k.bufferSize = xyzBuffer;
+    k.wholeLines = true;
+    k.headerCount = 1;
+    k.endsBlock = endsXyzFrame;
+    k.convert = convertSymbolRow;
+    k.scan = scanXyzFrames;
+    k.energies = energyKindOf(fileTypeXyz);
+    return k;
 }
 
 bool readerRules(int fileType, BlockRules* rules) {
-    const ReaderKind* kind = kindOf(fileType);
+    const Kind* kind = kindOf(fileType);
     if (!kind) return false;
     *rules = {};
     rules->bufferSize = kind->bufferSize;
@@ -559,7 +684,7 @@ static void cutRow(const char* rows, long rowBytes, long* at, int pieceLength, b
 }
 
 int convertRows(int fileType, int header, const char* rows, long rowBytes, long long rowCount, Atom* atoms, int most) {
-    const ReaderKind* kind = kindOf(fileType);
+    const Kind* kind = kindOf(fileType);
     if (!kind || header < 0 || header >= kind->headerCount) return 0;
     const int pieceLength = kind->bufferSize - 1;
     long at = 0;
@@ -629,7 +754,7 @@ static bool takeLastBlock(void* context, const Block& block) {
 }
 
 long long countRows(int fileType, const char* rows, long rowBytes) {
-    const ReaderKind* kind = kindOf(fileType);
+    const Kind* kind = kindOf(fileType);
     long used;
     return kind ? countPieces(rows, rowBytes, kind->bufferSize - 1, true, &used, kind->wholeLines) : 0;
 }

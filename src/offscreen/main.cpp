@@ -119,7 +119,7 @@ static int parseArguments(int argc, char** argv, PictureRequest* request) {
 static bool readFile(const char* path) {
     if (detectFileType(path) == fileTypeNone) {
         std::fputs(incorrectFileTypeText, stderr);
-        std::fputs(supportedTypesText, stderr);
+        std::fputs(supportedTypesText(), stderr);
         return false;
     }
     readCoordinates(path);
