@@ -11,7 +11,7 @@
 #include <string>
 
 #include "input/filetype.h"
-#include "input/programs.h"
+#include "input/rows.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 

@@ -10,65 +10,12 @@
 #endif
 
 #include "input/filetype.h"
-#include "input/programs.h"
+#include "input/kinds.h"
 
-// A kind that prints its energies in more ways, or a new kind, is one more row.
-static constexpr EnergyKind energyKinds[] = {
-//   kind               text                  number after   follows
-    {fileTypeGaussian, {{"EUMP2 =",           "",            "", false},          // MP2, where the run prints it
-                        {"SCF Done:  E(",     ") =",         "", false},          // HF and DFT
-                        {" Energy= ",         "",            "NIter=", false}},   // semi-empirical
-     3, energyAfter, {}, 0, nullptr},
-    {fileTypeGamess,   {{"FINAL ",            "ENERGY IS",   "", false},          // the SCF's final energy
-                        {"TOTAL ENERGY =",    "",            "", false}},         // the energy components' total
-     2, energyAfter, {}, 0, nullptr},
-    {fileTypePriroda,  {{"eng> E=",           "",            "", false}},         // the total energy
-     1, energyAfter, {}, 0, nullptr},
-    {fileTypeOrca,     {{"FINAL SINGLE POINT ENERGY", "",    "", false}},         // every method's total
-     1, energyAfter, {}, 0, nullptr},
-    // The Angstrom table of an optimisation step comes before its energy, and
-    // the line search after it prints the energies of trial geometries that
-    // are never printed; the gradient table (all of a dynamics run's geometries)
-    // comes after the energy of its geometry.
-    {fileTypeNwchem,   {{"Total MP2 energy",  "",            "", false},          // MP2
-                        {"Total DFT energy =", "",           "", false},          // DFT
-                        {"Total SCF energy =", "",           "", false}},         // HF
-     3, energyFirstAfter, {{nwchemGradientHeader, energyBefore}}, 1, nullptr},
-    // The optimiser's table of a step comes after the energy of that step's standard orientation.
-    {fileTypeQchem,    {{"MP2         total energy =", "",   "au", false},        // MP2
-                        {"Total energy in the final basis set =", "", "", false}, // HF and DFT
-                        {"Total energy =",    "",            "", false}},         // Q-Chem 7
-     3, energyAfter, {{qchemOptimiserHeader, energyBefore}}, 1, nullptr},
-    {fileTypePsi4,     {{"* MP2 total energy", "=",          "", false},          // MP2
-                        {"Total Energy =",    "",            "", false}},         // HF and DFT
-     2, energyAfter, {}, 0, nullptr},
-    // Molpro prints "ENERGY" or "Energy" after the state, by version.
-    {fileTypeMolpro,   {{"!CCSD(T) total energy", "",        "", false},          // CCSD(T)
-                        {"!MP2 STATE",        "ENERGY",      "", true},    // MP2
-                        {"!RKS STATE",        "ENERGY",      "", true},    // DFT
-                        {"!RHF STATE",        "ENERGY",      "", true}},   // HF
-     4, energyAfter, {}, 0, nullptr},
-    // The comment line above a frame's rows.
-    {fileTypeXyz,      {},                                                        // a form of its own
-     0, energyBefore, {}, 0, xyzCommentEnergy},
-};
-static const int energyKindCount = sizeof energyKinds / sizeof energyKinds[0];
-
-constexpr bool everyTextHoldsAPair() {
-    for (const EnergyKind& kind : energyKinds) {
-        for (int t = 0; t < kind.count; ++t) {
-            if (!kind.texts[t].text[0] || !kind.texts[t].text[1]) return false;
-        }
-    }
-    return true;
-}
-static_assert(everyTextHoldsAPair(), "each text is found through a pair of its bytes");
-
+// The kind's lines are in its record of the kinds table.
 const EnergyKind* energyKindOf(int fileType) {
-    for (int i = 0; i < energyKindCount; ++i) {
-        if (energyKinds[i].fileType == fileType) return &energyKinds[i];
-    }
-    return nullptr;
+    const Kind* kind = kindOf(fileType);
+    return kind && kind->energies.fileType != fileTypeNone ? &kind->energies : nullptr;
 }
 
 bool kindHasEnergies(int fileType) { return energyKindOf(fileType) != nullptr; }
@@ -228,17 +175,20 @@ static EnergyPlan planOf(const EnergyKind& kind) {
 }
 
 struct EnergyPlans {
-    EnergyPlan plans[sizeof energyKinds / sizeof energyKinds[0]];
+    EnergyPlan plans[kindCount + 1];  // per FileType code
 };
 
 // Made once, on first use, for every kind (the readings of several threads share them).
 static const EnergyPlan* planFor(const EnergyKind* kind) {
     static const EnergyPlans all = [] {
         EnergyPlans made;
-        for (int i = 0; i < energyKindCount; ++i) made.plans[i] = planOf(energyKinds[i]);
+        for (int fileType = 1; fileType <= kindCount; ++fileType) {
+            const EnergyKind* energies = energyKindOf(fileType);
+            if (energies) made.plans[fileType] = planOf(*energies);
+        }
         return made;
     }();
-    return &all.plans[kind - energyKinds];
+    return &all.plans[kind->fileType];
 }
 
 namespace {

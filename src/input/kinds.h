@@ -42,8 +42,18 @@ struct Kind {
     // Whether every field of the row format converts, for a kind whose blocks
     // also end at a line that is no complete row; nullptr where the end test says it.
     PieceTest isRow = nullptr;
-    const EnergyKind* energies = nullptr;  // nullptr: its energies are not looked for
+    EnergyKind energies = {};  // fileType fileTypeNone: its energies are not looked for
 };
+
+// The kind's energy lines, in order of precedence, on one side of its blocks.
+template <int count>
+void setEnergies(Kind* kind, const EnergyText (&texts)[count], EnergySide side) {
+    static_assert(count <= maxEnergyTexts, "every energy text of a kind fits its record");
+    kind->energies.fileType = kind->fileType;
+    for (int i = 0; i < count; ++i) kind->energies.texts[i] = texts[i];
+    kind->energies.count = count;
+    kind->energies.side = side;
+}
 
 // The table's rows, one per kind, each in its kind's file.
 Kind yrmaKind();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "input/pieces.h"
-#include "input/programs.h"
+#include "input/markers.h"
 
 constexpr int maxLaterMarkers = 24;
 

@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "input/programs.h"
-
-static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+#include "input/rows.h"
 
 bool isXyzCountLine(const char* text, int length, long long* count) {
     int at = 0;

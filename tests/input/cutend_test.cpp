@@ -11,7 +11,7 @@
 #include "input/index.h"
 #include "input/parallelindex.h"
 #include "input/pieces.h"
-#include "input/programs.h"
+#include "input/rows.h"
 #include "input/readers.h"
 #include "input/reading.h"
 #include "support/support.h"

@@ -17,7 +17,7 @@
 #include "input/growth.h"
 #include "input/index.h"
 #include "input/pieces.h"
-#include "input/programs.h"
+#include "input/rows.h"
 #include "input/readers.h"
 #include "input/reading.h"
 #include "support/outputs.h"

@@ -20,7 +20,7 @@
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/pieces.h"
-#include "input/programs.h"
+#include "input/rows.h"
 #include "input/readers.h"
 #include "input/reading.h"
 #include "input/symbols.h"
