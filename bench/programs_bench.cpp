@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/rows.h"
 #include "input/readers.h"
 #include "model/molecule.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "input/backwards.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/parallelindex.h"
 #include "input/readers.h"

@@ -20,7 +20,7 @@
 #include "app/printable.h"
 #include "app/refusals.h"
 #include "app/xyzout.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "input/reading.h"

@@ -11,7 +11,7 @@
 #include "app/geometries.h"
 #include "app/platform.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/pipefeed.h"

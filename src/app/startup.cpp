@@ -10,7 +10,7 @@
 #include "app/printable.h"
 #include "app/refusals.h"
 #include "app/window.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/readers.h"
 #include "input/reading.h"
 #include "model/molecule.h"

@@ -20,7 +20,7 @@
 #include "app/pngfile.h"
 #include "app/printable.h"
 #include "app/refusals.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "model/molecule.h"

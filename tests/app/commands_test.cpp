@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "support/recorder.h"

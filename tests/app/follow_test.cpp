@@ -19,7 +19,7 @@
 #include "app/startup.h"
 #include "input/index.h"
 #include "input/pipefeed.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "support/gzip.h"

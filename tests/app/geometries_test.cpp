@@ -20,7 +20,7 @@
 
 #include "app/commands.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "model/molecule.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "input/fileread.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/reading.h"
 #include "support/support.h"
 

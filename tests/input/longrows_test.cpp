@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "input/backwards.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/growth.h"
 #include "input/index.h"
 #include "input/pieces.h"

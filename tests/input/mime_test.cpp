@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "support/support.h"
 #include "support/realdata.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "input/blocks.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/growth.h"
 #include "input/index.h"
 #include "input/pieces.h"

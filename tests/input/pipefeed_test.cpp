@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/readers.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "input/backwards.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/rows.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "input/blocks.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/pieces.h"
 #include "model/molecule.h"
 #include "support/chunks.h"

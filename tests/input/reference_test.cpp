@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "input/backwards.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "model/molecule.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "support/realdata.h"

@@ -1,5 +1,5 @@
 // Detection: markers, combinations, priority, early stop, 99-character pieces.
-#include "input/filetype.h"
+#include "input/detect.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
