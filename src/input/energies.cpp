@@ -11,6 +11,7 @@
 
 #include "input/filetype.h"
 #include "input/kinds.h"
+#include "input/rows.h"
 
 // The kind's lines are in its record of the kinds table.
 const EnergyKind* energyKindOf(int fileType) {
@@ -61,7 +62,6 @@ bool readEnergyNumber(const char* text, long length, double* value) {
     return true;
 }
 
-static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 static bool isWordByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -81,7 +81,7 @@ bool xyzCommentEnergy(const char* line, long length, double* value) {
     while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
     // An "=" with no blank on either side is a key=value pair.
     for (long i = 1; i + 1 < length; ++i) {
-        if (line[i] == '=' && !isBlank(line[i - 1]) && !isBlank(line[i + 1])) return false;
+        if (line[i] == '=' && !isLineBlank(line[i - 1]) && !isLineBlank(line[i + 1])) return false;
     }
     static const char* const keywords[] = {"ENERGY", "E"};
     for (long at = 0; at < length; ++at) {
@@ -89,14 +89,14 @@ bool xyzCommentEnergy(const char* line, long length, double* value) {
             const long keywordLength = static_cast<long>(std::strlen(keyword));
             if (!wordAt(line, length, at, keyword, keywordLength)) continue;
             long number = at + keywordLength;
-            if (number >= length || !(isBlank(line[number]) || line[number] == ':' || line[number] == '=')) continue;
-            while (number < length && isBlank(line[number])) ++number;
+            if (number >= length || !(isLineBlank(line[number]) || line[number] == ':' || line[number] == '=')) continue;
+            while (number < length && isLineBlank(line[number])) ++number;
             if (number < length && (line[number] == ':' || line[number] == '=')) ++number;
             long end = number;
-            while (end < length && isBlank(line[end])) ++end;
+            while (end < length && isLineBlank(line[end])) ++end;
             while (end < length && isNumberByte(line[end])) ++end;
             // a number alone, not the start of a word such as "2nd"
-            if (end < length && !isBlank(line[end]) && line[end] != ',' && line[end] != ';') continue;
+            if (end < length && !isLineBlank(line[end]) && line[end] != ',' && line[end] != ';') continue;
             if (readEnergyNumber(line + number, end - number, value)) return true;
         }
     }

@@ -171,7 +171,7 @@ constexpr bool programHeadersHoldTheirAnchors() {
            holdsText(psi4BohrHeader, psi4Anchor) && holdsText(molproHeader, molproAnchor) &&
            holdsText(molproXyzHeader, molproAnchor);
 }
-static_assert(programHeadersHoldTheirAnchors(), "every header of today's programs holds its kind's anchor");
+static_assert(programHeadersHoldTheirAnchors(), "every program header holds its kind's anchor");
 // A Q-Chem optimiser header is no standard orientation, and the optimiser's
 // own Psi4 table no plain one: the reader tries the longer text first.
 static_assert(!holdsText(qchemHeader, qchemOptimiserHeader) && holdsText(psi4OptkingHeader, psi4Header),

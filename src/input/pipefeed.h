@@ -11,8 +11,8 @@
 
 // ms after the first complete block of a pipe whose writer lives that
 // start-up shows what has come rather than wait for the end of it, however
-// the writer writes meanwhile (400); detection names one of today's programs
-// on such a pipe as soon. Tests lower it.
+// the writer writes meanwhile (400); detection names ORCA, NWChem, Q-Chem,
+// Psi4 or Molpro on such a pipe as soon. Tests lower it.
 extern long pipeOpenDelay;
 
 // Start-up's reading of a pipe: the source (its cursor at the start) is

@@ -14,6 +14,8 @@
 // The shared tests are inline: every kind's end search runs them on each row.
 
 inline bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// A blank within one line, as a title or an energy line is trimmed: no line break.
+inline bool isLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // The first place from `at` on that is no blank; the runs of spaces between
 // columns sixteen bytes at a time.

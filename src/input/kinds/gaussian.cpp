@@ -10,16 +10,16 @@ static_assert(gaussianLayoutCount == 3 && gaussianLayoutCount <= maxHeaderTexts,
 constexpr int gaussianBuffer = 80;     // bytes of the read buffer
 constexpr int gaussianSkipped = 2;     // pieces after the header: column line, dashed rule
 constexpr int gaussianDashes = 69;     // a run this long ends a Gaussian block
-constexpr int oldGaussianDashes = 58;  // and one of Gaussian 92 and 94
-static_assert(oldGaussianDashes <= gaussianDashes, "the rule that ends a Gaussian 09 table ends a Gaussian 94 one too");
+constexpr int gaussian94Dashes = 58;  // and one of Gaussian 92 and 94
+static_assert(gaussian94Dashes <= gaussianDashes, "the rule that ends a Gaussian 98 to 16 table ends a Gaussian 94 one too");
 
 static bool endsGaussianBlock(const char* text, int length) { return holdsDashes(text, length, gaussianDashes); }
-// Gaussian 92 and 94 rule their tables with 58 dashes; every run that ends a later table holds them.
-static bool endsOldGaussianBlock(const char* text, int length) { return holdsDashes(text, length, oldGaussianDashes); }
+// Gaussian 92 and 94 rule their tables with 58 dashes; every run that ends a Gaussian 98 to 16 table holds them.
+static bool endsGaussian94Block(const char* text, int length) { return holdsDashes(text, length, gaussian94Dashes); }
 
 // The row formats' fields, as plainFields names them.
 constexpr char gaussianFields[] = "IIINNN";
-constexpr char oldGaussianFields[] = "IINNN";
+constexpr char gaussian94Fields[] = "IINNN";
 
 // Whether every field of the kind's row format converts: a piece that
 // starts a line and is no such row ends the block. Plain fields settle it
@@ -33,8 +33,8 @@ static bool isGaussianRow(const char* text, int length) {
     return std::sscanf(row, "  %ld  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &type, &x, &y, &z) == 6;
 }
 
-static bool isOldGaussianRow(const char* text, int length) {
-    if (plainFields(text, length, oldGaussianFields)) return true;
+static bool isGaussian94Row(const char* text, int length) {
+    if (plainFields(text, length, gaussian94Fields)) return true;
     char row[longestPieceBuffer];
     rowString(text, length, row);
     long centre, number;
@@ -59,7 +59,7 @@ static void convertGaussianRow(const char* row, double, Atom* atom) {
 }
 
 // Gaussian 92 and 94: centre, atomic number, x, y, z.
-static void convertOldGaussianRow(const char* row, double, Atom* atom) {
+static void convertGaussian94Row(const char* row, double, Atom* atom) {
     long centre, number = -1;
     *atom = {-1, 0.0, 0.0, 0.0};
     std::sscanf(row, "  %ld  %ld  %lf  %lf  %lf \n", &centre, &number, &atom->x, &atom->y, &atom->z);
@@ -86,9 +86,9 @@ Kind gaussianKind() {
         k.headers[i].skippedPieces = gaussianSkipped;
     }
     // Gaussian 92 and 94: no type column, and a shorter rule.
-    k.headers[2].convert = convertOldGaussianRow;
-    k.headers[2].endsBlock = endsOldGaussianBlock;
-    k.headers[2].isRow = isOldGaussianRow;
+    k.headers[2].convert = convertGaussian94Row;
+    k.headers[2].endsBlock = endsGaussian94Block;
+    k.headers[2].isRow = isGaussian94Row;
     k.headerCount = gaussianLayoutCount;
     k.endsBlock = endsGaussianBlock;
     k.findEnd = findEndOrNoRow<endsGaussianBlock, isGaussianRow, gaussianFields, false>;
