@@ -16,10 +16,10 @@
 #include <immintrin.h>
 #endif
 
+#include "input/kinds/xyz.h"
 #include "input/markers.h"
 #include "input/pieces.h"
 #include "input/pipefeed.h"
-#include "input/xyz.h"
 
 int currentFileType = 0;
 bool wideMarkerScan = true;

@@ -1,4 +1,4 @@
-// NWChem outputs: geometry tables in Ångström and gradient tables in bohr, rows of number, label, (charge,) x, y, z.
+// NWChem outputs: geometry tables in Ångström and gradient tables in bohr, rows of number, label, x, y, z (a charge before x in the geometry table).
 #include "input/kinds.h"
 #include "input/markers.h"
 #include "input/rows.h"
