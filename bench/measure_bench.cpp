@@ -23,7 +23,7 @@
 #include "app/geometries.h"
 #include "app/measurerun.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "model/molecule.h"

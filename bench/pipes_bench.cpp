@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/follow.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/pipefeed.h"

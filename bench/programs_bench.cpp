@@ -1,4 +1,4 @@
-// Today's programs' readers on large generated outputs, beside a memmem scan of the same bytes.
+// The readers of ORCA, NWChem, Q-Chem, Psi4, Molpro and XYZ on large generated outputs, beside a memmem scan of the same bytes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/coordinates.h"
-#include "input/filetype.h"
-#include "input/programs.h"
+#include "input/detect.h"
 #include "input/readers.h"
+#include "input/rows.h"
 #include "model/molecule.h"
 
 // Each reader reads its whole file forwards (as a pipe, a gzip file and the

@@ -22,7 +22,7 @@
 #include <initializer_list>
 
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "render/frame.h"
 #include "view/handlers.h"
 

@@ -13,7 +13,7 @@
 #include "app/coordinates.h"
 #include "fuzz/fuzz_support.h"
 #include "input/backwards.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/parallelindex.h"
 #include "input/pieces.h"

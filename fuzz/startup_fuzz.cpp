@@ -22,7 +22,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/output_mutator.h"
 #include "input/access.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/inflate.h"
 #include "input/pieces.h"

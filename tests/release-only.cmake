@@ -9,7 +9,7 @@ set(releaseOnlyTests
     Configure.MissingHeaderNamesItsPackage                      # CMake alone
     MimeTypes.NamesDoNotDecide                                  # xdg-mime and GIO alone
     MimeTypes.RealOutputsByContent                              # xdg-mime and GIO; its detection of every real
-                                                                # file: TodaysPrograms.EveryRealFileIsDetectedAsItsOwnProgram
+                                                                # file: Programs.EveryRealFileIsDetectedAsItsOwnProgram
     StartUp.AMillionAtomsShowWholeAndMoreAreCutWithTheWarning   # BigMolecule.TwentyThousandAtomsShowWholeWithoutAWarning,
                                                                 # ReadCoordinates.BlockBeyondTheTableKeepsItsFirstRowsAndCountsTheRest
     BuildGeometryIndex.MemoryRunningOutKeepsTheGeometriesListedSoFar  # a limit of address space, which the sanitizers'

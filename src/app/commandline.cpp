@@ -22,7 +22,7 @@
 #include "app/measurerun.h"
 #include "app/refusals.h"
 #include "app/xyzout.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "input/reading.h"
@@ -210,7 +210,7 @@ std::vector<std::string> pictureRendererArguments(const CommandLine& line) {
 // The refusals of the window's start-up, in its words.
 static int refuseUnknownKind() {
     std::fputs(incorrectFileTypeText, stderr);
-    std::fputs(supportedTypesText, stderr);
+    std::fputs(supportedTypesText(), stderr);
     return 1;
 }
 static int refuseNoCoordinates(const char* path) {

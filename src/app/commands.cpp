@@ -14,7 +14,7 @@
 #include "app/platform.h"
 #include "app/startup.h"
 #include "app/vibrationview.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/pipefeed.h"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/reading.h"
 #include "model/molecule.h"
 

@@ -19,7 +19,7 @@
 
 #include "app/geometries.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/growth.h"
 #include "input/index.h"
 #include "input/pipefeed.h"

@@ -11,7 +11,7 @@
 #include "app/coordinates.h"
 #include "app/follow.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/pipefeed.h"
 #include "input/readers.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "input/kinds.h"  // supportedTypesText, the line after incorrectFileTypeText
+
 constexpr const char* incorrectFileTypeText = "Incorrect file type.\n";
-constexpr const char* supportedTypesText =
-    "Supported types are: YRMA, Gaussian, (PC) GAMESS, Priroda, ORCA, NWChem, Q-Chem, Psi4, Molpro, XYZ\n";
 constexpr const char* noCoordinatesText = "Can't find cartesian coordinates.\n";
 
 // Why a path could not be opened at all, the line after noCoordinatesText:

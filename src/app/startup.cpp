@@ -14,7 +14,7 @@
 #include "app/printable.h"
 #include "app/refusals.h"
 #include "app/window.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/readers.h"
 #include "input/reading.h"
 #include "model/molecule.h"
@@ -79,7 +79,7 @@ int runViewer(int argc, char** argv) {
     }
     if (detectFileType(path) == fileTypeNone) {
         reportRefusal("%s", incorrectFileTypeText);
-        reportRefusal("%s", supportedTypesText);
+        reportRefusal("%s", supportedTypesText());
         return refused(argc, argv);
     }
     // A path the system can open always fits; a longer one is never cut into

@@ -9,7 +9,7 @@
 
 #include "app/geometries.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "model/animation.h"
 #include "model/molecule.h"
 #include "render/arrows.h"

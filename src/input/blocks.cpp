@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "input/rows.h"
 #include "model/molecule.h"
 
 long long blockRowLimit() { return maxAtoms; }
@@ -60,8 +61,6 @@ int headerInPiece(const BlockRules& rules, const char* piece, int length) {
     return -1;
 }
 
-static bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 // Whether the line holds a run of the dashes that rule a Gaussian table.
 static bool holdsRule(const char* line, long length) {
     constexpr int ruleDashes = 58;  // the shortest rule of a Gaussian table: Gaussian 92 and 94
@@ -96,7 +95,7 @@ static void findTitle(const PieceSource* source, long at, char* title) {
             ruled = true;
         } else {
             long last = end;
-            while (last > start && isBlankByte(bytes[last - 1])) --last;
+            while (last > start && isLineBlank(bytes[last - 1])) --last;
             if (last > start) {
                 long length = last - start;
                 if (length > blockTitleSize - 1) length = blockTitleSize - 1;

@@ -41,7 +41,7 @@ struct BlockRules {
     // It shows the lines between its blocks to `gap`, when given.
     bool (*scan)(PieceSource* source, const BlockRules& rules, void* context, bool (*sink)(void*, const Block&),
                  void (*gap)(void*, const char*, long));
-    // Blocks end at a line that is no row (GAMESS, today's programs): a piece
+    // Blocks end at a line that is no row (GAMESS, ORCA, NWChem, Q-Chem, Psi4, Molpro): a piece
     // that the end of the file cuts before its newline, shorter than a piece,
     // may be a row still being written, so the block it would end is cut.
     // Where the end is a rule or a marker, more bytes cannot undo it.

@@ -10,65 +10,13 @@
 #endif
 
 #include "input/filetype.h"
-#include "input/programs.h"
+#include "input/kinds.h"
+#include "input/rows.h"
 
-// A kind that prints its energies in more ways, or a new kind, is one more row.
-static constexpr EnergyKind energyKinds[] = {
-//   kind               text                  number after   follows
-    {fileTypeGaussian, {{"EUMP2 =",           "",            "", false},          // MP2, where the run prints it
-                        {"SCF Done:  E(",     ") =",         "", false},          // HF and DFT
-                        {" Energy= ",         "",            "NIter=", false}},   // semi-empirical
-     3, energyAfter, {}, 0, nullptr},
-    {fileTypeGamess,   {{"FINAL ",            "ENERGY IS",   "", false},          // the SCF's final energy
-                        {"TOTAL ENERGY =",    "",            "", false}},         // the energy components' total
-     2, energyAfter, {}, 0, nullptr},
-    {fileTypePriroda,  {{"eng> E=",           "",            "", false}},         // the total energy
-     1, energyAfter, {}, 0, nullptr},
-    {fileTypeOrca,     {{"FINAL SINGLE POINT ENERGY", "",    "", false}},         // every method's total
-     1, energyAfter, {}, 0, nullptr},
-    // The Angstrom table of an optimisation step comes before its energy, and
-    // the line search after it prints the energies of trial geometries that
-    // are never printed; the gradient table (all of a dynamics run's geometries)
-    // comes after the energy of its geometry.
-    {fileTypeNwchem,   {{"Total MP2 energy",  "",            "", false},          // MP2
-                        {"Total DFT energy =", "",           "", false},          // DFT
-                        {"Total SCF energy =", "",           "", false}},         // HF
-     3, energyFirstAfter, {{nwchemGradientHeader, energyBefore}}, 1, nullptr},
-    // The optimiser's table of a step comes after the energy of that step's standard orientation.
-    {fileTypeQchem,    {{"MP2         total energy =", "",   "au", false},        // MP2
-                        {"Total energy in the final basis set =", "", "", false}, // HF and DFT
-                        {"Total energy =",    "",            "", false}},         // Q-Chem 7
-     3, energyAfter, {{qchemOptimiserHeader, energyBefore}}, 1, nullptr},
-    {fileTypePsi4,     {{"* MP2 total energy", "=",          "", false},          // MP2
-                        {"Total Energy =",    "",            "", false}},         // HF and DFT
-     2, energyAfter, {}, 0, nullptr},
-    // Molpro prints "ENERGY" or "Energy" after the state, by version.
-    {fileTypeMolpro,   {{"!CCSD(T) total energy", "",        "", false},          // CCSD(T)
-                        {"!MP2 STATE",        "ENERGY",      "", true},    // MP2
-                        {"!RKS STATE",        "ENERGY",      "", true},    // DFT
-                        {"!RHF STATE",        "ENERGY",      "", true}},   // HF
-     4, energyAfter, {}, 0, nullptr},
-    // The comment line above a frame's rows.
-    {fileTypeXyz,      {},                                                        // a form of its own
-     0, energyBefore, {}, 0, xyzCommentEnergy},
-};
-static const int energyKindCount = sizeof energyKinds / sizeof energyKinds[0];
-
-constexpr bool everyTextHoldsAPair() {
-    for (const EnergyKind& kind : energyKinds) {
-        for (int t = 0; t < kind.count; ++t) {
-            if (!kind.texts[t].text[0] || !kind.texts[t].text[1]) return false;
-        }
-    }
-    return true;
-}
-static_assert(everyTextHoldsAPair(), "each text is found through a pair of its bytes");
-
+// The kind's lines are in its record of the kinds table.
 const EnergyKind* energyKindOf(int fileType) {
-    for (int i = 0; i < energyKindCount; ++i) {
-        if (energyKinds[i].fileType == fileType) return &energyKinds[i];
-    }
-    return nullptr;
+    const Kind* kind = kindOf(fileType);
+    return kind && kind->energies.fileType != fileTypeNone ? &kind->energies : nullptr;
 }
 
 bool kindHasEnergies(int fileType) { return energyKindOf(fileType) != nullptr; }
@@ -114,7 +62,6 @@ bool readEnergyNumber(const char* text, long length, double* value) {
     return true;
 }
 
-static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 static bool isWordByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -134,7 +81,7 @@ bool xyzCommentEnergy(const char* line, long length, double* value) {
     while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
     // An "=" with no blank on either side is a key=value pair.
     for (long i = 1; i + 1 < length; ++i) {
-        if (line[i] == '=' && !isBlank(line[i - 1]) && !isBlank(line[i + 1])) return false;
+        if (line[i] == '=' && !isLineBlank(line[i - 1]) && !isLineBlank(line[i + 1])) return false;
     }
     static const char* const keywords[] = {"ENERGY", "E"};
     for (long at = 0; at < length; ++at) {
@@ -142,14 +89,14 @@ bool xyzCommentEnergy(const char* line, long length, double* value) {
             const long keywordLength = static_cast<long>(std::strlen(keyword));
             if (!wordAt(line, length, at, keyword, keywordLength)) continue;
             long number = at + keywordLength;
-            if (number >= length || !(isBlank(line[number]) || line[number] == ':' || line[number] == '=')) continue;
-            while (number < length && isBlank(line[number])) ++number;
+            if (number >= length || !(isLineBlank(line[number]) || line[number] == ':' || line[number] == '=')) continue;
+            while (number < length && isLineBlank(line[number])) ++number;
             if (number < length && (line[number] == ':' || line[number] == '=')) ++number;
             long end = number;
-            while (end < length && isBlank(line[end])) ++end;
+            while (end < length && isLineBlank(line[end])) ++end;
             while (end < length && isNumberByte(line[end])) ++end;
             // a number alone, not the start of a word such as "2nd"
-            if (end < length && !isBlank(line[end]) && line[end] != ',' && line[end] != ';') continue;
+            if (end < length && !isLineBlank(line[end]) && line[end] != ',' && line[end] != ';') continue;
             if (readEnergyNumber(line + number, end - number, value)) return true;
         }
     }
@@ -228,17 +175,20 @@ static EnergyPlan planOf(const EnergyKind& kind) {
 }
 
 struct EnergyPlans {
-    EnergyPlan plans[sizeof energyKinds / sizeof energyKinds[0]];
+    EnergyPlan plans[kindCount + 1];  // per FileType code
 };
 
 // Made once, on first use, for every kind (the readings of several threads share them).
 static const EnergyPlan* planFor(const EnergyKind* kind) {
     static const EnergyPlans all = [] {
         EnergyPlans made;
-        for (int i = 0; i < energyKindCount; ++i) made.plans[i] = planOf(energyKinds[i]);
+        for (int fileType = 1; fileType <= kindCount; ++fileType) {
+            const EnergyKind* energies = energyKindOf(fileType);
+            if (energies) made.plans[fileType] = planOf(*energies);
+        }
         return made;
     }();
-    return &all.plans[kind - energyKinds];
+    return &all.plans[kind->fileType];
 }
 
 namespace {

@@ -40,6 +40,15 @@ struct EnergyKind {
     bool (*lineEnergy)(const char* line, long length, double* value);
 };
 
+// Whether each text holds a pair of bytes, through which the one pass finds it.
+template <int count>
+constexpr bool energyTextsHoldPairs(const EnergyText (&texts)[count]) {
+    for (const EnergyText& text : texts) {
+        if (!text.text[0] || !text.text[1]) return false;
+    }
+    return true;
+}
+
 // What one range of the file held so far: per text, whether a line came and the first and last one's value.
 struct EnergyRange {
     bool found[maxEnergyTexts] = {};

@@ -1,6 +1,8 @@
 // The texts each kind of output file is known by, one table per kind.
 #pragma once
 
+#include "input/filetype.h"
+
 // A program version that prints its texts differently is one more row: the
 // counts follow the tables, and the checks at the end hold every row to what
 // the searches need, as the program is compiled.
@@ -113,3 +115,65 @@ static_assert(yrmaHeadersHoldTheirAnchor(), "every YRMA header starts with \"> \
 static_assert(gaussianLayoutsHoldTheirAnchors(), "every Gaussian header and column line holds its anchor");
 static_assert(gamessUnitsHoldTheirAnchors(), "every GAMESS header and column line holds its anchor");
 static_assert(prirodaProgramsHoldTheirAnchor(), "every Priroda program line, and the banner, holds its anchor");
+
+// ORCA, NWChem, Q-Chem, Psi4 and Molpro: a banner near the file's start with one
+// of its coordinate headers; the Molpro log, which never names the program, by
+// its coordinate header with that header's column line. XYZ has no texts: it is
+// known by the shape of its whole first frame.
+
+// How far into the file a banner is looked for, bytes: every program prints
+// its banner in its first hundred lines, also after an echoed input deck.
+constexpr long long bannerReach = 1LL << 20;
+
+constexpr int maxProgramBanners = 2;
+constexpr int maxProgramHeaders = 3;
+
+// One program: its banner lines, and the headers of its coordinate blocks.
+struct ProgramTexts {
+    int fileType;
+    const char* banners[maxProgramBanners];  // any one of them
+    const char* headers[maxProgramHeaders];  // any one of them, after the banner
+};
+
+constexpr const char* orcaHeader = "CARTESIAN COORDINATES (ANGSTROEM)";
+constexpr const char* nwchemHeader = "Output coordinates in angstroms";
+constexpr const char* nwchemGradientHeader = "atom               coordinates                        gradient";
+constexpr const char* nwchemAnchor = " coordinates ";  // the longest text both headers hold
+constexpr const char* qchemHeader = "Standard Nuclear Orientation (Angstroms)";
+constexpr const char* qchemOptimiserHeader = "Coordinates (Angstroms)";
+constexpr const char* qchemAnchor = "(Angstroms)";
+constexpr const char* psi4OptkingHeader = "Cartesian Geometry (in Angstrom)";
+constexpr const char* psi4Header = "Geometry (in Angstrom)";
+constexpr const char* psi4BohrHeader = "Geometry (in Bohr)";
+constexpr const char* psi4Anchor = "Geometry (in ";
+constexpr const char* molproHeader = " ATOMIC COORDINATES";
+constexpr const char* molproColumns = " NR  ATOM    CHARGE       X              Y              Z";
+constexpr const char* molproXyzHeader = " Current geometry (xyz format, in Angstrom)";
+constexpr const char* molproAnchor = " A";  // the only text both headers hold
+
+// In the order they are tried; between kinds whose texts complete in the
+// same piece, the earlier row.
+constexpr ProgramTexts programTexts[] = {
+//   kind           banners                                                         headers
+    {fileTypeOrca,   {"* O   R   C   A *"},                                         {orcaHeader}},
+    {fileTypeNwchem, {"Northwest Computational Chemistry Package (NWChem)"},        {nwchemHeader, nwchemGradientHeader}},
+    {fileTypeQchem,  {"Welcome to Q-Chem"},                                         {qchemHeader, qchemOptimiserHeader}},
+    {fileTypePsi4,   {"Psi4: An Open-Source Ab Initio Electronic Structure Package",
+                      "PSI4: An Open-Source Ab Initio Electronic Structure Package"}, {psi4Header, psi4BohrHeader}},
+    {fileTypeMolpro, {"PROGRAM SYSTEM MOLPRO"},                                     {molproHeader, molproXyzHeader}},
+};
+constexpr int programCount = sizeof programTexts / sizeof programTexts[0];
+
+constexpr bool programHeadersHoldTheirAnchors() {
+    return holdsText(nwchemHeader, nwchemAnchor) && holdsText(nwchemGradientHeader, nwchemAnchor) &&
+           holdsText(qchemHeader, qchemAnchor) && holdsText(qchemOptimiserHeader, qchemAnchor) &&
+           holdsText(psi4OptkingHeader, psi4Anchor) && holdsText(psi4Header, psi4Anchor) &&
+           holdsText(psi4BohrHeader, psi4Anchor) && holdsText(molproHeader, molproAnchor) &&
+           holdsText(molproXyzHeader, molproAnchor);
+}
+static_assert(programHeadersHoldTheirAnchors(), "every program header holds its kind's anchor");
+// A Q-Chem optimiser header is no standard orientation, and the optimiser's
+// own Psi4 table no plain one: the reader tries the longer text first.
+static_assert(!holdsText(qchemHeader, qchemOptimiserHeader) && holdsText(psi4OptkingHeader, psi4Header),
+              "the order of the header texts within a kind");
+

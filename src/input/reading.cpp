@@ -2,7 +2,7 @@
 #include "input/reading.h"
 
 #include "input/backwards.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/pipefeed.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/pieces.h"
 
 constexpr double kcalPerHartreeScan = 627.509474;  // kcal/mol per hartree

@@ -1,4 +1,4 @@
-// Element symbols, as today's programs write them in their coordinate rows.
+// Element symbols, as ORCA, NWChem, Q-Chem, Psi4, Molpro and XYZ files write them in their coordinate rows.
 #include "input/symbols.h"
 
 constexpr int elementCount = 118;

@@ -1,4 +1,4 @@
-// Element symbols and the other ways the rows of today's programs name an element.
+// Element symbols and the other ways the rows of ORCA, NWChem, Q-Chem, Psi4, Molpro and XYZ files name an element.
 #pragma once
 
 // The atomic number of a symbol in any case (the 118 IUPAC symbols), of a

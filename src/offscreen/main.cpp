@@ -24,7 +24,7 @@
 #include "app/pngfile.h"
 #include "app/printable.h"
 #include "app/refusals.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "model/molecule.h"
@@ -135,7 +135,7 @@ static int parseArguments(int argc, char** argv, PictureRequest* request) {
 static bool readFile(const char* path) {
     if (detectFileType(path) == fileTypeNone) {
         std::fputs(incorrectFileTypeText, stderr);
-        std::fputs(supportedTypesText, stderr);
+        std::fputs(supportedTypesText(), stderr);
         return false;
     }
     readCoordinates(path);

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/measurerun.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "input/scan.h"

@@ -10,7 +10,7 @@
 
 #include "app/coordinates.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "support/recorder.h"

@@ -21,7 +21,7 @@
 #include "app/commands.h"
 #include "app/coordinates.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "model/molecule.h"

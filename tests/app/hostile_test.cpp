@@ -26,7 +26,7 @@
 #include "app/commands.h"
 #include "app/coordinates.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "model/elements.h"

@@ -17,7 +17,7 @@
 
 #include "app/geometries.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "model/measure.h"

@@ -14,7 +14,7 @@
 
 #include "app/geometries.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "model/superpose.h"

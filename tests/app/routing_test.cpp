@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "model/molecule.h"
 #include "render/frame.h"
 #include "support/recorder.h"

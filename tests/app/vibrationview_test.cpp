@@ -10,7 +10,7 @@
 
 #include "app/geometries.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/readers.h"
 #include "model/animation.h"
 #include "model/elements.h"

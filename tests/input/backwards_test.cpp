@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "input/detect.h"
 #include "input/fileread.h"
-#include "input/filetype.h"
 #include "input/reading.h"
 #include "support/support.h"
 

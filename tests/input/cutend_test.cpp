@@ -11,9 +11,9 @@
 #include "input/index.h"
 #include "input/parallelindex.h"
 #include "input/pieces.h"
-#include "input/programs.h"
 #include "input/readers.h"
 #include "input/reading.h"
+#include "input/rows.h"
 #include "support/limits.h"
 #include "support/support.h"
 

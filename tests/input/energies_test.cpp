@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/pieces.h"
 #include "support/outputs.h"

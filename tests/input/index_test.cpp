@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/parallelindex.h"
 #include "support/support.h"
 

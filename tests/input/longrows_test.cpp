@@ -1,5 +1,6 @@
-// Lines longer than a piece in today's programs: each line is one row, its
-// first 255 characters the row's text, in every way a file is read.
+// Lines longer than a piece in ORCA, NWChem, Q-Chem, Psi4, Molpro and XYZ files:
+// each line is one row, its first 255 characters the row's text, in every way a
+// file is read.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,13 +14,13 @@
 #include <vector>
 
 #include "input/backwards.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/growth.h"
 #include "input/index.h"
 #include "input/pieces.h"
-#include "input/programs.h"
 #include "input/readers.h"
 #include "input/reading.h"
+#include "input/rows.h"
 #include "support/limits.h"
 #include "support/outputs.h"
 #include "support/support.h"
@@ -146,7 +147,7 @@ struct FromTheEnd {
 
 }  // namespace
 
-TEST(LongRows, EveryLineOfTodaysProgramsIsOneRowInEveryReading) {
+TEST(LongRows, EveryLineOfALineReadKindIsOneRowInEveryReading) {
     for (const LongRowKind& k : longRowKinds) {
         for (const char* lineEnd : {"\n", "\r\n"}) {
             SCOPED_TRACE(std::string(k.name) + (lineEnd[1] ? " CR LF" : " LF"));

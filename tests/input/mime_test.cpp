@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "support/support.h"
 #include "support/realdata.h"
 
@@ -261,7 +261,7 @@ TEST_F(MimeTypes, NamesDoNotDecide) {
          "application/x-zarvex-orca-output"},
         {"Psi4 output named .log", writeFixture(readWholeFile(realData + "psi4/psi4131_water_ccsd.out"), "psi.log"),
          "application/x-zarvex-psi4-output"},
-        {"today's programs in passing",
+        {"the programs named in passing",
          writeFixture("ran ORCA, NWChem, Q-Chem, Psi4 and Molpro; O R C A\n", "mail2.log"), nullptr},
         {"XYZ frames under another name", writeFixture("1\nwater\nO 0 0 0\n", "frame.txt"), nullptr},
         {"XYZ frames by their name", writeFixture("1\nwater\nO 0 0 0\n", "frame.xyz"), "chemical/x-xyz"},

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "input/blocks.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/growth.h"
 #include "input/index.h"
 #include "input/parallelindex.h"

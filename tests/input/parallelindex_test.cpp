@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "input/blocks.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/readers.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/readers.h"
@@ -152,7 +152,7 @@ TEST(PipeFeed, AWriterThatNeverPausesIsShownSoonAfterItsFirstGeometry) {
          " SCF iteration\n", 10, block(standard, 1.5), 0.25, 1.5},
         {"97 bytes every 4 ms", fileTypeGaussian, opening + block(standard, 0.5) + block(standard, 0.25),
          std::string(96, 'x') + "\n", 4, block(standard, 1.5), 0.25, 1.5},
-        {"one of today's programs", fileTypeOrca, readWholeFile(orcaFile), " SCF iteration\n", 10, "",
+        {"an ORCA output", fileTypeOrca, readWholeFile(orcaFile), " SCF iteration\n", 10, "",
          orca.atoms[0].x, orca.atoms[0].x},
     };
     for (const Case& c : cases) {
@@ -307,10 +307,11 @@ TEST(PipeFeed, NewsBeyondTheBudgetDropsTheOldest) {
     readLimits.keptRowsBudget = budget;
 }
 
-// Today's programs are named only once nothing of the four older kinds can
-// come; a pipe whose writer lives but has fallen silent is named by what came,
-// and opens like the file, rather than wait for the job's end.
-TEST(PipeFeed, ATodaysProgramOnAPipeStillWrittenIsNamedOnceItFallsSilent) {
+// ORCA, NWChem, Q-Chem, Psi4 and Molpro are named only once none of YRMA,
+// Gaussian, GAMESS and Priroda can come; a pipe whose writer lives but has
+// fallen silent is named by what came, and opens like the file, rather than
+// wait for the job's end.
+TEST(PipeFeed, AProgramOnAPipeStillWrittenIsNamedOnceItFallsSilent) {
     const std::string file = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/orca26_water_mp2_sp.out";
     const std::string text = readWholeFile(file);
     ASSERT_EQ(fileTypeOrca, detectFileType(file.c_str()));

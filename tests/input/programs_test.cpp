@@ -1,4 +1,5 @@
-// Today's programs and XYZ files: detection after the four kinds, and their readers.
+// ORCA, NWChem, Q-Chem, Psi4, Molpro and XYZ files: detection after the four
+// kinds of marker pairs, and their readers.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,12 +18,12 @@
 #include <string>
 
 #include "input/backwards.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/pieces.h"
-#include "input/programs.h"
 #include "input/readers.h"
 #include "input/reading.h"
+#include "input/rows.h"
 #include "input/symbols.h"
 #include "support/support.h"
 #include "support/realdata.h"
@@ -69,7 +70,7 @@ struct RealFile {
 // next step's first print) is that geometry, and only the blocks of the last
 // block's header count (Q-Chem's optimiser tables or its standard
 // orientations; NWChem's Angstrom tables or its bohr gradient tables).
-const RealFile newKindFiles[] = {
+const RealFile programFiles[] = {
     {"orca/orca26_water_mp2_sp.out", fileTypeOrca, 1, 3, {8, 0.0, 0.0, 0.0}, {1, -0.272881, 0.951649, 0.0}},
     {"orca/orca29_dvb_relaxed_scan.out", fileTypeOrca, 88, 20, {6, -0.086517, 0.166712, 1.423648}, {1, -1.234367, -1.351977, 3.535765}},
     {"orca/orca30_dvb_gopt_unconverged.out", fileTypeOrca, 5, 20, {6, 1.433798, -0.045467, 0.000773}, {1, 3.336070, -2.141213, -0.002583}},
@@ -122,10 +123,10 @@ void expectAtom(const Atom& expected, const Atom& read) {
 
 }  // namespace
 
-TEST(TodaysPrograms, RealFilesShowTheirLastGeometryAndHoldTheGeometriesOfTheTable) {
+TEST(Programs, RealFilesShowTheirLastGeometryAndHoldTheGeometriesOfTheTable) {
     const std::string& folder = realDataDir();
     ASSERT_TRUE(haveFolder(folder + "/orca")) << "no real output files at " << folder;
-    for (const RealFile& file : newKindFiles) {
+    for (const RealFile& file : programFiles) {
         const std::string path = folder + "/" + file.path;
         SCOPED_TRACE(path);
         ASSERT_EQ(file.kind, detectFileType(path.c_str()));
@@ -141,7 +142,7 @@ TEST(TodaysPrograms, RealFilesShowTheirLastGeometryAndHoldTheGeometriesOfTheTabl
 
 // Every real file of every program, and the kind it is taken for: no file
 // of one program is detected as another.
-TEST(TodaysPrograms, EveryRealFileIsDetectedAsItsOwnProgram) {
+TEST(Programs, EveryRealFileIsDetectedAsItsOwnProgram) {
     const std::string& folder = realDataDir();
     const std::map<std::string, int> kindOfFolder = {
         {"gaussian", fileTypeGaussian}, {"gamess", fileTypeGamess}, {"priroda", fileTypePriroda},
@@ -165,7 +166,7 @@ TEST(TodaysPrograms, EveryRealFileIsDetectedAsItsOwnProgram) {
     EXPECT_GE(files, 56);
 }
 
-TEST(TodaysPrograms, SymbolsOfEveryElementInAnyCaseNumbersAndGhosts) {
+TEST(Programs, SymbolsOfEveryElementInAnyCaseNumbersAndGhosts) {
     struct Case {
         const char* word;
         int element;
@@ -198,7 +199,7 @@ const std::string orcaBanner = "\n                                 * O   R   C  
 const std::string orcaBlockHead = "---------------------------------\nCARTESIAN COORDINATES (ANGSTROEM)\n---------------------------------\n";
 }  // namespace
 
-TEST(TodaysPrograms, GhostsAreAtomicNumberZeroAndARowThatCannotBeReadEndsTheBlock) {
+TEST(Programs, GhostsAreAtomicNumberZeroAndARowThatCannotBeReadEndsTheBlock) {
     // Psi4's "Gh(O)" is a ghost: atomic number 0 here, where EXPECTED.md says O.
     const std::string psi4 = writeFile("ghost.out",
         "    Psi4: An Open-Source Ab Initio Electronic Structure Package\n"
@@ -217,7 +218,7 @@ TEST(TodaysPrograms, GhostsAreAtomicNumberZeroAndARowThatCannotBeReadEndsTheBloc
     EXPECT_EQ(3.0, reading.atoms[1].z);
 }
 
-TEST(TodaysPrograms, LongRowsCrLfAndExtraColumns) {
+TEST(Programs, LongRowsCrLfAndExtraColumns) {
     const std::string wide(200, ' ');
     const std::string orca = writeFile("wide.out", orcaBanner + orcaBlockHead + "  C" + wide + "1.5 2.5 3.5\r\n" +
                                                    "  Cl>  -1.0  -2.0  -3.0  extra columns\r\n\r\n");
@@ -228,7 +229,7 @@ TEST(TodaysPrograms, LongRowsCrLfAndExtraColumns) {
     expectAtom({17, -1.0, -2.0, -3.0}, reading.atoms[1]);
 }
 
-TEST(TodaysPrograms, XyzFramesStopAtTheFirstThatBreaksTheShape) {
+TEST(Programs, XyzFramesStopAtTheFirstThatBreaksTheShape) {
     struct Case {
         const char* name;
         const char* text;
@@ -266,7 +267,7 @@ TEST(TodaysPrograms, XyzFramesStopAtTheFirstThatBreaksTheShape) {
     }
 }
 
-TEST(TodaysPrograms, TheFourKindsComeFirstAndTheMolproLogAndXyzLast) {
+TEST(Programs, TheFourKindsComeFirstAndTheMolproLogAndXyzLast) {
     const std::string gaussian =
         " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
         " Number     Number      Type              X           Y           Z\n"
@@ -280,7 +281,7 @@ TEST(TodaysPrograms, TheFourKindsComeFirstAndTheMolproLogAndXyzLast) {
         std::string text;
         int kind;
     } cases[] = {
-        // An ORCA banner and header before a Gaussian table: the older kind wins.
+        // An ORCA banner and header before a Gaussian table: the Gaussian table wins.
         {"orca then gaussian", orcaBanner + orcaBlockHead + "  C 0 0 0\n\n" + gaussian, fileTypeGaussian},
         {"orca", orcaBanner + orcaBlockHead + "  C 0 0 0\n\n", fileTypeOrca},
         {"orca banner alone", orcaBanner, fileTypeNone},
@@ -302,10 +303,10 @@ TEST(TodaysPrograms, TheFourKindsComeFirstAndTheMolproLogAndXyzLast) {
     }
 }
 
-TEST(TodaysPrograms, TheReadersOfEveryKindAgreeInShortReads) {
+TEST(Programs, TheReadersOfEveryKindAgreeInShortReads) {
     const std::string& folder = realDataDir();
     ASSERT_TRUE(haveFolder(folder + "/orca")) << "no real output files at " << folder;
-    for (const RealFile& file : newKindFiles) {
+    for (const RealFile& file : programFiles) {
         const std::string path = folder + "/" + file.path;
         SCOPED_TRACE(path);
         const Reading whole = readWith(path, file.kind);
@@ -325,8 +326,8 @@ TEST(TodaysPrograms, TheReadersOfEveryKindAgreeInShortReads) {
 }
 
 // The search from the end of the file gives the forward reading, bit for bit,
-// for every real file of today's programs (XYZ and Psi4 are read forwards).
-TEST(TodaysPrograms, TheSearchFromTheEndGivesTheForwardReading) {
+// for every real file of these kinds (XYZ and Psi4 are read forwards).
+TEST(Programs, TheSearchFromTheEndGivesTheForwardReading) {
     const std::string& folder = realDataDir();
     std::vector<std::pair<std::string, int>> files = {
         {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/orca26_water_mp2_sp.out", fileTypeOrca},
@@ -334,7 +335,7 @@ TEST(TodaysPrograms, TheSearchFromTheEndGivesTheForwardReading) {
         {std::string(ZARVEX_SOURCE_DIR) + "/tests/data/uracil_two.xyz", fileTypeXyz},
     };
     EXPECT_TRUE(haveFolder(folder + "/orca")) << "no real output files at " << folder;
-    for (const RealFile& file : newKindFiles) files.push_back({folder + "/" + file.path, file.kind});
+    for (const RealFile& file : programFiles) files.push_back({folder + "/" + file.path, file.kind});
     const long long least = readLimits.backwardsLeastFile;
     const long long span = readLimits.backwardsFirstSpan;
     for (const auto& [path, kind] : files) {
@@ -387,7 +388,7 @@ bool literalNumber(const std::string& w) {
 // The row test reads numbers sixteen bytes at a time where it can: random
 // fields, short and long, in the middle of a row and at its very end, give
 // what the literal rule gives.
-TEST(TodaysPrograms, NumberFieldsReadAsTheLiteralRuleReadsThem) {
+TEST(Programs, NumberFieldsReadAsTheLiteralRuleReadsThem) {
     std::mt19937 random(20261221);
     const char alphabet[] = "0123456789012345.-+eE.x";
     for (int trial = 0; trial < 200000; ++trial) {
@@ -407,9 +408,9 @@ TEST(TodaysPrograms, NumberFieldsReadAsTheLiteralRuleReadsThem) {
     }
 }
 
-// What can be read only once opens as the file does: each new kind's small
+// What can be read only once opens as the file does: each kind's small
 // real file through a pipe, detected and read in one pass.
-TEST(TodaysPrograms, APipeOpensLikeTheFile) {
+TEST(Programs, APipeOpensLikeTheFile) {
     const std::string data = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/";
     // In a folder of its own: another run of the suite makes the same name.
     const std::string pipe = freshDirectory() + "/programs.pipe";
@@ -446,7 +447,7 @@ TEST(TodaysPrograms, APipeOpensLikeTheFile) {
 
 // A gzip file reads as the plain one, and every geometry of the index loads,
 // the last being the one shown.
-TEST(TodaysPrograms, GzipAndSteppingWorkAsForTheOldKinds) {
+TEST(Programs, GzipAndSteppingWorkAsForGaussian) {
     const std::string data = std::string(ZARVEX_SOURCE_DIR) + "/tests/data/";
     for (const auto& [name, kind] : {std::pair<const char*, int>{"orca26_water_mp2_sp.out", fileTypeOrca},
                                      {"uracil_two.xyz", fileTypeXyz}}) {
@@ -484,7 +485,7 @@ TEST(TodaysPrograms, GzipAndSteppingWorkAsForTheOldKinds) {
 
 // The search for a block's end reads short rows from masks of 64 bytes at
 // once: over random rows, good and bad, it stops where the row-by-row test does.
-TEST(TodaysPrograms, TheSearchForABlocksEndStopsWhereTheRowTestDoes) {
+TEST(Programs, TheSearchForABlocksEndStopsWhereTheRowTestDoes) {
     std::mt19937 random(4711);
     const char* const fieldsOf[] = {"C", "cl>", "Gh(O)", "12", "x1", "-1.5", "0.000001", "1e-3", ".5", "5.", "1.2.3",
                                     "+-1", "abc", "-", "3", "99999999999999999999.5"};

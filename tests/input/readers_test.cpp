@@ -18,7 +18,7 @@
 
 #include "app/coordinates.h"
 #include "input/blocks.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/pieces.h"
 #include "model/molecule.h"
 #include "support/chunks.h"

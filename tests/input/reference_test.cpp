@@ -15,7 +15,7 @@
 
 #include "app/coordinates.h"
 #include "input/backwards.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "model/molecule.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "input/scan.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/markers.h"
 #include "input/modetext.h"
 #include "support/gzip.h"

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "app/coordinates.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "support/realdata.h"

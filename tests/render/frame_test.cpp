@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/coordinates.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
 #include "model/elements.h"

@@ -12,7 +12,7 @@
 #include "app/coordinates.h"
 #include "app/geometries.h"
 #include "app/startup.h"
-#include "input/filetype.h"
+#include "input/detect.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "render/frame.h"

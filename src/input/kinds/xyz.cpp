@@ -1,12 +1,13 @@
-// XYZ frames: the count line says how many rows follow the comment line.
-#include "input/xyz.h"
+// XYZ files: frames of a count line, a comment line and that many rows, read
+// by a frame scan of their own; a frame's energy is on its comment line.
+#include "input/kinds/xyz.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "input/programs.h"
-
-static bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+#include "input/energies.h"
+#include "input/kinds.h"
+#include "input/rows.h"
 
 bool isXyzCountLine(const char* text, int length, long long* count) {
     int at = 0;
@@ -124,4 +125,21 @@ bool scanXyzFrames(PieceSource* source, const BlockRules&, void* context, BlockS
     }
     std::free(copy.bytes);
     return going;
+}
+
+Kind xyzKind() {
+    Kind k;
+    k.fileType = fileTypeXyz;
+    k.name = "XYZ";
+    k.bufferSize = xyzBuffer;
+    k.wholeLines = true;
+    k.headerCount = 1;
+    k.endsBlock = endsXyzFrame;
+    k.convert = convertSymbolRow;
+    k.scan = scanXyzFrames;
+    // The comment line above a frame's rows, in a form of its own.
+    k.energies.fileType = fileTypeXyz;
+    k.energies.side = energyBefore;
+    k.energies.lineEnergy = xyzCommentEnergy;
+    return k;
 }

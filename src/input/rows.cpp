@@ -1,5 +1,5 @@
-// The rows of today's programs: what reads as a row, and the atom it gives.
-#include "input/programs.h"
+// The row formats several kinds share: what reads as a row, and the atom it gives.
+#include "input/rows.h"
 
 #include <climits>
 #include <cmath>
@@ -23,8 +23,6 @@ struct Fields {
     int length[maxFields];
     int count;
 };
-
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The first fields of the text, split at blanks.
 void splitFields(const char* text, int length, Fields* fields) {
@@ -60,34 +58,6 @@ struct Cursor {
 };
 
 bool fieldEnds(const Cursor& c) { return c.at >= c.length || isBlank(c.text[c.at]) || c.text[c.at] == '\0'; }
-
-// The first place from `at` on that is no blank; the runs of spaces between
-// columns sixteen bytes at a time.
-int skipBlanks(const char* t, int at, int n) {
-#ifdef __SSE2__
-    const __m128i space = _mm_set1_epi8(' ');
-    while (at + 16 <= n) {
-        const unsigned spaces = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at)), space)));
-        if (spaces != 0xFFFFu) {
-            at += __builtin_ctz(~spaces);
-            break;
-        }
-        at += 16;
-    }
-    if (at + 16 > n && n >= 16 && at < n) {
-        // The last sixteen bytes, their mask shifted to start at `at`.
-        const int shift = at - (n - 16);
-        const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(
-                                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + n - 16)), space))) >>
-                                shift;
-        const unsigned others = ~spaces & (0xFFFFu >> shift);
-        at = others ? at + __builtin_ctz(others) : n;
-    }
-#endif
-    while (at < n && isBlank(t[at])) ++at;
-    return at;
-}
 
 // To the next field's start; false when none is left.
 bool toField(Cursor& c) {

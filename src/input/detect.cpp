@@ -1,5 +1,9 @@
-// File type detection: the first piece that completes a marker combination names the kind.
-#include "input/filetype.h"
+// File type detection. YRMA, Gaussian, GAMESS and Priroda: the first piece
+// that completes a marker combination names the kind, found by one pair scan
+// over the window. Only where none of them is: ORCA, NWChem, Q-Chem, Psi4 and
+// Molpro by a banner near the file's start with one of its coordinate headers,
+// the Molpro log by its header and column line, XYZ by the shape of its first frame.
+#include "input/detect.h"
 
 #include <chrono>
 #include <cstring>
@@ -12,7 +16,7 @@
 #include <immintrin.h>
 #endif
 
-#include "input/laterkinds.h"
+#include "input/kinds/xyz.h"
 #include "input/markers.h"
 #include "input/limits.h"
 #include "input/pieces.h"
@@ -38,16 +42,22 @@ struct Combination {
     int second;  // marker index, -1 when the first alone names the kind
 };
 
-// One marker text, looked for through an anchor it holds: markers that share
-// an anchor are found in one pass over the window.
+// One marker text. A kind's own texts are looked for through an anchor each
+// holds, markers that share an anchor found in one pass over the window; the
+// programs' texts one by one, a header only once the banner it follows is met.
 struct Marker {
     const char* text;
     int length;        // characters
     const char* anchor;
     int anchorLength;  // characters
     int anchorOffset;  // characters from the text's start to the anchor's
-    bool banner;       // the Priroda banner: at the file's first piece's start, after at most one blank, then a digit
-    long firstPiece;   // file offset of the piece where it was first met; -1 while not met
+    // The Priroda banner: at the file's first piece's start, after at most one
+    // blank, then a digit. A program's banner: within bannerReach of the start.
+    bool banner;
+    int program;       // row of programTexts; -1 for the Molpro log's texts and the kinds' own
+    int follows;       // the marker that must be met first, -1 none
+    long long from;    // file offset the search for a program's text goes on from
+    long long found;   // file offset of the piece where it was first met; -1 while not
 };
 
 struct MarkerSet {
@@ -59,24 +69,29 @@ struct MarkerSet {
 
 // The index of the marker, added when new. An anchor the text does not hold
 // is replaced by the text itself.
-static int addMarker(MarkerSet* set, const char* text, const char* anchor, bool banner = false) {
-    for (int i = 0; i < set->markerCount; ++i) {
-        if (std::strcmp(set->markers[i].text, text) == 0 && set->markers[i].banner == banner) return i;
+static int addMarker(Marker* markers, int* count, const char* text, const char* anchor, bool banner = false,
+                     int program = -1, int follows = -1) {
+    for (int i = 0; i < *count; ++i) {
+        if (std::strcmp(markers[i].text, text) == 0 && markers[i].banner == banner && markers[i].follows == follows)
+            return i;
     }
     const char* held = std::strstr(text, anchor);
     if (!held) {
         anchor = text;
         held = text;
     }
-    Marker& m = set->markers[set->markerCount];
+    Marker& m = markers[*count];
     m.text = text;
     m.length = static_cast<int>(std::strlen(text));
     m.anchor = anchor;
     m.anchorLength = static_cast<int>(std::strlen(anchor));
     m.anchorOffset = static_cast<int>(held - text);
     m.banner = banner;
-    m.firstPiece = -1;
-    return set->markerCount++;
+    m.program = program;
+    m.follows = follows;
+    m.from = 0;
+    m.found = -1;
+    return (*count)++;
 }
 
 static void addCombination(MarkerSet* set, int fileType, int first, int second) {
@@ -87,22 +102,22 @@ static void addCombination(MarkerSet* set, int fileType, int first, int second) 
 static void collectMarkers(MarkerSet* set) {
     set->markerCount = 0;
     set->combinationCount = 0;
-    int keyword = addMarker(set, yrmaKeyword, yrmaKeyword);
+    int keyword = addMarker(set->markers, &set->markerCount, yrmaKeyword, yrmaKeyword);
     for (int i = 0; i < yrmaHeaderCount; ++i) {
-        addCombination(set, fileTypeYrma, keyword, addMarker(set, yrmaHeaders[i], yrmaHeaderAnchor));
+        addCombination(set, fileTypeYrma, keyword, addMarker(set->markers, &set->markerCount, yrmaHeaders[i], yrmaHeaderAnchor));
     }
     for (int i = 0; i < gaussianLayoutCount; ++i) {
-        int header = addMarker(set, gaussianLayouts[i].header, gaussianHeaderAnchor);
-        addCombination(set, fileTypeGaussian, header, addMarker(set, gaussianLayouts[i].columns, gaussianColumnsAnchor));
+        int header = addMarker(set->markers, &set->markerCount, gaussianLayouts[i].header, gaussianHeaderAnchor);
+        addCombination(set, fileTypeGaussian, header, addMarker(set->markers, &set->markerCount, gaussianLayouts[i].columns, gaussianColumnsAnchor));
     }
     for (int i = 0; i < gamessUnitCount; ++i) {
-        int header = addMarker(set, gamessUnits[i].header, gamessUnits[i].header);
-        addCombination(set, fileTypeGamess, header, addMarker(set, gamessUnits[i].columns, gamessColumnsAnchor));
+        int header = addMarker(set->markers, &set->markerCount, gamessUnits[i].header, gamessUnits[i].header);
+        addCombination(set, fileTypeGamess, header, addMarker(set->markers, &set->markerCount, gamessUnits[i].columns, gamessColumnsAnchor));
     }
     for (int i = 0; i < prirodaProgramCount; ++i) {
-        addCombination(set, fileTypePriroda, addMarker(set, prirodaPrograms[i], prirodaAnchor), -1);
+        addCombination(set, fileTypePriroda, addMarker(set->markers, &set->markerCount, prirodaPrograms[i], prirodaAnchor), -1);
     }
-    addCombination(set, fileTypePriroda, addMarker(set, prirodaBanner, prirodaAnchor, true), -1);
+    addCombination(set, fileTypePriroda, addMarker(set->markers, &set->markerCount, prirodaBanner, prirodaAnchor, true), -1);
 }
 
 // Whether the marker stands at `start` wholly inside the text of the piece
@@ -131,12 +146,12 @@ static void noteAnchor(const PieceSource* source, MarkerSet* set, int lead, long
     long pieceStart = -1;
     for (int i = lead; i < set->markerCount; ++i) {
         Marker& m = set->markers[i];
-        if (m.anchor != anchor || m.firstPiece >= 0) continue;
+        if (m.anchor != anchor || m.found >= 0) continue;
         if (pieceStart < 0) {
             pieceStart = pieceStartAt(source, *base, position);
             *base = pieceStart;
         }
-        if (holdsMarker(source, m, position - m.anchorOffset, pieceStart)) m.firstPiece = source->offset + pieceStart;
+        if (holdsMarker(source, m, position - m.anchorOffset, pieceStart)) m.found = source->offset + pieceStart;
     }
 }
 
@@ -433,9 +448,9 @@ static int completedFileType(const MarkerSet& set, long* stopPiece) {
     int fileType = fileTypeNone;
     for (int i = 0; i < set.combinationCount; ++i) {
         const Combination& c = set.combinations[i];
-        long completed = set.markers[c.first].firstPiece;
+        long completed = set.markers[c.first].found;
         if (c.second >= 0) {
-            long other = set.markers[c.second].firstPiece;
+            long other = set.markers[c.second].found;
             completed = completed < 0 || other < 0 ? -1 : (other > completed ? other : completed);
         }
         if (completed < 0) continue;
@@ -446,6 +461,196 @@ static int completedFileType(const MarkerSet& set, long* stopPiece) {
     }
     *stopPiece = stop;
     return fileType;
+}
+
+// The programs' texts and the XYZ frame, met alongside the pair scan.
+
+constexpr int maxProgramMarkers = 24;
+
+// Every banner, every header after each banner of its program, and the Molpro log's two texts.
+constexpr int programMarkerCount() {
+    int count = 2;
+    for (const ProgramTexts& p : programTexts) {
+        int banners = 0, headers = 0;
+        for (const char* b : p.banners) banners += b ? 1 : 0;
+        for (const char* h : p.headers) headers += h ? 1 : 0;
+        count += banners + banners * headers;
+    }
+    return count;
+}
+static_assert(programMarkerCount() <= maxProgramMarkers, "every program text fits the marker set");
+
+// What the scan has met of the programs' texts so far.
+struct ProgramScan {
+    Marker markers[maxProgramMarkers];
+    int markerCount;
+    int molproLogHeader;   // marker indices
+    int molproLogColumns;
+    // The first frame's shape, line by line from the file's start.
+    long long xyzAt;       // file offset of the next line to look at
+    int xyzLine;           // 0 count line, 1 comment, 2 rows
+    long long xyzRowsLeft;
+    int xyzShape;          // -1 broken, 0 undecided, 1 whole
+    bool xyzInTail;        // xyzAt is inside a line already judged by its first characters
+};
+
+static void startProgramScan(ProgramScan* kinds) {
+    kinds->markerCount = 0;
+    for (int p = 0; p < programCount; ++p) {
+        int first = kinds->markerCount;
+        for (const char* banner : programTexts[p].banners) {
+            if (banner) addMarker(kinds->markers, &kinds->markerCount, banner, banner, true, p, -1);
+        }
+        int banners = kinds->markerCount - first;
+        // A header counts once one of the banners is met: each header follows each banner.
+        for (int b = 0; b < banners; ++b) {
+            for (const char* header : programTexts[p].headers) {
+                if (header) addMarker(kinds->markers, &kinds->markerCount, header, header, false, p, first + b);
+            }
+        }
+    }
+    // The Molpro log's heading stands near its start, as a banner would.
+    kinds->molproLogHeader = addMarker(kinds->markers, &kinds->markerCount, molproHeader, molproHeader, true, -1, -1);
+    kinds->molproLogColumns = addMarker(kinds->markers, &kinds->markerCount, molproColumns, molproColumns, false, -1, kinds->molproLogHeader);
+    kinds->xyzAt = 0;
+    kinds->xyzLine = 0;
+    kinds->xyzRowsLeft = 0;
+    kinds->xyzShape = 0;
+    kinds->xyzInTail = false;
+}
+
+// The first frame, line by line, as far as the window shows them. Each line
+// is judged as the reader reads it, by the characters its buffer takes of
+// it first; the rest of a longer line is passed over, however long.
+static void followXyzFrame(const PieceSource* source, ProgramScan* kinds) {
+    const char* bytes = source->bytes;
+    constexpr long textMost = xyzBuffer - 1;  // characters of a line's text
+    while (kinds->xyzShape == 0) {
+        long at = static_cast<long>(kinds->xyzAt - source->offset);
+        if (at < -source->history) {
+            kinds->xyzShape = -1;
+            return;
+        }
+        const char* newline = at < source->count
+                                  ? static_cast<const char*>(std::memchr(bytes + at, '\n', static_cast<size_t>(source->count - at)))
+                                  : nullptr;
+        if (kinds->xyzInTail) {
+            // The rest of a line already judged.
+            if (!newline) {
+                if (source->ended) kinds->xyzShape = -1;  // the file ended before the frame did
+                else kinds->xyzAt = source->offset + source->count;
+                return;
+            }
+            kinds->xyzAt = source->offset + (newline - bytes) + 1;
+            kinds->xyzInTail = false;
+            continue;
+        }
+        long end = newline ? newline - bytes : source->count;  // the line's characters end here
+        if (!newline && !source->ended && source->count - at <= textMost) return;
+        if (!newline && at >= source->count) {
+            kinds->xyzShape = -1;  // the file ended before the frame did
+            return;
+        }
+        long length = end - at;
+        if (newline && length > 0 && bytes[at + length - 1] == '\r') --length;
+        const int text = static_cast<int>(length < textMost ? length : textMost);
+        const char* line = bytes + at;
+        if (std::memchr(line, '\0', static_cast<size_t>(text))) {
+            kinds->xyzShape = -1;
+            return;
+        }
+        if (newline) {
+            kinds->xyzAt = source->offset + end + 1;
+        } else {
+            kinds->xyzAt = source->offset + source->count;
+            kinds->xyzInTail = !source->ended;
+        }
+        if (kinds->xyzLine == 0) {
+            long long count = 0;
+            if (!isXyzCountLine(line, text, &count) || count < 1) {
+                kinds->xyzShape = -1;
+                return;
+            }
+            kinds->xyzRowsLeft = count;
+            kinds->xyzLine = 1;
+        } else if (kinds->xyzLine == 1) {
+            kinds->xyzLine = 2;
+        } else {
+            if (endsXyzFrame(line, text)) {
+                kinds->xyzShape = -1;
+                return;
+            }
+            if (--kinds->xyzRowsLeft == 0) {
+                kinds->xyzShape = 1;
+                return;
+            }
+        }
+        if (!newline && source->ended) {
+            kinds->xyzShape = -1;
+            return;
+        }
+    }
+}
+
+// Whether the text stands at `position` within one piece of the window, before any NUL byte.
+static bool withinPiece(const PieceSource* source, long position, int length) {
+    long pieceStart = pieceStartAt(source, source->cursor, position);
+    if (position + length > pieceStart + source->pieceLength) return false;
+    return !std::memchr(source->bytes + pieceStart, '\0', static_cast<size_t>(position - pieceStart));
+}
+
+static void noteProgramScan(const PieceSource* source, ProgramScan* kinds) {
+    if (kinds->xyzShape == 0) followXyzFrame(source, kinds);
+    for (int i = 0; i < kinds->markerCount; ++i) {
+        Marker& m = kinds->markers[i];
+        if (m.found >= 0) continue;
+        if (m.banner && m.from >= bannerReach) continue;
+        if (m.follows >= 0) {
+            const Marker& first = kinds->markers[m.follows];
+            if (first.found < 0) continue;
+            if (m.from < first.found) m.from = first.found;
+        }
+        long at = static_cast<long>(m.from - source->offset);
+        if (at < source->cursor) at = source->cursor;
+        long end = source->count;
+        if (m.banner && bannerReach - source->offset < end) end = static_cast<long>(bannerReach - source->offset) + m.length;
+        if (end > source->count) end = source->count;
+        while (at + m.length <= end) {
+            const char* hit = findText(source->bytes + at, end - at, m.text, m.length);
+            if (!hit) break;
+            long position = hit - source->bytes;
+            if (withinPiece(source, position, m.length)) {
+                m.found = source->offset + pieceStartAt(source, source->cursor, position);
+                break;
+            }
+            at = position + 1;
+        }
+        if (m.found < 0) {
+            long long next = source->offset + source->count - (m.length - 1);
+            if (next > m.from) m.from = next;
+        }
+    }
+}
+
+static int programFileType(const ProgramScan& kinds) {
+    // The program whose banner and header complete first; in one piece, the earlier row.
+    int best = -1;
+    long long bestAt = -1;
+    for (int i = 0; i < kinds.markerCount; ++i) {
+        const Marker& m = kinds.markers[i];
+        if (m.program < 0 || m.banner || m.found < 0) continue;
+        long long completed = m.found;
+        const long long banner = kinds.markers[m.follows].found;
+        if (banner > completed) completed = banner;
+        if (best < 0 || completed < bestAt || (completed == bestAt && m.program < best)) {
+            best = m.program;
+            bestAt = completed;
+        }
+    }
+    if (best >= 0) return programTexts[best].fileType;
+    if (kinds.markers[kinds.molproLogColumns].found >= 0) return fileTypeMolpro;
+    if (kinds.xyzShape == 1) return fileTypeXyz;
+    return 0;
 }
 
 int detectFileType(const char* path) {
@@ -463,15 +668,15 @@ int detectFileType(const char* path) {
     planAnchorScan(set, &scan);
     // Window by window; the scan stops with the window whose pieces complete a combination.
     int fileType = fileTypeNone;
-    LaterKinds later;
-    startLaterKinds(&later);
-    bool laterSeen = false;
-    std::chrono::steady_clock::time_point laterSince;
+    ProgramScan programs;
+    startProgramScan(&programs);
+    bool programSeen = false;
+    std::chrono::steady_clock::time_point programSince;
     for (;;) {
         findMarkers(&source, &set, scan);
         // Scan detection looks at the file's first bytes when asked: they are kept as they are read here anyway.
         keepFileTop(source.bytes, source.offset, source.count);
-        noteLaterKinds(&source, &later);
+        noteProgramScan(&source, &programs);
         long stop;
         fileType = completedFileType(set, &stop);
         // Keep the piece that a marker cut by the window's end would start in.
@@ -480,17 +685,17 @@ int detectFileType(const char* path) {
         // A piece from there on may hold a marker not yet seen, which could
         // decide between the kinds it completes: it is judged in the next window.
         if (source.ended || (fileType != fileTypeNone && stop < source.offset + keep)) break;
-        // A pipe whose writer writes on: today's programs are named by what
+        // A pipe whose writer writes on: the programs are named by what
         // has come once the pipe falls silent, or readLimits.pipeOpenDelay after their
         // kind was first seen however the writer writes, rather than the
         // window wait for the job to end.
-        if (fileType == fileTypeNone && laterFileType(later) != fileTypeNone && source.once && !source.compressed) {
+        if (fileType == fileTypeNone && programFileType(programs) != fileTypeNone && source.once && !source.compressed) {
             const auto now = std::chrono::steady_clock::now();
-            if (!laterSeen) laterSince = now;
-            laterSeen = true;
+            if (!programSeen) programSince = now;
+            programSeen = true;
             const long left =
                 readLimits.pipeOpenDelay -
-                static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - laterSince).count());
+                static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - programSince).count());
             if (left <= 0 || pipeFellSilent(&source, left)) break;
         }
         refillPieces(&source, keep);
@@ -500,8 +705,8 @@ int detectFileType(const char* path) {
     } else {
         closePieces(&source);
     }
-    // Today's programs only where none of the four kinds is, the file read to its end.
-    if (fileType == fileTypeNone) fileType = laterFileType(later);
+    // A program only where none of the four kinds is, the file read to its end.
+    if (fileType == fileTypeNone) fileType = programFileType(programs);
     currentFileType = fileType;
     return fileType;
 }

@@ -1,5 +1,6 @@
 // Detection: markers, combinations, priority, early stop, 99-character pieces.
-#include "input/filetype.h"
+#include "input/detect.h"
+#include "input/limits.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
