@@ -29,10 +29,8 @@ bool takeOnePassGeometries(GeometryIndex* listed) {
 
 void showReading(const Reading& reading) {
     if (!reading.found) return;
-    const int n = static_cast<int>(reading.atoms.size());
-    setAtomCount(n);
-    for (int i = 0; i < molecule.atomCount; ++i) molecule.atoms[i] = reading.atoms[static_cast<size_t>(i)];
-    droppedAtomCount = reading.droppedRows + (n - molecule.atomCount);
+    const long long atomRows = setAtomsAndCell(reading.atoms);
+    droppedAtomCount = reading.droppedRows + (atomRows - molecule.atomCount);
 }
 
 bool showInput(const char* path, int fileType, Reading* reading) {

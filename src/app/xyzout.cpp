@@ -75,12 +75,17 @@ static void appendCoordinate(std::string* text, double value) {
 }
 
 void appendXyzFrame(std::string* text, const std::vector<Atom>& atoms, const std::string& comment) {
+    // A periodic run's translation vectors are no atoms: XYZ has no place for a cell.
+    size_t count = 0;
+    for (const Atom& atom : atoms)
+        if (atom.atomicNumber != translationVectorNumber) ++count;
     char line[32];
-    std::snprintf(line, sizeof line, "%zu\n", atoms.size());
+    std::snprintf(line, sizeof line, "%zu\n", count);
     *text += line;
     *text += comment;
     *text += '\n';
     for (const Atom& atom : atoms) {
+        if (atom.atomicNumber == translationVectorNumber) continue;
         const char* symbol = elementSymbol(atom.atomicNumber);
         text->append(symbol);
         if (symbol[1] == '\0') text->push_back(' ');

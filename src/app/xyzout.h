@@ -22,7 +22,8 @@ void formatFileEnergy(double energy, char text[fileEnergySize]);
 std::string xyzComment(const char* path, long long number, long long count, const double* energy);
 
 // One XYZ frame onto the text: the atom count, the comment, one row per atom
-// (symbol, x y z in Å with 8 decimals); atomic number 0 is X.
+// (symbol, x y z in Å with 8 decimals); atomic number 0 is X. Translation-
+// vector rows are left out.
 void appendXyzFrame(std::string* text, const std::vector<Atom>& atoms, const std::string& comment);
 
 // The comment of listed geometry `number` (0 the first): its number in the

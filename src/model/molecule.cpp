@@ -29,6 +29,29 @@ void setAtomCount(int count) {
     molecule.atoms.entries.resize(static_cast<size_t>(molecule.atomCount));
 }
 
+long long setAtomsAndCell(const std::vector<Atom>& rows) {
+    int cellRows = 0;
+    for (const Atom& row : rows) {
+        if (row.atomicNumber != translationVectorNumber) continue;
+        if (cellRows < maxCellVectors) {
+            molecule.cellVectors[cellRows][0] = row.x;
+            molecule.cellVectors[cellRows][1] = row.y;
+            molecule.cellVectors[cellRows][2] = row.z;
+        }
+        ++cellRows;
+    }
+    molecule.cellVectorCount = cellRows < maxCellVectors ? cellRows : maxCellVectors;
+    molecule.cellOrigin[0] = molecule.cellOrigin[1] = molecule.cellOrigin[2] = 0.0;
+    const long long atomRows = static_cast<long long>(rows.size()) - cellRows;
+    setAtomCount(atomRows < maxAtoms ? static_cast<int>(atomRows) : maxAtoms);
+    int n = 0;
+    for (const Atom& row : rows) {
+        if (n == molecule.atomCount) break;
+        if (row.atomicNumber != translationVectorNumber) molecule.atoms[n++] = row;
+    }
+    return atomRows;
+}
+
 int bondCapacity(int atomCount) {
     if (atomCount <= fewAtomsBonds / bondsPerAtom) return fewAtomsBonds;
     return atomCount < maxAtoms ? bondsPerAtom * atomCount : maxBonds;
@@ -67,6 +90,9 @@ void centreMolecule() {
         molecule.atoms[i].y -= centreY;
         molecule.atoms[i].z -= centreZ;
     }
+    molecule.cellOrigin[0] -= centreX;
+    molecule.cellOrigin[1] -= centreY;
+    molecule.cellOrigin[2] -= centreZ;
 }
 
 void findBonds() {
@@ -115,6 +141,18 @@ void computeViewExtent() {
         const Atom& first = molecule.atoms[0];
         if (a.x != first.x || a.y != first.y || a.z != first.z) onePoint = false;
     }
-    viewExtent = onePoint || largest == 0.0f ? pointViewExtent : 2.0 * largest;
+    // The cell's corners are seen too: a cell reaches past its atoms.
+    for (int corner = 1; corner < (1 << molecule.cellVectorCount); ++corner) {
+        for (int axis = 0; axis < 3; ++axis) {
+            double c = molecule.cellOrigin[axis];
+            for (int v = 0; v < molecule.cellVectorCount; ++v)
+                if (corner & (1 << v)) c += molecule.cellVectors[v][axis];
+            double size = std::fabs(c);
+            if (!std::isfinite(size)) continue;
+            if (size > FLT_MAX) size = FLT_MAX;
+            if (size > largest) largest = static_cast<float>(size);
+        }
+    }
+    viewExtent = (onePoint && molecule.cellVectorCount == 0) || largest == 0.0f ? pointViewExtent : 2.0 * largest;
     computedViewExtent = viewExtent;
 }

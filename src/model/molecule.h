@@ -13,6 +13,8 @@ constexpr int bondTestsPerAtom = 64;      // beyond, the search looks at this ma
 constexpr double bondCutoff = 1.8;        // Å, strictly less
 constexpr double bondRadius = 0.1;        // Å
 constexpr double pointViewExtent = 2.0;   // Å; a molecule without size, or none, as if it reached 1 Å
+constexpr int translationVectorNumber = -2;  // a periodic run's Tv rows, read as this atomic number
+constexpr int maxCellVectors = 3;
 
 struct Atom {
     int atomicNumber;
@@ -42,6 +44,11 @@ struct Molecule {
     int atomCount;
     GrowingTable<Bond, maxBonds> bonds;
     int bondCount;
+    // The periodic cell the file's translation vectors span, drawn as lines:
+    // no atoms, so they are kept here and not in the atom table.
+    double cellVectors[maxCellVectors][3];  // Å, in the file's frame
+    int cellVectorCount;                    // 0 for a molecule without a cell
+    double cellOrigin[3];                   // Å; the file frame's origin, moved with the atoms
 };
 
 extern Molecule molecule;          // the readers fill atoms and atomCount
@@ -56,6 +63,10 @@ bool hasFinitePosition(const Atom& atom);
 // Sizes the atom table for `count` atoms (at most maxAtoms): a reader calls it
 // before it writes atoms[0] to atoms[count - 1].
 void setAtomCount(int count);
+// The rows of a reading into the atom table, its translation-vector rows
+// (the first three) into the cell instead, whose origin starts at the frame's;
+// the count of the other rows, those past the table's limit included.
+long long setAtomsAndCell(const std::vector<Atom>& rows);
 // The bonds a molecule of `atomCount` atoms may hold: 8 per atom, at least 1024.
 int bondCapacity(int atomCount);
 void prepareMolecule();  // clamp, centre, bond: after every read

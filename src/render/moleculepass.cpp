@@ -31,6 +31,7 @@ constexpr int sphereStacks = 30;
 constexpr int bondSlices = 12;
 constexpr int bondStacks = 1;
 constexpr double pi = 3.141592653589793;
+constexpr float cellColour[3] = {0.7f, 0.7f, 0.7f};  // light grey, unlit
 
 // A window without area (height 0, as while minimised) shows nothing, so any
 // aspect serves; 1 keeps the projection finite without dividing by zero.
@@ -134,6 +135,38 @@ static void drawGhosts() {
     if (quadric != nullptr) gluDeleteQuadric(quadric);
 }
 
+// The corner the vectors of `corner`'s bits reach from the cell's origin.
+static void cellCorner(int corner, double* point) {
+    for (int axis = 0; axis < 3; ++axis) {
+        point[axis] = molecule.cellOrigin[axis];
+        for (int v = 0; v < molecule.cellVectorCount; ++v)
+            if (corner & (1 << v)) point[axis] += molecule.cellVectors[v][axis];
+    }
+}
+
+// The periodic cell as unlit 1-pixel lines: each edge joins two corners that
+// differ by one vector, so three vectors give 12 edges, two 4, one 1.
+static void drawCell() {
+    if (molecule.cellVectorCount <= 0) return;
+    glDisable(GL_LIGHTING);
+    glLineWidth(1.0f);
+    glColor3f(cellColour[0], cellColour[1], cellColour[2]);
+    glBegin(GL_LINES);
+    const int corners = 1 << molecule.cellVectorCount;
+    for (int from = 0; from < corners; ++from) {
+        for (int v = 0; v < molecule.cellVectorCount; ++v) {
+            if (from & (1 << v)) continue;
+            double a[3], b[3];
+            cellCorner(from, a);
+            cellCorner(from | (1 << v), b);
+            glVertex3d(a[0], a[1], a[2]);
+            glVertex3d(b[0], b[1], b[2]);
+        }
+    }
+    glEnd();
+    glEnable(GL_LIGHTING);
+}
+
 // A molecule of few atoms, sphere by sphere and bond by bond in immediate mode.
 static void drawEachAtomAndBond() {
     for (int i = 0; i < molecule.atomCount; ++i) {
@@ -188,4 +221,5 @@ void drawMoleculePass(int width, int height) {
     } else {
         drawEachAtomAndBond();
     }
+    drawCell();
 }

@@ -25,6 +25,7 @@
 #include "input/readers.h"
 #include "input/scan.h"
 #include "input/vibrations.h"
+#include "model/molecule.h"
 #include "model/symbols.h"
 #include "support/realdata.h"
 #include "support/support.h"
@@ -47,6 +48,14 @@ std::vector<std::string> realFiles() {
             files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// The rows XYZ writes: a periodic run's translation vectors are left out.
+std::vector<Atom> atomRows(const std::vector<Atom>& rows) {
+    std::vector<Atom> atoms;
+    for (const Atom& row : rows)
+        if (row.atomicNumber != translationVectorNumber) atoms.push_back(row);
+    return atoms;
 }
 
 // An atom as XYZ writes it back: numbers without an element are X, which reads as 0.
@@ -103,6 +112,7 @@ TEST(XyzOutput, EveryRealFileRoundTripsItsLastGeometry) {
         Reading source;
         ASSERT_TRUE(readLastBlock(path.c_str(), detectFileType(path.c_str()), &source));
         ASSERT_TRUE(source.found);
+        source.atoms = atomRows(source.atoms);
         const ProgramRun run = runProgram({"zarvex", "--xyz", path});
         ASSERT_EQ(0, run.status) << run.err;
         EXPECT_EQ("", run.err);
@@ -133,6 +143,7 @@ TEST(XyzOutput, AllGivesEveryGeometryTheStepKeysShow) {
             SCOPED_TRACE("geometry " + std::to_string(g + 1));
             Reading reading;
             ASSERT_TRUE(loadGeometry(index, path.c_str(), long(g), &reading));
+            reading.atoms = atomRows(reading.atoms);
             std::string comment = frames[g].comment;
             if (index.geometries[g].hasEnergy) {
                 const size_t at = frames[g].comment.find(", E = ");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -380,18 +381,26 @@ void setSentinel(Reading* r) {
     molecule.atomCount = r->atomCount;
     molecule.atoms[0] = r->atoms[0];
     molecule.atoms[1] = r->atoms[1];
+    molecule.cellVectorCount = 0;
     droppedAtomCount = r->dropped;
 }
 
 // Same count, same dropped rows, and every stored atom bit for bit.
 ::testing::AssertionResult sameReading(const Reading& expected) {
-    if (molecule.atomCount != expected.atomCount)
-        return ::testing::AssertionFailure() << "count " << molecule.atomCount << " != " << expected.atomCount;
+    // Translation-vector rows are the cell's, not the table's.
+    std::vector<Atom> atoms;
+    for (int i = 0; i < expected.atomCount; ++i)
+        if (expected.atoms[i].atomicNumber != translationVectorNumber) atoms.push_back(expected.atoms[i]);
+    const int count = static_cast<int>(atoms.size());
+    if (molecule.atomCount != count)
+        return ::testing::AssertionFailure() << "count " << molecule.atomCount << " != " << count;
+    if (molecule.cellVectorCount != std::min(expected.atomCount - count, maxCellVectors))
+        return ::testing::AssertionFailure() << "cell vectors " << molecule.cellVectorCount;
     if (droppedAtomCount != expected.dropped)
         return ::testing::AssertionFailure() << "dropped " << droppedAtomCount << " != " << expected.dropped;
-    for (int i = 0; i < expected.atomCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         const Atom& a = molecule.atoms[i];
-        const Atom& e = expected.atoms[i];
+        const Atom& e = atoms[static_cast<size_t>(i)];
         if (a.atomicNumber != e.atomicNumber || std::memcmp(&a.x, &e.x, sizeof a.x) != 0 ||
             std::memcmp(&a.y, &e.y, sizeof a.y) != 0 || std::memcmp(&a.z, &e.z, sizeof a.z) != 0)
             return ::testing::AssertionFailure() << "atom " << i << " differs";

@@ -146,6 +146,7 @@ void placeMolecule(std::initializer_list<Atom> atoms, std::initializer_list<Bond
     for (const Atom& a : atoms) molecule.atoms[molecule.atomCount++] = a;
     molecule.bondCount = 0;
     for (const Bond& b : bonds) molecule.bonds[molecule.bondCount++] = b;
+    molecule.cellVectorCount = 0;
     viewExtent = extent;
     std::memcpy(orientationMatrix, identity, sizeof identity);
     failNewQuadric = false;
@@ -564,6 +565,93 @@ TEST(DisplayFrame, GhostsOfRealOutputsAreDrawnAsWireFramesWithoutBonds) {
         EXPECT_EQ(ghosts.empty() ? 0 : 1, g.lineStyles);
         EXPECT_EQ(c.realBonds, countCalls("gluCylinder"));
         expectCylindersJoinTheirAtoms();
+    }
+}
+
+// A periodic run's translation vectors: no atoms, the cell they span drawn
+// as unlit lines from the frame's origin, moved with the atoms.
+TEST(DisplayFrame, TranslationVectorsAreTheCellNotAtoms) {
+    const std::string path = realDataFile("gaussian/g03_graphite_pbc.g03");
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    // Graphite's two carbons at (0, ±0.714559, 0), then Tv (2.475315, 0, 0)
+    // and (-1.219952, 2.133447, 0); a fixture moves the same rows off the origin.
+    const std::string moved = writeFixture(
+        " Entering Gaussian System, Link 0=g03\n"
+        "                          Input orientation:                          \n"
+        " ---------------------------------------------------------------------\n"
+        " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
+        " Number     Number      Type              X           Y           Z\n"
+        " ---------------------------------------------------------------------\n"
+        "    1          6             0        1.000000    0.285441    0.000000\n"
+        "    2         -2             0        2.475315    0.000000    0.000000\n"
+        "    3          6             0        1.000000    1.714559    0.000000\n"
+        " ---------------------------------------------------------------------\n",
+        "gaussian-one-translation-vector.log");
+    struct Case {
+        const char* name;
+        std::string path;
+        int vectors;
+        Point centroid;                // Å, in the file's frame
+        std::vector<Point> vectorsIn;  // Å
+    };
+    const Case cases[] = {
+        {"graphite, two vectors", path, 2, {0, 0, 0}, {{2.475315, 0, 0}, {-1.219952, 2.133447, 0}}},
+        {"one vector between the atoms", moved, 1, {1.0, 1.0, 0}, {{2.475315, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        placeMolecule({}, {}, 0.0);
+        Reading reading;
+        ASSERT_TRUE(readLastBlock(c.path.c_str(), detectFileType(c.path.c_str()), &reading));
+        showReading(reading);
+        prepareMolecule();
+        computeViewExtent();
+        ASSERT_EQ(2, molecule.atomCount);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(6, molecule.atoms[i].atomicNumber) << i;
+        EXPECT_NEAR(0.0, molecule.atoms[0].x, 1e-12);
+        EXPECT_NEAR(-0.714559, molecule.atoms[0].y, 1e-12);
+        ASSERT_EQ(1, molecule.bondCount);
+        ASSERT_EQ(c.vectors, molecule.cellVectorCount);
+        // The cell's far corner is seen: it reaches past the atoms.
+        EXPECT_GT(viewExtent, 2 * 0.714559 + 1e-3);
+
+        drawOneFrame();
+        EXPECT_EQ(2 + 1, countCalls("glMaterialfv"));  // the two atoms, then the bonds
+        EXPECT_EQ(1, countCalls("gluCylinder"));
+        expectCylindersJoinTheirAtoms();
+        // The corners, in the eye's frame: the origin moved by the centring.
+        const Point o = {-c.centroid.x, -c.centroid.y, -c.centroid.z - 2 * viewExtent};
+        const std::vector<Point>& v = c.vectorsIn;
+        std::vector<Point> want;
+        if (c.vectors == 1) {
+            want = {o, {o.x + v[0].x, o.y + v[0].y, o.z + v[0].z}};
+        } else {
+            const Point a = {o.x + v[0].x, o.y + v[0].y, o.z + v[0].z};
+            const Point b = {o.x + v[1].x, o.y + v[1].y, o.z + v[1].z};
+            const Point ab = {a.x + v[1].x, a.y + v[1].y, a.z + v[1].z};
+            want = {o, a, o, b, a, ab, b, ab};
+        }
+        const Replay replay = replayModelview();
+        std::vector<Point> lines;
+        bool inLines = false, unlit = false;
+        for (const PlacedCall& p : replay.calls) {
+            const RecordedCall& call = *p.call;
+            if (call.name == "glDisable" && call.args[0] == GL_LIGHTING) unlit = true;
+            if (call.name == "glEnable" && call.args[0] == GL_LIGHTING) unlit = false;
+            if (call.name == "glBegin") {
+                inLines = call.args[0] == GL_LINES;
+                if (inLines) {
+                    EXPECT_TRUE(unlit);
+                }
+            }
+            if (call.name == "glEnd") inLines = false;
+            if (inLines && call.name == "glVertex3d")
+                lines.push_back(apply(p.modelview, {call.args[0], call.args[1], call.args[2]}));
+        }
+        ASSERT_EQ(want.size(), lines.size());
+        for (size_t k = 0; k < want.size(); ++k) expectNear(want[k], lines[k], 1e-9, "cell corner");
+        EXPECT_EQ((std::vector<double>{1}), callsNamed("glLineWidth").back().args);
+        EXPECT_EQ(0, countCalls("glColor4fv"));
     }
 }
 
