@@ -29,7 +29,7 @@ bool takeOnePassGeometries(GeometryIndex* listed) {
 
 void showReading(const Reading& reading) {
     if (!reading.found) return;
-    const long long atomRows = setAtomsAndCell(reading.atoms);
+    const long long atomRows = setAtomsAndCell(reading.atoms, reading.ghostOf);
     droppedAtomCount = reading.droppedRows + (atomRows - molecule.atomCount);
 }
 

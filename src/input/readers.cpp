@@ -8,6 +8,7 @@
 #include "input/filetype.h"
 #include "input/kinds.h"
 #include "input/pieces.h"
+#include "input/symbols.h"
 #include "model/molecule.h"
 
 bool readerRules(int fileType, BlockRules* rules) {
@@ -51,18 +52,44 @@ static void cutRow(const char* rows, long rowBytes, long* at, int pieceLength, b
     row[kept] = '\0';
 }
 
-int convertRows(int fileType, int header, const char* rows, long rowBytes, long long rowCount, Atom* atoms, int most) {
+// The element the first ghost word of a row stands for, 0 where it names none.
+static int ghostElementOfRow(const char* row) {
+    for (const char* p = row; *p;) {
+        while (*p == ' ' || *p == '\t') ++p;
+        const char* word = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') ++p;
+        if (p == word) break;
+        const int z = ghostElementOfWord(word, static_cast<int>(p - word));
+        if (z > 0) return z;
+    }
+    return 0;
+}
+
+int convertRows(int fileType, int header, const char* rows, long rowBytes, long long rowCount, Atom* atoms, int most,
+                std::vector<int>* ghostOf) {
     const Kind* kind = kindOf(fileType);
+    if (ghostOf) ghostOf->clear();
     if (!kind || header < 0 || header >= kind->headerCount) return 0;
     const int pieceLength = kind->bufferSize - 1;
     long at = 0;
     int n = 0;
+    bool named = false;
     for (; n < most && n < rowCount && at < rowBytes; ++n) {
         char row[longestPieceBuffer];
         cutRow(rows, rowBytes, &at, pieceLength, kind->wholeLines, row);
         const auto& text = kind->headers[header];
         (text.convert ? text.convert : kind->convert)(row, text.scale, &atoms[n]);
+        // Only a ghost's row is looked at again, so a file without ghosts costs nothing more.
+        if (ghostOf && atoms[n].atomicNumber == 0) {
+            const int z = ghostElementOfRow(row);
+            if (z > 0) {
+                ghostOf->resize(static_cast<size_t>(n) + 1, 0);
+                (*ghostOf)[static_cast<size_t>(n)] = z;
+                named = true;
+            }
+        }
     }
+    if (ghostOf && named) ghostOf->resize(static_cast<size_t>(n), 0);
     return n;
 }
 
@@ -132,7 +159,8 @@ void setReadingRows(Reading* reading, int fileType, int header, const char* rows
     if (rowCount < 0) rowCount = countRows(fileType, rows, rowBytes);
     const long long shown = rowCount < maxAtoms ? rowCount : maxAtoms;
     reading->atoms.resize(static_cast<size_t>(shown));
-    const int n = convertRows(fileType, header, rows, rowBytes, rowCount, reading->atoms.data(), static_cast<int>(shown));
+    const int n = convertRows(fileType, header, rows, rowBytes, rowCount, reading->atoms.data(), static_cast<int>(shown),
+                              &reading->ghostOf);
     reading->atoms.resize(static_cast<size_t>(n));
     reading->droppedRows = rowCount - n;
     reading->header = header;

@@ -16,6 +16,7 @@ struct Reading {
     bool complete = false;      // the block shown was complete
     int header = -1;            // its header text (for GAMESS, its unit)
     std::vector<Atom> atoms;    // its first rows, at most maxAtoms
+    std::vector<int> ghostOf;   // by row, the element a ghost row names (0 none); empty when no row names one
     long long droppedRows = 0;  // its rows beyond them
     int readError = 0;          // the errno of a read of the file that failed: the file was read up to there
     long long readErrorAt = -1; // bytes of the file before that read
@@ -32,7 +33,10 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
 // The kind's block rules; false for a kind without a reader.
 bool readerRules(int fileType, BlockRules* rules);
 // A block's first `most` rows converted as the kind converts them; the count.
-int convertRows(int fileType, int header, const char* rows, long rowBytes, long long rowCount, Atom* atoms, int most);
+// With `ghostOf`, the element each ghost row names goes there (sized to the count, 0
+// for none), emptied again when no row names one.
+int convertRows(int fileType, int header, const char* rows, long rowBytes, long long rowCount, Atom* atoms, int most,
+                std::vector<int>* ghostOf = nullptr);
 // The rows among a block's bytes, cut as the kind cuts them.
 long long countRows(int fileType, const char* rows, long rowBytes);
 // The rows of one block into the record as the block to show; a row count

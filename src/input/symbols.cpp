@@ -76,10 +76,20 @@ int elementOfWord(const char* word, int length) {
         }
         return number <= elementCount ? number : -1;
     }
+    if (ghostElementOfWord(word, length) > 0) return 0;
     if (word[length - 1] == '>') --length;  // an embedding centre of that element
     if (length >= 4 && sameLetters(word, 3, "GH(") && word[length - 1] == ')') return 0;
     if (isGhost(word, length)) return 0;
     return symbolNumber(word, length);
+}
+
+int ghostElementOfWord(const char* word, int length) {
+    if (length >= 2 && word[0] == '@') return symbolNumber(word + 1, length - 1) > 0 ? symbolNumber(word + 1, length - 1) : 0;
+    if (length >= 5 && sameLetters(word, 3, "GH(") && word[length - 1] == ')') {
+        const int z = symbolNumber(word + 3, length - 4);
+        return z > 0 ? z : 0;
+    }
+    return 0;
 }
 
 int elementOfLabel(const char* label, int length) {

@@ -25,11 +25,12 @@ bool hasFinitePosition(const Atom& atom) {
 }
 
 void setAtomCount(int count) {
+    molecule.ghostOf.clear();  // a table filled anew names no ghost until its filler says
     molecule.atomCount = count < 0 ? 0 : count < maxAtoms ? count : maxAtoms;
     molecule.atoms.entries.resize(static_cast<size_t>(molecule.atomCount));
 }
 
-long long setAtomsAndCell(const std::vector<Atom>& rows) {
+long long setAtomsAndCell(const std::vector<Atom>& rows, const std::vector<int>& ghostOf) {
     int cellRows = 0;
     for (const Atom& row : rows) {
         if (row.atomicNumber != translationVectorNumber) continue;
@@ -44,12 +45,23 @@ long long setAtomsAndCell(const std::vector<Atom>& rows) {
     molecule.cellOrigin[0] = molecule.cellOrigin[1] = molecule.cellOrigin[2] = 0.0;
     const long long atomRows = static_cast<long long>(rows.size()) - cellRows;
     setAtomCount(atomRows < maxAtoms ? static_cast<int>(atomRows) : maxAtoms);
+    molecule.ghostOf.clear();
     int n = 0;
-    for (const Atom& row : rows) {
-        if (n == molecule.atomCount) break;
-        if (row.atomicNumber != translationVectorNumber) molecule.atoms[n++] = row;
+    for (size_t r = 0; r < rows.size() && n < molecule.atomCount; ++r) {
+        if (rows[r].atomicNumber == translationVectorNumber) continue;
+        if (r < ghostOf.size() && ghostOf[r] > 0) {
+            molecule.ghostOf.resize(static_cast<size_t>(molecule.atomCount), 0);
+            molecule.ghostOf[static_cast<size_t>(n)] = ghostOf[r];
+        }
+        molecule.atoms[n++] = rows[r];
     }
     return atomRows;
+}
+
+int labelElement(int i) {
+    const int own = molecule.atoms[i].atomicNumber;
+    if (own > 0 || i < 0 || static_cast<size_t>(i) >= molecule.ghostOf.size()) return own;
+    return molecule.ghostOf[static_cast<size_t>(i)] > 0 ? molecule.ghostOf[static_cast<size_t>(i)] : own;
 }
 
 int bondCapacity(int atomCount) {

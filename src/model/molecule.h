@@ -49,6 +49,10 @@ struct Molecule {
     double cellVectors[maxCellVectors][3];  // Å, in the file's frame
     int cellVectorCount;                    // 0 for a molecule without a cell
     double cellOrigin[3];                   // Å; the file frame's origin, moved with the atoms
+    // By atom, the element a ghost stands for where its file names one (0
+    // none): beside the table, so an Atom keeps its fields. Empty when no
+    // ghost names one; entries past it are 0.
+    std::vector<int> ghostOf;
 };
 
 extern Molecule molecule;          // the readers fill atoms and atomCount
@@ -66,7 +70,10 @@ void setAtomCount(int count);
 // The rows of a reading into the atom table, its translation-vector rows
 // (the first three) into the cell instead, whose origin starts at the frame's;
 // the count of the other rows, those past the table's limit included.
-long long setAtomsAndCell(const std::vector<Atom>& rows);
+// `ghostOf` gives by row the element a ghost row names (empty: none).
+long long setAtomsAndCell(const std::vector<Atom>& rows, const std::vector<int>& ghostOf);
+// The element atom i's label gives: its own, or for a ghost the one its file names.
+int labelElement(int i);
 // The bonds a molecule of `atomCount` atoms may hold: 8 per atom, at least 1024.
 int bondCapacity(int atomCount);
 void prepareMolecule();  // clamp, centre, bond: after every read

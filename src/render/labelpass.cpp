@@ -365,10 +365,11 @@ void drawLabelPass(int mode, const LabelFont& font, const int* selected, int sel
         const WindowPoint& p = coverGrid.spheres[i].window;
         PlacedLabel label;
         label.atom = i;
+        // A ghost is labelled as the element it stands for; its wire frame says it is a ghost.
         if (mode == labelsSymbols)
-            std::snprintf(label.text, sizeof label.text, "%s", elementSymbol(atom.atomicNumber));
+            std::snprintf(label.text, sizeof label.text, "%s", elementSymbol(labelElement(i)));
         else
-            formatAtomName(atom.atomicNumber, i + 1, label.text);
+            formatAtomName(labelElement(i), i + 1, label.text);
         const double radius = 0.5 * elementStyle(atom.atomicNumber).radius * pixelsPerAngstrom(p.depth);  // pixels
         label.moveX = static_cast<float>(std::ceil(std::min(radius, 1e6)) + labelGap * drawScale);
         label.width = textWidth(label.text);

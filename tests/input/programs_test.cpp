@@ -174,11 +174,20 @@ TEST(Programs, SymbolsOfEveryElementInAnyCaseNumbersAndGhosts) {
         {"H", 1},    {"h", 1},     {"He", 2},   {"HE", 2},  {"he", 2}, {"Og", 118}, {"og", 118}, {"Ts", 117},
         {"Cl>", 17}, {"Ca>", 20},  {"6", 6},    {"118", 118}, {"0", 0},  {"119", -1}, {"X", 0},    {"x", 0},
         {"Xx", 0},   {"Bq", 0},    {"Du", 0},   {"Gh", 0},   {"Gh(O)", 0}, {"gh(h)", 0}, {"Q", -1}, {"Zz", -1}, {"C1", -1},
-        {"", -1},    {">", -1},    {"Uuo", -1},
+        {"", -1},    {">", -1},    {"Uuo", -1}, {"@O", 0},  {"@cl", 0}, {"@", -1}, {"@Q", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         EXPECT_EQ(c.element, elementOfWord(c.word, static_cast<int>(std::strlen(c.word))));
+    }
+    // The element a ghost stands for, where its word names one.
+    const Case standsFor[] = {
+        {"Gh(O)", 8}, {"gh(cl)", 17}, {"@O", 8}, {"@Cl", 17}, {"Gh", 0}, {"Gh()", 0}, {"Gh(Q)", 0},
+        {"Bq", 0},    {"X", 0},       {"@", 0},  {"@Q", 0},   {"O", 0},  {"", 0},
+    };
+    for (const Case& c : standsFor) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(c.element, ghostElementOfWord(c.word, static_cast<int>(std::strlen(c.word))));
     }
     // All 118 symbols, read back from their numbers' order.
     const char* someSymbols[] = {"Li", "Na", "K", "Fe", "Sn", "W", "Hg", "U", "Rf", "Nh", "Fl", "Mc", "Lv"};

@@ -7,14 +7,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "app/coordinates.h"
+#include "input/detect.h"
+#include "input/index.h"
+#include "input/readers.h"
+#include "model/molecule.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "support/recorder.h"
+#include "support/realdata.h"
 #include "support/scene.h"
+#include "support/support.h"
 #include "view/selection.h"
 
 namespace {
@@ -173,6 +181,66 @@ TEST(DrawAtomLabels, HiddenWhereANearerSphereCoversTheAtom) {
         labelMode = c.mode;
         selectedAtomCount = 0;
         for (int number : c.selected) selectedAtoms[selectedAtomCount++] = number;
+        clearRecordedCalls();
+        drawAtomLabels();
+        std::vector<std::string> shown;
+        for (const Label& l : drawnLabels()) shown.push_back(l.text.text);
+        EXPECT_EQ(c.labels, shown);
+    }
+}
+
+// A ghost's label gives the element its file says it stands for (Psi4
+// "Gh(O)", Q-Chem "@O"), else X: read through the program's own reading.
+TEST(DrawAtomLabels, GhostsAreLabelledAsTheElementTheirFileNames) {
+    const std::string psi4 = realDataFile("psi4/psi419_water_dimer_bsse.out");
+    ASSERT_TRUE(std::filesystem::exists(psi4)) << psi4;
+    const std::string qchem = writeFixture(
+        " Welcome to Q-Chem\n"
+        "             Standard Nuclear Orientation (Angstroms)\n"
+        "    I     Atom           X                Y                Z\n"
+        " ----------------------------------------------------\n"
+        "    1      O      -1.5000000000     0.0000000000     0.0000000000\n"
+        "    2      H      -1.5000000000     0.9600000000     0.0000000000\n"
+        "    3      @O      1.5000000000     0.0000000000     0.0000000000\n"
+        "    4      @H      1.5000000000     0.9600000000     0.0000000000\n"
+        " ----------------------------------------------------\n",
+        "qchem-ghost-water.out");
+    const std::string gamess = writeFixture(
+        " GAMESS VERSION = 30 SEP 2018 (R3)\n"
+        " ATOM      ATOMIC                      COORDINATES (BOHR)\n"
+        "           CHARGE         X                   Y                   Z\n"
+        " C           6.0     2.6400000000        0.0000000000        0.0000000000\n"
+        " X           0.0     0.0000000000        0.0000000000        0.0000000000\n"
+        "\n",
+        "gamess-dummy-centre.out");
+    struct Case {
+        const char* name;
+        std::string path;
+        long geometry;  // 0 the first of the file
+        int ghosts;
+        std::vector<std::string> labels;  // numbered, in table order
+    };
+    const Case cases[] = {
+        {"Psi4, ghosts first", psi4, 0, 3, {"O1", "H2", "H3", "O4", "H5", "H6"}},
+        {"Psi4, ghosts after", psi4, 1, 3, {"O1", "H2", "H3", "O4", "H5", "H6"}},
+        {"Q-Chem @O", qchem, 0, 2, {"O1", "H2", "O3", "H4"}},
+        {"GAMESS charge 0 names none", gamess, 0, 1, {"C1", "X2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        placeScene({}, 2.0);
+        GeometryIndex index;
+        ASSERT_TRUE(buildGeometryIndex(c.path.c_str(), detectFileType(c.path.c_str()), &index));
+        Reading reading;
+        ASSERT_TRUE(loadGeometry(index, c.path.c_str(), c.geometry, &reading));
+        showReading(reading);
+        prepareMolecule();
+        computeViewExtent();
+        int ghosts = 0;
+        for (int i = 0; i < molecule.atomCount; ++i) ghosts += molecule.atoms[i].atomicNumber == 0;
+        EXPECT_EQ(c.ghosts, ghosts);
+        ASSERT_EQ(int(c.labels.size()), molecule.atomCount);
+        labelMode = labelsNumbered;
         clearRecordedCalls();
         drawAtomLabels();
         std::vector<std::string> shown;
