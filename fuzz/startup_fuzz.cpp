@@ -10,6 +10,7 @@
 // every few hundred bytes of text as the forward reading saw them. The
 // mutator (fuzz/output_mutator.h) changes numbers, row counts, row lengths,
 // line ends, headers, block ends and the gzip framing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +43,7 @@ struct StartUpReading {
     int atomCount;
     long long dropped;
     std::vector<Atom> atoms;
+    int cellVectorCount;  // the translation-vector rows the table left out
 };
 
 // Reads shorter than a piece for a short text; for a longer one, reads around
@@ -69,6 +71,7 @@ static void readAsStartUp(const char* path, long chunk, StartUpReading* reading)
     reading->kind = kind;
     reading->atomCount = molecule.atomCount;
     reading->dropped = droppedAtomCount;
+    reading->cellVectorCount = molecule.cellVectorCount;
     reading->atoms.resize(static_cast<std::size_t>(molecule.atomCount));
     for (int i = 0; i < molecule.atomCount; ++i) reading->atoms[static_cast<std::size_t>(i)] = molecule.atoms[i];
 }
@@ -114,13 +117,23 @@ static void requireSameReading(const StartUpReading& a, const StartUpReading& b,
 static void requireLastGeometryShown(const char* path, const StartUpReading& shown) {
     GeometryIndex index;
     const bool built = buildGeometryIndex(path, shown.kind, &index);
-    requireThat(built == (shown.atomCount > 0), "geometries listed when atoms are shown");
+    requireThat(built == (shown.atomCount > 0 || shown.cellVectorCount > 0), "geometries listed when rows are shown");
     if (!built) return;
     requireThat(!index.geometries.empty(), "a listed geometry");
     Reading last;
     requireThat(loadGeometry(index, path, static_cast<long>(index.geometries.size()) - 1, &last),
                 "the last geometry loads");
-    requireThat(sameListedAtoms(last.atoms, shown.atoms) && last.droppedRows == shown.dropped,
+    // The table holds the rows that are atoms: translation vectors are the cell's.
+    std::vector<Atom> atoms;
+    int cellRows = 0;
+    for (const Atom& row : last.atoms) {
+        if (row.atomicNumber == translationVectorNumber)
+            ++cellRows;
+        else
+            atoms.push_back(row);
+    }
+    requireThat(std::min(cellRows, maxCellVectors) == shown.cellVectorCount, "the cell is the last geometry's");
+    requireThat(sameListedAtoms(atoms, shown.atoms) && last.droppedRows == shown.dropped,
                 "the last geometry is the one shown");
 }
 

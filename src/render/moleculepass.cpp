@@ -145,9 +145,16 @@ static void cellCorner(int corner, double* point) {
 }
 
 // The periodic cell as unlit 1-pixel lines: each edge joins two corners that
-// differ by one vector, so three vectors give 12 edges, two 4, one 1.
+// differ by one vector, so three vectors give 12 edges, two 4, one 1. A cell
+// with a corner that is not finite (a file's "nan", or vectors too long to
+// add) has no place in the picture and is left out whole.
 static void drawCell() {
     if (molecule.cellVectorCount <= 0) return;
+    for (int corner = 0; corner < (1 << molecule.cellVectorCount); ++corner) {
+        double point[3];
+        cellCorner(corner, point);
+        if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) return;
+    }
     glDisable(GL_LIGHTING);
     glLineWidth(1.0f);
     glColor3f(cellColour[0], cellColour[1], cellColour[2]);

@@ -445,6 +445,35 @@ TEST(DisplayFrame, NonFiniteCoordinatesReachNoGlCall) {
     const Replay replay = replayModelview();
     EXPECT_FALSE(replay.underflow);
     EXPECT_EQ(0, replay.finalDepth);
+
+    // A cell with a corner that is not finite draws no line; a finite one does.
+    struct CellCase {
+        const char* name;
+        double vectors[3][3];
+        int lines;  // vertices drawn
+    };
+    const CellCase cells[] = {
+        {"finite", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 24},
+        {"a nan", {{1, 0, 0}, {0, nan, 0}, {0, 0, 1}}, 0},
+        {"finite vectors whose sum is not", {{1e308, 0, 0}, {1e308, 0, 0}, {0, 0, 1}}, 0},
+    };
+    for (const CellCase& c : cells) {
+        SCOPED_TRACE(c.name);
+        std::memcpy(molecule.cellVectors, c.vectors, sizeof c.vectors);
+        molecule.cellVectorCount = 3;
+        molecule.cellOrigin[0] = molecule.cellOrigin[1] = molecule.cellOrigin[2] = 0.0;
+        clearRecordedCalls();
+        drawOneFrame();
+        for (const RecordedCall& call : recordedCalls) EXPECT_TRUE(allFinite(call)) << call.name;
+        int vertices = 0;
+        bool inLines = false;
+        for (const RecordedCall& call : recordedCalls) {
+            if (call.name == "glBegin") inLines = call.args[0] == GL_LINES;
+            if (inLines && call.name == "glVertex3d") ++vertices;
+        }
+        EXPECT_EQ(c.lines, vertices);
+    }
+    molecule.cellVectorCount = 0;
 }
 
 // Bond numbers outside the atom table never lead to a read beyond it.
