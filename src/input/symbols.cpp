@@ -84,12 +84,10 @@ int elementOfWord(const char* word, int length) {
 }
 
 int ghostElementOfWord(const char* word, int length) {
-    if (length >= 2 && word[0] == '@') return symbolNumber(word + 1, length - 1) > 0 ? symbolNumber(word + 1, length - 1) : 0;
-    if (length >= 5 && sameLetters(word, 3, "GH(") && word[length - 1] == ')') {
-        const int z = symbolNumber(word + 3, length - 4);
-        return z > 0 ? z : 0;
-    }
-    return 0;
+    int z = 0;
+    if (length >= 2 && word[0] == '@') z = symbolNumber(word + 1, length - 1);
+    if (length >= 5 && sameLetters(word, 3, "GH(") && word[length - 1] == ')') z = symbolNumber(word + 3, length - 4);
+    return z > 0 ? z : 0;
 }
 
 int elementOfLabel(const char* label, int length) {
