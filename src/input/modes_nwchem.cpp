@@ -18,14 +18,6 @@ static int columnNumbers(Line line, long* first) {
     return count;
 }
 
-static void keepWhole(std::vector<ModeDraft>* drafts, const std::vector<bool>& whole, VibrationSection* section) {
-    std::vector<ModeDraft> kept;
-    for (size_t i = 0; i < drafts->size(); ++i) {
-        if (whole[i] && (*drafts)[i].vibration.frequency != 0.0) kept.push_back(std::move((*drafts)[i]));
-    }
-    keepDrafts(&kept, section);
-}
-
 bool readNwchemModes(const char* text, long size, VibrationSection* section) {
     const int atoms = static_cast<int>(section->geometry.size());
     const int coordinates = 3 * atoms;

@@ -32,15 +32,6 @@ static bool hasLetter(Line line) {
     return false;
 }
 
-// Keeps the modes whose columns are whole and whose frequency is not zero.
-static void keepWhole(std::vector<ModeDraft>* drafts, const std::vector<bool>& whole, VibrationSection* section) {
-    std::vector<ModeDraft> kept;
-    for (size_t i = 0; i < drafts->size(); ++i) {
-        if (whole[i] && (*drafts)[i].vibration.frequency != 0.0) kept.push_back(std::move((*drafts)[i]));
-    }
-    keepDrafts(&kept, section);
-}
-
 bool readOrcaModes(const char* text, long size, VibrationSection* section) {
     const int atoms = static_cast<int>(section->geometry.size());
     const int coordinates = 3 * atoms;

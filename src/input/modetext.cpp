@@ -156,3 +156,11 @@ void keepDrafts(std::vector<ModeDraft>* drafts, VibrationSection* section) {
     }
     drafts->clear();
 }
+
+void keepWhole(std::vector<ModeDraft>* drafts, const std::vector<bool>& whole, VibrationSection* section) {
+    std::vector<ModeDraft> kept;
+    for (size_t i = 0; i < drafts->size(); ++i) {
+        if (whole[i] && (*drafts)[i].vibration.frequency != 0.0) kept.push_back(std::move((*drafts)[i]));
+    }
+    keepDrafts(&kept, section);
+}

@@ -51,6 +51,10 @@ void takeActivity(ModeDraft* draft, Word word);
 void takeDisplacement(ModeDraft* draft, int index, Word word);
 // Moves the sound drafts into the section's modes.
 void keepDrafts(std::vector<ModeDraft>* drafts, VibrationSection* section);
+// Of tables that print every Cartesian column, rotations and translations as
+// zero frequencies among them: keeps the modes whose columns are whole and
+// whose frequency is not zero.
+void keepWhole(std::vector<ModeDraft>* drafts, const std::vector<bool>& whole, VibrationSection* section);
 
 // What a reader's rows came to: every row there, the text ended inside them
 // (a section cut by the end of a running job), or a row that does not fit.
