@@ -17,13 +17,6 @@
 
 static bool shown = false;
 
-// As the energy plot's, so that the band looks the same whichever it shows.
-constexpr int markHalf = 3;  // pixels: half the shown geometry's square
-constexpr float bandColour[4] = {0.0f, 0.0f, 0.0f, 0.6f};
-constexpr float axisColour[3] = {0.6f, 0.6f, 0.6f};
-constexpr float lineColour[3] = {0.4f, 0.8f, 1.0f};
-constexpr float markColour[3] = {1.0f, 0.85f, 0.2f};
-
 void toggleMeasurePlot() {
     shown = !shown;
     glutPostRedisplay();
@@ -131,16 +124,9 @@ void drawMeasurePlot() {
 
     const long k = plottedShownIndex();
     if (k >= 0 && k < n) {
-        const int x = static_cast<int>(std::lround(plotX(p, k, n)));
-        glColor3f(markColour[0], markColour[1], markColour[2]);
-        glBegin(GL_LINES);
-        glVertex2d(x, p.top);
-        glVertex2d(x, p.bottom);
-        glEnd();
-        if (k < run.done && std::isfinite(run.values[k])) {
-            const int y = static_cast<int>(std::lround(yOf(p, run.values[k], lowest, highest)));
-            glRecti(x - markHalf, y - markHalf, x + markHalf + 1, y + markHalf + 1);
-        }
+        const bool hasValue = k < run.done && std::isfinite(run.values[k]);
+        drawShownMark(p, static_cast<int>(std::lround(plotX(p, k, n))), hasValue,
+                      hasValue ? static_cast<int>(std::lround(yOf(p, run.values[k], lowest, highest))) : 0);
     }
 
     char text[160];

@@ -19,11 +19,15 @@ constexpr int valueMargin = 64;        // pixels left of the y axis, for its end
 constexpr int sideMargin = 20;         // pixels right of the x axis's end
 constexpr int topMargin = 12;          // pixels above the highest value
 constexpr int numberMargin = 18;       // pixels below the x axis, for the geometry numbers
-constexpr int markHalf = 3;            // pixels: half the shown geometry's square
-constexpr float bandColour[4] = {0.0f, 0.0f, 0.0f, 0.6f};
-constexpr float axisColour[3] = {0.6f, 0.6f, 0.6f};
-constexpr float lineColour[3] = {0.4f, 0.8f, 1.0f};
-constexpr float markColour[3] = {1.0f, 0.85f, 0.2f};
+
+void drawShownMark(const PlotLayout& p, int x, bool hasValue, int y) {
+    glColor3f(markColour[0], markColour[1], markColour[2]);
+    glBegin(GL_LINES);
+    glVertex2d(x, p.top);
+    glVertex2d(x, p.bottom);
+    glEnd();
+    if (hasValue) glRecti(x - markHalf, y - markHalf, x + markHalf + 1, y + markHalf + 1);
+}
 
 PlotLayout plotLayout() {
     PlotLayout p;
@@ -132,17 +136,9 @@ void drawEnergyPlot() {
     // The shown geometry: a line across the plot at its x, a square on its energy.
     const long k = plottedShownIndex();
     if (k >= 0 && k < n) {
-        const int x = static_cast<int>(std::lround(plotX(p, k, n)));
-        glColor3f(markColour[0], markColour[1], markColour[2]);
-        glBegin(GL_LINES);
-        glVertex2d(x, p.top);
-        glVertex2d(x, p.bottom);
-        glEnd();
         const GeometryEntry& g = index.geometries[static_cast<size_t>(k)];
-        if (g.hasEnergy) {
-            const int y = static_cast<int>(std::lround(yOf(p, g.energy, lowest, highest)));
-            glRecti(x - markHalf, y - markHalf, x + markHalf + 1, y + markHalf + 1);
-        }
+        drawShownMark(p, static_cast<int>(std::lround(plotX(p, k, n))), g.hasEnergy,
+                      g.hasEnergy ? static_cast<int>(std::lround(yOf(p, g.energy, lowest, highest))) : 0);
     }
 
     // The span in kcal/mol keeps two decimals within the band's margin, and an

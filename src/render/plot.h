@@ -13,8 +13,18 @@ struct PlotLayout {
     int left, right, top, bottom;             // the axes: x runs left..right, y bottom (lowest) ..top (highest)
 };
 
+// The band's look, the same whichever plot it shows.
+constexpr int markHalf = 3;  // pixels: half the shown geometry's square
+constexpr float bandColour[4] = {0.0f, 0.0f, 0.0f, 0.6f};
+constexpr float axisColour[3] = {0.6f, 0.6f, 0.6f};
+constexpr float lineColour[3] = {0.4f, 0.8f, 1.0f};
+constexpr float markColour[3] = {1.0f, 0.85f, 0.2f};
+
 // The layout for the current window size.
 PlotLayout plotLayout();
+// The shown geometry's mark: a line across the plot at pixel x, and a square
+// at pixel y where the geometry has a value.
+void drawShownMark(const PlotLayout& p, int x, bool hasValue, int y);
 // Pixel x of listed geometry `i` of `n`: evenly spaced from left to right.
 double plotX(const PlotLayout& p, long i, long n);
 // The listed geometry of `n` nearest to pixel x, within 0 to n - 1.

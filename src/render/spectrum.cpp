@@ -12,11 +12,10 @@
 #include "render/frame.h"
 #include "render/modepanel.h"
 #include "render/overlay.h"
+#include "render/plot.h"
 
 static bool shown = false;
 
-constexpr float bandColour[4] = {0.0f, 0.0f, 0.0f, 0.6f};
-constexpr float axisColour[3] = {0.6f, 0.6f, 0.6f};
 constexpr float stickColour[3] = {0.4f, 0.8f, 1.0f};
 constexpr float irColour[3] = {0.4f, 0.8f, 1.0f};
 constexpr float ramanColour[3] = {1.0f, 0.6f, 0.3f};
