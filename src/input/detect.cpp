@@ -2,7 +2,9 @@
 // that completes a marker combination names the kind, found by one pair scan
 // over the window. Only where none of them is: ORCA, NWChem, Q-Chem, Psi4 and
 // Molpro by a banner near the file's start with one of its coordinate headers,
-// the Molpro log by its header and column line, XYZ by the shape of its first frame.
+// the Molpro log by its header and column line, XYZ by the shape of its first
+// frame; once one of these is named, a combination of the four counts only
+// within the file's first 4 MiB or before that naming.
 #include "input/detect.h"
 
 #include <chrono>
@@ -26,6 +28,7 @@ int currentFileType = 0;
 
 constexpr int maxMarkers = 16;       // distinct marker texts of all kinds
 constexpr int maxCombinations = 16;  // marker pairs that name a kind
+constexpr long long fixedRowReach = 4LL << 20;  // bytes where the four kinds' combinations count once a program is named
 constexpr int bannerLength = 9;      // characters: "Priroda " and its digit
 static_assert(bannerLength == textLength(prirodaBanner) + 1, "the banner's length");
 // At most as many markers as the tables hold texts, each of them once (with
@@ -653,6 +656,32 @@ static int programFileType(const ProgramScan& kinds) {
     return 0;
 }
 
+// File offset of the piece where the kind that programFileType gives is named
+// for good, -1 while it is not: a program once its banner and header complete
+// (no later completion comes first); the Molpro log and XYZ only while no
+// program's banner is met (past bannerReach none can be), and XYZ while no
+// Molpro log heading is.
+static long long namedForGood(const ProgramScan& kinds) {
+    long long at = -1;
+    bool banner = false;
+    for (int i = 0; i < kinds.markerCount; ++i) {
+        const Marker& m = kinds.markers[i];
+        if (m.program < 0 || m.found < 0) continue;
+        if (m.banner) {
+            banner = true;
+            continue;
+        }
+        const long long banned = kinds.markers[m.follows].found;
+        const long long completed = banned > m.found ? banned : m.found;
+        if (at < 0 || completed < at) at = completed;
+    }
+    if (at >= 0 || banner) return at;
+    const Marker& columns = kinds.markers[kinds.molproLogColumns];
+    if (columns.found >= 0) return columns.found;
+    if (kinds.xyzShape == 1 && kinds.markers[kinds.molproLogHeader].found < 0) return kinds.xyzAt;
+    return -1;
+}
+
 int detectFileType(const char* path) {
     PieceSource source;
     if (!openPieces(&source, path, detectionPieceSize)) return 1;
@@ -682,6 +711,15 @@ int detectFileType(const char* path) {
         // Keep the piece that a marker cut by the window's end would start in.
         long from = source.count - longest;
         long keep = from > source.cursor ? pieceStartAt(&source, source.cursor, from) : source.cursor;
+        // A kind named only where none of the four is: once it is named for
+        // good, their combinations count only before it or in the file's first
+        // fixedRowReach bytes, so that a large output is not read to its end.
+        const long long named = namedForGood(programs);
+        const long long reach = named > fixedRowReach ? named : fixedRowReach;
+        if (named >= 0 && (fileType == fileTypeNone || stop >= reach) && (source.ended || source.offset + keep >= reach)) {
+            fileType = fileTypeNone;
+            break;
+        }
         // A piece from there on may hold a marker not yet seen, which could
         // decide between the kinds it completes: it is judged in the next window.
         if (source.ended || (fileType != fileTypeNone && stop < source.offset + keep)) break;
