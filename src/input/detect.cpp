@@ -39,6 +39,17 @@ static_assert(1 + yrmaHeaderCount + 2 * gaussianLayoutCount + 2 * gamessUnitCoun
 static_assert(yrmaHeaderCount + gaussianLayoutCount + gamessUnitCount + prirodaProgramCount + 1 <= maxCombinations,
               "every combination fits the marker set");
 
+// The Gaussian headers are looked for through their start: the coordinate
+// text at their end stands in many lines that are no header.
+constexpr const char* gaussianHeaderLead = "Center     Atomic";
+constexpr bool gaussianHeadersLead() {
+    for (const GaussianLayout& layout : gaussianLayouts) {
+        if (!holdsText(layout.header, gaussianHeaderLead)) return false;
+    }
+    return true;
+}
+static_assert(gaussianHeadersLead(), "every Gaussian header holds the text it is looked for through");
+
 struct Combination {
     int fileType;
     int first;   // marker index
@@ -110,7 +121,7 @@ static void collectMarkers(MarkerSet* set) {
         addCombination(set, fileTypeYrma, keyword, addMarker(set->markers, &set->markerCount, yrmaHeaders[i], yrmaHeaderAnchor));
     }
     for (int i = 0; i < gaussianLayoutCount; ++i) {
-        int header = addMarker(set->markers, &set->markerCount, gaussianLayouts[i].header, gaussianHeaderAnchor);
+        int header = addMarker(set->markers, &set->markerCount, gaussianLayouts[i].header, gaussianHeaderLead);
         addCombination(set, fileTypeGaussian, header, addMarker(set->markers, &set->markerCount, gaussianLayouts[i].columns, gaussianColumnsAnchor));
     }
     for (int i = 0; i < gamessUnitCount; ++i) {
@@ -279,7 +290,7 @@ static void testPair(const PieceSource* source, MarkerSet* set, const AnchorScan
 // program is compiled; a larger set is padded with repeats of its last byte.
 // Each round of 64 bytes first looks for the pairs' first bytes alone, fewer
 // compares, and only where one stands for the pairs.
-constexpr int maxKeyBytes = 6;  // first (and second) bytes a scan is compiled for
+constexpr int maxKeyBytes = 7;  // first (and second) bytes a scan is compiled for
 
 // The i-th byte of a key set, its last one past its end.
 static char keyByte(const char* set, int count, int i) { return set[i < count ? i : (count > 1 ? count - 1 : 0)]; }
