@@ -2,12 +2,17 @@
 //
 // Call a piece synchronising when it ends a block by the kind's end test
 // (and is no last line that may still become a row), holds no header text, and none of the k pieces before it does (k: the most
-// pieces a header skips). Whatever the forward reading was doing when it met
-// such a piece (looking for a header, or reading rows), it is looking for a
-// header after it: it cannot be a skipped piece, since no header stands
-// within the k pieces before it. So the forward reading from after the last
-// synchronising piece finds the same blocks as the reading of the whole file.
-// Where no complete block with rows follows it, the search goes on before it.
+// pieces a header skips), and is no piece that the optional pieces after a
+// header's skipped ones may be (Psi4's column line or rule). Whatever the
+// forward reading was doing when it met such a piece (looking for a header,
+// skipping, or reading rows), it is looking for a header after it: it cannot
+// be a skipped piece, since no header stands within the k pieces before it,
+// and it ends a run of optional pieces as the first row that ends the block.
+// So the forward reading from after the last synchronising piece finds the
+// same blocks as the reading of the whole file. Where no complete block with
+// rows follows it, the search goes on before it; of the synchronising pieces
+// only those with a header text before the next one can be followed by a
+// block, so one forward reading is tried per block, not per line.
 #include "input/backwards.h"
 
 #include <fcntl.h>
