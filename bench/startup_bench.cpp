@@ -11,6 +11,10 @@
 //                                   and one "step SECONDS" line per press
 //   startup_bench --write-log FILE MEGABYTES   writes a Gaussian optimisation log
 //   startup_bench --detect FILE     runs detection alone
+//   startup_bench --reading ROUNDS FILE...   times the start-up's reading of each file
+//                                   (detection, then the last geometry) beside one
+//                                   memmem pass over the same bytes, in interleaved
+//                                   rounds: "reading FILE MEDIAN memmem MEDIAN ratio R"
 #include <GL/freeglut.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -19,10 +23,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
 
 #include "app/startup.h"
 #include "input/detect.h"
+#include "input/reading.h"
 #include "render/frame.h"
 #include "view/handlers.h"
 
@@ -113,9 +123,62 @@ static int writeLog(const char* path, long long bytes) {
     return std::fclose(f) == 0 ? 0 : 1;
 }
 
+// The reference: 1 MiB reads and one memmem pass over them for a text no output holds.
+static long memmemPass(const char* path) {
+    static const char text[] = "\x01 no such text \x01";
+    const size_t length = sizeof text - 1;
+    std::vector<char> buffer((1 << 20) + length);
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    long found = 0;
+    size_t kept = 0;
+    ssize_t got;
+    while ((got = read(descriptor, buffer.data() + kept, 1 << 20)) > 0) {
+        const char* at = buffer.data();
+        const char* end = at + kept + static_cast<size_t>(got);
+        while (const char* hit = static_cast<const char*>(memmem(at, static_cast<size_t>(end - at), text, length))) {
+            ++found;
+            at = hit + length;
+        }
+        kept = static_cast<size_t>(end - buffer.data()) < length - 1 ? static_cast<size_t>(end - buffer.data()) : length - 1;
+        std::memmove(buffer.data(), end - kept, kept);
+    }
+    close(descriptor);
+    return found;
+}
+
+static double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The window's start-up reading of each file, each round timed beside a memmem pass.
+static int timeReadings(int rounds, char** files, int count) {
+    std::vector<std::vector<double>> readings(static_cast<size_t>(count)), passes(static_cast<size_t>(count));
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < count; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            const int kind = detectFileType(files[i]);
+            Reading reading;
+            readInput(files[i], kind, &reading);
+            readings[static_cast<size_t>(i)].push_back(since(start));
+            if (kind == fileTypeNone || !reading.found) std::fprintf(stderr, "%s: no geometry\n", files[i]);
+            start = std::chrono::steady_clock::now();
+            if (memmemPass(files[i]) < 0) return 1;
+            passes[static_cast<size_t>(i)].push_back(since(start));
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const double r = median(readings[static_cast<size_t>(i)]), m = median(passes[static_cast<size_t>(i)]);
+        std::printf("reading %s %.6f memmem %.6f ratio %.3f\n", files[i], r, m, r / m);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     startTime = std::chrono::steady_clock::now();
     if (argc == 4 && std::strcmp(argv[1], "--write-log") == 0) return writeLog(argv[2], std::atoll(argv[3]) << 20);
+    if (argc >= 4 && std::strcmp(argv[1], "--reading") == 0) return timeReadings(std::atoi(argv[2]), argv + 3, argc - 3);
     if (argc == 3 && std::strcmp(argv[1], "--detect") == 0) return detectFileType(argv[2]) == fileTypeNone;
     if (argc >= 4 && std::strcmp(argv[2], "steps") == 0) stepsToTime = std::atoi(argv[3]);
     char* programArgs[] = {argv[0], argv[1], nullptr};

@@ -2,12 +2,17 @@
 //
 // Call a piece synchronising when it ends a block by the kind's end test
 // (and is no last line that may still become a row), holds no header text, and none of the k pieces before it does (k: the most
-// pieces a header skips). Whatever the forward reading was doing when it met
-// such a piece (looking for a header, or reading rows), it is looking for a
-// header after it: it cannot be a skipped piece, since no header stands
-// within the k pieces before it. So the forward reading from after the last
-// synchronising piece finds the same blocks as the reading of the whole file.
-// Where no complete block with rows follows it, the search goes on before it.
+// pieces a header skips), and is no piece that the optional pieces after a
+// header's skipped ones may be (Psi4's column line or rule). Whatever the
+// forward reading was doing when it met such a piece (looking for a header,
+// skipping, or reading rows), it is looking for a header after it: it cannot
+// be a skipped piece, since no header stands within the k pieces before it,
+// and it ends a run of optional pieces as the first row that ends the block.
+// So the forward reading from after the last synchronising piece finds the
+// same blocks as the reading of the whole file. Where no complete block with
+// rows follows it, the search goes on before it; of the synchronising pieces
+// only those with a header text before the next one can be followed by a
+// block, so one forward reading is tried per block, not per line.
 #include "input/backwards.h"
 
 #include <fcntl.h>
@@ -18,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "input/blocks.h"
 #include "input/fileread.h"
@@ -26,19 +32,36 @@
 
 constexpr long long heldBytes = 4LL << 20;  // bytes after a synchronising piece held for a read that may fail
 
-// The start of the line that holds `offset`: just after the newline before it, or 0.
+// The start of the line that holds `offset`: just after the newline before it,
+// or 0. The reads grow as the line goes on, so that one long line costs few of them.
 static long long lineStartAt(int descriptor, long long offset) {
-    char chunk[4096];
+    std::string chunk(4096, '\0');
     long long end = offset;
     while (end > 0) {
-        const long long from = end > static_cast<long long>(sizeof chunk) ? end - static_cast<long long>(sizeof chunk) : 0;
+        const long long size = static_cast<long long>(chunk.size());
+        const long long from = end > size ? end - size : 0;
         const long want = static_cast<long>(end - from);
-        if (readFileAt(descriptor, from, chunk, want) != want) return -1;
-        const void* newline = memrchr(chunk, '\n', static_cast<size_t>(want));
-        if (newline) return from + (static_cast<const char*>(newline) - chunk) + 1;
+        if (readFileAt(descriptor, from, &chunk[0], want) != want) return -1;
+        const void* newline = memrchr(chunk.data(), '\n', static_cast<size_t>(want));
+        if (newline) return from + (static_cast<const char*>(newline) - chunk.data()) + 1;
         end = from;
+        if (chunk.size() < (1u << 20)) chunk.resize(chunk.size() * 2);
     }
     return 0;
+}
+
+// A piece start at or before `offset`, within the line that holds it: pieces
+// of a line that goes on are all as long as a piece may be, so that the
+// search need not start at the line's start. Whole lines start at the line.
+static long long pieceStartNear(int descriptor, const BlockRules& rules, long long offset) {
+    const long long line = lineStartAt(descriptor, offset);
+    if (line < 0 || rules.wholeLines) return line;
+    const long long most = rules.bufferSize - 1;
+    long long start = line + (offset - line) / most * most;
+    // Only the line's newline ends a piece before its full length.
+    char at = 0;
+    if (start > line && (readFileAt(descriptor, start, &at, 1) != 1 || at == '\n')) start -= most;
+    return start;
 }
 
 // The forward reading's record from a synchronising piece on.
@@ -73,21 +96,48 @@ static void noteFailure(const PieceSource& source, ReadFailure* failure) {
     failure->at = source.readErrorAt;
 }
 
-// The end offset of the last synchronising piece in [from, limit); -1 when
-// none. `from` starts a line; before it the file's pieces are not looked at,
-// so a piece within the first k of the stretch counts only at the file's start.
+// A synchronising piece with a header text before the next one: the forward
+// reading from its end may find a block before that next piece, which ends
+// any block begun after it. The others are followed by no block there.
+struct Candidate {
+    long long start;    // file offsets of the piece
+    long long end;
+    long long scanEnd;  // the next synchronising piece's end; -1 none in the stretch
+};
+
+// What one pass over a stretch of the file found.
+struct Stretch {
+    std::vector<Candidate> candidates;  // in file order
+    long long firstStart = -1;          // the first synchronising piece; -1 none
+    long long firstEnd = -1;
+    bool lastIsCandidate = false;       // the last synchronising piece is the last candidate
+};
+
+// Whether the piece synchronises: it ends a block by the kind's end test, is
+// no piece that a header's optional pieces may skip, and no last line still
+// being written, which ends no block yet (the forward reading may be inside
+// the rows of a block there).
+static bool synchronises(const BlockRules& rules, PieceSource* source, const char* piece, int length, int text) {
+    return rules.endsBlock(piece, text) && !(rules.skipsPiece && rules.skipsPiece(piece, text)) &&
+           !endPieceOpen(rules, source, piece, length, source->ended && source->cursor == source->count);
+}
+
+// The synchronising pieces of [from, limit) that the search may go on from.
+// `from` is a piece start; before it the file's pieces are not looked at, so
+// a piece within the first k of the stretch counts only at the file's start.
 // Where a read fails, the bytes read since a synchronising piece (the first,
 // or a later one once more than heldBytes follow it) are scanned as they are
 // held into `inHand`: a file's reads may all fail from then on, and its last
 // complete block may be among them.
-static long long lastSynchronisingPiece(const char* path, const BlockRules& rules, long long from, long long limit,
-                                        long long* pieceStart, ReadFailure* failure, BackwardsScan* inHand) {
+static bool synchronisingPieces(int descriptor, const BlockRules& rules, long long from, long long limit,
+                                Stretch* stretch, ReadFailure* failure, BackwardsScan* inHand) {
     PieceSource source;
-    if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return -1;
+    if (!openPiecesOn(&source, descriptor, rules.bufferSize, from, limit)) return false;
     source.wholeLines = rules.wholeLines;
     int skipped = 0;
     for (int i = 0; i < rules.headerCount; ++i) skipped = rules.skippedPieces[i] > skipped ? rules.skippedPieces[i] : skipped;
-    long long found = -1;
+    long long lastStart = -1;  // the last synchronising piece so far
+    long long lastEnd = -1;
     long long sinceHeader = from == 0 ? skipped : 0;  // pieces since the last one holding a header text
     std::string held;         // the bytes since heldFrom
     long long heldFrom = -1;  // the end of a synchronising piece; -1 none yet
@@ -100,21 +150,28 @@ static long long lastSynchronisingPiece(const char* path, const BlockRules& rule
         const int text = pieceTextLength(&source, piece, length);
         if (headerInPiece(rules, piece, pieceHead(piece, length, source.pieceLength, source.wholeLines)) >= 0) {
             sinceHeader = 0;
+            if (lastStart >= 0 && !stretch->lastIsCandidate) {
+                stretch->candidates.push_back({lastStart, lastEnd, -1});
+                stretch->lastIsCandidate = true;
+            }
             continue;
         }
-        // A last line still being written ends no block yet: the forward
-        // reading may be inside the rows of a block there.
-        if (sinceHeader >= skipped && rules.endsBlock(piece, text) &&
-            !endPieceOpen(rules, &source, piece, length, source.ended && source.cursor == source.count)) {
+        if (sinceHeader >= skipped && synchronises(rules, &source, piece, length, text)) {
             const long long end = source.offset + source.cursor;
             if (heldFrom < 0) {
                 heldFrom = end;
             } else if (static_cast<long long>(held.size()) > heldBytes) {
-                held.erase(0, static_cast<size_t>(found - heldFrom));
-                heldFrom = found;
+                held.erase(0, static_cast<size_t>(lastEnd - heldFrom));
+                heldFrom = lastEnd;
             }
-            found = end;
-            *pieceStart = start;
+            if (stretch->firstStart < 0) {
+                stretch->firstStart = start;
+                stretch->firstEnd = end;
+            }
+            if (stretch->lastIsCandidate) stretch->candidates.back().scanEnd = end;
+            stretch->lastIsCandidate = false;
+            lastStart = start;
+            lastEnd = end;
         }
         ++sinceHeader;
     }
@@ -128,15 +185,16 @@ static long long lastSynchronisingPiece(const char* path, const BlockRules& rule
             closePieces(&kept);
         }
     }
-    return found;
+    return true;
 }
 
 // The blocks from `from` (a piece start where the forward reading looks for
 // a header) up to `limit` (-1: the end of the file) into the record.
-static bool scanFrom(const char* path, const BlockRules& rules, long long from, long long limit, BackwardsScan* scan,
+static bool scanFrom(int descriptor, const BlockRules& rules, long long from, long long limit, BackwardsScan* scan,
                      ReadFailure* failure) {
     PieceSource source;
-    if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return false;
+    if (!openPiecesOn(&source, descriptor, rules.bufferSize, from, limit)) return false;
+    source.wholeLines = rules.wholeLines;
     scanBlocks(&source, rules, scan, takeBlock);
     noteFailure(source, failure);
     closePieces(&source);
@@ -144,73 +202,71 @@ static bool scanFrom(const char* path, const BlockRules& rules, long long from, 
 }
 
 // The search over the file's first `size` bytes; `scanLimit` -1 reads a
-// block on to the file's end. False, with a failed read in `failure`, when
-// it found no answer.
-static bool searchBackwards(const char* path, const BlockRules& rules, int descriptor, long long size,
-                            long long scanLimit, BackwardsScan* result, ReadFailure* failure) {
+// block on to the file's end. Each stretch is read once; the candidates in
+// it are tried from the last, one forward reading per block, so the search
+// costs as many of them as blocks it passes, however many lines end them.
+// False, with a failed read in `failure`, when it found no answer.
+static bool searchBackwards(const BlockRules& rules, int descriptor, long long size, long long scanLimit,
+                            BackwardsScan* result, ReadFailure* failure) {
     BackwardsScan cutScan;   // what follows the last synchronising piece, up to the end
     bool first = true;
     long long limit = size;  // the stretch looked at ends here
     long long span = readLimits.backwardsFirstSpan > 0 ? readLimits.backwardsFirstSpan : 1;
-    bool done = false;
-    bool answered = false;
-    while (!done) {
+    for (;;) {
         const long long wanted = limit - span > 0 ? limit - span : 0;
-        const long long from = lineStartAt(descriptor, wanted);
-        if (from < 0) break;
-        long long start = -1;
+        const long long from = pieceStartNear(descriptor, rules, wanted);
+        if (from < 0) return false;
+        Stretch stretch;
         BackwardsScan inHand;
-        const long long sync = lastSynchronisingPiece(path, rules, from, limit, &start, failure, &inHand);
+        if (!synchronisingPieces(descriptor, rules, from, limit, &stretch, failure, &inHand)) return false;
         if (failure->error != 0) {
             // Read up to the failure from a synchronising piece: its last complete block is the answer.
-            if (inHand.complete) {
-                *result = inHand;
-                answered = true;
-            }
-            break;
+            if (!inHand.complete) return false;
+            *result = inHand;
+            return true;
         }
-        if (sync < 0) {
+        if (stretch.firstStart < 0) {
             if (from == 0) {
                 // No such piece: the forward reading from the start, up to here.
                 BackwardsScan scan;
-                if (!scanFrom(path, rules, 0, scanLimit, &scan, failure)) break;
+                if (!scanFrom(descriptor, rules, 0, scanLimit, &scan, failure)) return false;
                 if (first) cutScan = scan;
                 *result = scan.complete ? scan : cutScan;
-                answered = true;
-                break;
+                return true;
             }
             span *= 2;
             continue;
         }
-        BackwardsScan scan;
-        if (!scanFrom(path, rules, sync, scanLimit, &scan, failure)) break;
-        if (first) {
-            cutScan = scan;
-            first = false;
+        // The last synchronising piece with no header after it is followed by no block.
+        if (!stretch.lastIsCandidate) first = false;
+        for (size_t i = stretch.candidates.size(); i-- > 0;) {
+            const Candidate& c = stretch.candidates[i];
+            BackwardsScan scan;
+            if (!scanFrom(descriptor, rules, c.end, c.scanEnd >= 0 ? c.scanEnd : scanLimit, &scan, failure)) return false;
+            if (first) {
+                cutScan = scan;
+                first = false;
+            }
+            if (scan.complete) {
+                *result = scan;
+                return true;
+            }
         }
-        if (scan.complete) {
-            *result = scan;
-            answered = true;
-            break;
-        }
-        // Nothing complete after it: the blocks before it, up to its end.
-        limit = start;
-        scanLimit = sync;
+        // Nothing complete after any of them: the blocks before the first, up to its end.
+        limit = stretch.firstStart;
+        scanLimit = stretch.firstEnd;
         if (limit <= 0) {
             *result = cutScan;
-            answered = true;
-            break;
+            return true;
         }
     }
-    return answered;
 }
 
 bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
-    // XYZ frames have no header to search for, and optional pieces after a
-    // header make its skip unbounded: such kinds are read forwards.
-    if (rules.scan || rules.skipsPiece) return false;
+    // XYZ frames have no header to search for: they are read forwards.
+    if (rules.scan) return false;
     // Only a regular file is opened here: a pipe is never opened and closed by the way.
     struct stat named;
     if (stat(path, &named) != 0 || !S_ISREG(named.st_mode) || static_cast<long long>(named.st_size) < readLimits.backwardsLeastFile)
@@ -230,10 +286,10 @@ bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
     // starts again from that end; a second failure leaves it to the forward reading.
     ReadFailure failure;
     BackwardsScan result;
-    bool answered = searchBackwards(path, rules, descriptor, size, -1, &result, &failure);
+    bool answered = searchBackwards(rules, descriptor, size, -1, &result, &failure);
     ReadFailure again;
     if (!answered && failure.error != 0 && failure.at > 0)
-        answered = searchBackwards(path, rules, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
+        answered = searchBackwards(rules, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
     close(descriptor);
     if (!answered) return false;
     *reading = Reading();

@@ -2,7 +2,9 @@
 // that completes a marker combination names the kind, found by one pair scan
 // over the window. Only where none of them is: ORCA, NWChem, Q-Chem, Psi4 and
 // Molpro by a banner near the file's start with one of its coordinate headers,
-// the Molpro log by its header and column line, XYZ by the shape of its first frame.
+// the Molpro log by its header and column line, XYZ by the shape of its first
+// frame; once one of these is named, a combination of the four counts only
+// within the file's first 4 MiB or before that naming.
 #include "input/detect.h"
 
 #include <chrono>
@@ -26,6 +28,7 @@ int currentFileType = 0;
 
 constexpr int maxMarkers = 16;       // distinct marker texts of all kinds
 constexpr int maxCombinations = 16;  // marker pairs that name a kind
+constexpr long long fixedRowReach = 4LL << 20;  // bytes where the four kinds' combinations count once a program is named
 constexpr int bannerLength = 9;      // characters: "Priroda " and its digit
 static_assert(bannerLength == textLength(prirodaBanner) + 1, "the banner's length");
 // At most as many markers as the tables hold texts, each of them once (with
@@ -35,6 +38,17 @@ static_assert(1 + yrmaHeaderCount + 2 * gaussianLayoutCount + 2 * gamessUnitCoun
               "every marker text fits the marker set");
 static_assert(yrmaHeaderCount + gaussianLayoutCount + gamessUnitCount + prirodaProgramCount + 1 <= maxCombinations,
               "every combination fits the marker set");
+
+// The Gaussian headers are looked for through their start: the coordinate
+// text at their end stands in many lines that are no header.
+constexpr const char* gaussianHeaderLead = "Center     Atomic";
+constexpr bool gaussianHeadersLead() {
+    for (const GaussianLayout& layout : gaussianLayouts) {
+        if (!holdsText(layout.header, gaussianHeaderLead)) return false;
+    }
+    return true;
+}
+static_assert(gaussianHeadersLead(), "every Gaussian header holds the text it is looked for through");
 
 struct Combination {
     int fileType;
@@ -107,7 +121,7 @@ static void collectMarkers(MarkerSet* set) {
         addCombination(set, fileTypeYrma, keyword, addMarker(set->markers, &set->markerCount, yrmaHeaders[i], yrmaHeaderAnchor));
     }
     for (int i = 0; i < gaussianLayoutCount; ++i) {
-        int header = addMarker(set->markers, &set->markerCount, gaussianLayouts[i].header, gaussianHeaderAnchor);
+        int header = addMarker(set->markers, &set->markerCount, gaussianLayouts[i].header, gaussianHeaderLead);
         addCombination(set, fileTypeGaussian, header, addMarker(set->markers, &set->markerCount, gaussianLayouts[i].columns, gaussianColumnsAnchor));
     }
     for (int i = 0; i < gamessUnitCount; ++i) {
@@ -276,7 +290,7 @@ static void testPair(const PieceSource* source, MarkerSet* set, const AnchorScan
 // program is compiled; a larger set is padded with repeats of its last byte.
 // Each round of 64 bytes first looks for the pairs' first bytes alone, fewer
 // compares, and only where one stands for the pairs.
-constexpr int maxKeyBytes = 6;  // first (and second) bytes a scan is compiled for
+constexpr int maxKeyBytes = 7;  // first (and second) bytes a scan is compiled for
 
 // The i-th byte of a key set, its last one past its end.
 static char keyByte(const char* set, int count, int i) { return set[i < count ? i : (count > 1 ? count - 1 : 0)]; }
@@ -653,6 +667,32 @@ static int programFileType(const ProgramScan& kinds) {
     return 0;
 }
 
+// File offset of the piece where the kind that programFileType gives is named
+// for good, -1 while it is not: a program once its banner and header complete
+// (no later completion comes first); the Molpro log and XYZ only while no
+// program's banner is met (past bannerReach none can be), and XYZ while no
+// Molpro log heading is.
+static long long namedForGood(const ProgramScan& kinds) {
+    long long at = -1;
+    bool banner = false;
+    for (int i = 0; i < kinds.markerCount; ++i) {
+        const Marker& m = kinds.markers[i];
+        if (m.program < 0 || m.found < 0) continue;
+        if (m.banner) {
+            banner = true;
+            continue;
+        }
+        const long long banned = kinds.markers[m.follows].found;
+        const long long completed = banned > m.found ? banned : m.found;
+        if (at < 0 || completed < at) at = completed;
+    }
+    if (at >= 0 || banner) return at;
+    const Marker& columns = kinds.markers[kinds.molproLogColumns];
+    if (columns.found >= 0) return columns.found;
+    if (kinds.xyzShape == 1 && kinds.markers[kinds.molproLogHeader].found < 0) return kinds.xyzAt;
+    return -1;
+}
+
 int detectFileType(const char* path) {
     PieceSource source;
     if (!openPieces(&source, path, detectionPieceSize)) return 1;
@@ -682,6 +722,15 @@ int detectFileType(const char* path) {
         // Keep the piece that a marker cut by the window's end would start in.
         long from = source.count - longest;
         long keep = from > source.cursor ? pieceStartAt(&source, source.cursor, from) : source.cursor;
+        // A kind named only where none of the four is: once it is named for
+        // good, their combinations count only before it or in the file's first
+        // fixedRowReach bytes, so that a large output is not read to its end.
+        const long long named = namedForGood(programs);
+        const long long reach = named > fixedRowReach ? named : fixedRowReach;
+        if (named >= 0 && (fileType == fileTypeNone || stop >= reach) && (source.ended || source.offset + keep >= reach)) {
+            fileType = fileTypeNone;
+            break;
+        }
         // A piece from there on may hold a marker not yet seen, which could
         // decide between the kinds it completes: it is judged in the next window.
         if (source.ended || (fileType != fileTypeNone && stop < source.offset + keep)) break;

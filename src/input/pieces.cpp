@@ -301,6 +301,25 @@ bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long lo
     return true;
 }
 
+bool openPiecesOn(PieceSource* source, int descriptor, int bufferSize, long long offset, long long limit) {
+    // A copy of the descriptor is the source's to close: the caller's stays open.
+    struct stat status;
+    if (offset < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return false;
+    unsigned char magic[2] = {0, 0};
+    bool gzip = pread(own, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+    if (gzip || lseek(own, static_cast<off_t>(offset), SEEK_SET) != offset) {
+        close(own);
+        return false;
+    }
+    if (!startSource(source, own, status, bufferSize)) return false;
+    source->offset = offset;
+    source->limit = limit;
+    readMore(source);
+    return true;
+}
+
 bool openPiecesInflating(PieceSource* source, int descriptor, GzipInflater* inflater, int bufferSize,
                          long long offset, const char* first, long count) {
     struct stat status;

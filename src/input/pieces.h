@@ -84,6 +84,9 @@ bool openPieces(PieceSource* source, const char* path, int bufferSize);
 // must start a piece, up to `limit` when that is not -1. False when it
 // cannot be opened or is no such file.
 bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset, long long limit = -1);
+// The same on a plain regular file already open: read from `offset` on,
+// the descriptor left open by closePieces. False when it is no such file.
+bool openPiecesOn(PieceSource* source, int descriptor, int bufferSize, long long offset, long long limit = -1);
 // A gzip file's source that goes on from an inflater already under way
 // (which it then owns, with the open descriptor): the `count` bytes at
 // `first` as the text from `offset` on, then what the inflater gives.

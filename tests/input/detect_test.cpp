@@ -208,3 +208,36 @@ TEST(DetectFileType, GzipCompressedFileIsDetectedByItsText) {
 }
 
 }  // namespace
+
+// A kind named only where none of the four is (a program by its banner and a
+// header, XYZ by its first frame) leaves their combinations out past the
+// file's first 4 MiB, so that a large output is not read to its end; before
+// that bound, or before the kind is named, they win as anywhere else.
+TEST(DetectFileType, FixedRowCombinationsCountPastTheFirstFourMebibytesOnlyBeforeAProgramIsNamed) {
+    const std::string banner = "                  * O   R   C   A *\n";
+    const std::string orca = "CARTESIAN COORDINATES (ANGSTROEM)\n---------------------------------\n  C 0.0 0.0 0.0\n\n";
+    const std::string gaussian = " " + g98Header + "\n " + g98Columns + "\n";
+    const std::string xyz = "1\n1.5\nC 0.0 0.0 0.0\n";
+    const std::string line(79, 'x');
+    std::string filler;  // lines holding no marker, past the bound
+    while (filler.size() < (4u << 20) + 4096) filler += line + "\n";
+    const std::string near(4096, '\n');
+    struct Case {
+        const char* name;
+        std::string text;
+        int kind;
+    };
+    const Case cases[] = {
+        {"ORCA, then a Gaussian pair past the bound", banner + orca + filler + gaussian, fileTypeOrca},
+        {"ORCA, then a Gaussian pair within it", banner + orca + near + gaussian + filler, fileTypeGaussian},
+        {"a Gaussian pair, then ORCA's header past the bound", banner + filler + gaussian + orca, fileTypeGaussian},
+        {"ORCA's header past the bound, then a Gaussian pair", banner + filler + orca + gaussian, fileTypeOrca},
+        {"XYZ, then a Gaussian pair past the bound", xyz + filler + gaussian, fileTypeXyz},
+        {"XYZ and a banner, then a Gaussian pair past the bound", xyz + banner + filler + gaussian, fileTypeGaussian},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeFixture(c.text);
+        EXPECT_EQ(c.kind, detectFileType(path.c_str()));
+    }
+}

@@ -8,6 +8,7 @@
 #include "input/energies.h"
 #include "input/kinds.h"
 #include "input/rows.h"
+#include "input/symbols.h"
 
 bool isXyzCountLine(const char* text, int length, long long* count) {
     int at = 0;
@@ -51,6 +52,24 @@ void append(FrameCopy* copy, const char* from, long count) {
 }
 
 bool endsLine(const char* piece, int length) { return length > 0 && piece[length - 1] == '\n'; }
+
+constexpr char rowFields[] = "WNNN";
+
+// endsXyzFrame for a row in the window, `readable` bytes from it held: rows
+// whose numbers are plain are told by masks, their first word looked up alone.
+bool breaksFrame(const char* text, int length, long readable) {
+#ifdef __SSE2__
+    if (plainFieldsAtOnce(text, length, rowFields, readable) == 1) {
+        const int start = skipBlanks(text, 0, length);
+        int end = start;
+        while (end < length && !isBlank(text[end])) ++end;
+        return elementOfWord(text + start, end - start) < 0;
+    }
+#else
+    (void)readable;
+#endif
+    return endsXyzFrame(text, length);
+}
 
 }  // namespace
 
@@ -98,7 +117,7 @@ bool scanXyzFrames(PieceSource* source, const BlockRules&, void* context, BlockS
                 ended = true;
                 break;
             }
-            if (endsXyzFrame(piece, textLength)) {
+            if (breaksFrame(piece, textLength, source->bytes + source->count - piece)) {
                 broken = true;
                 break;
             }
