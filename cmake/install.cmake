@@ -16,7 +16,7 @@ set(zarvexPackageVersion "${PROJECT_VERSION}~beta")  # a tilde sorts before the 
 set(zarvexPackaging ${CMAKE_SOURCE_DIR}/packaging)
 set(zarvexMade ${CMAKE_BINARY_DIR}/packaging)  # what the build makes for the install
 
-install(TARGETS zarvex zarvex-png RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zarvex zarvex-window zarvex-png RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The MIME types are those of the package file, so a kind added there is
 # listed by the desktop entry and the AppStream metadata too.

@@ -19,7 +19,6 @@
 #include <thread>
 
 #include "app/printable.h"
-#include "app/measurerun.h"
 #include "app/refusals.h"
 #include "app/xyzout.h"
 #include "input/detect.h"
@@ -213,7 +212,7 @@ static int refuseUnknownKind() {
     std::fputs(supportedTypesText(), stderr);
     return 1;
 }
-static int refuseNoCoordinates(const char* path) {
+int refuseNoCoordinates(const char* path) {
     std::fputs(noCoordinatesText, stderr);
     std::fputs(unopenedFileReason(path).c_str(), stderr);
     return 1;
@@ -232,6 +231,11 @@ static int finishOutput(Output* output) {
     if (output->error == 0) return 0;
     std::fprintf(stderr, "zarvex: standard output: %s\n", std::strerror(output->error));
     return 1;
+}
+int finishStandardOutput() {
+    Output output;
+    if (std::ferror(stdout)) output.error = EIO;
+    return finishOutput(&output);
 }
 
 static int writeLastGeometry(const char* path, int fileType) {
@@ -373,17 +377,6 @@ static int writePoints(const char* path) {
     return finishOutput(&output);
 }
 
-// The measurement through every geometry the step keys step through.
-static int writeMeasurement(const CommandLine& line, int fileType) {
-    GeometryIndex index;
-    if (!buildGeometryIndex(line.path, fileType, &index) || index.geometries.empty())
-        return refuseNoCoordinates(line.path);
-    measureAlongList(index, line.path, line.measured, line.measuredCount, stdout);
-    Output output;
-    if (std::ferror(stdout)) output.error = EIO;
-    return finishOutput(&output);
-}
-
 // A number as the file printed it (the fewest decimals that give it back), or an empty field.
 static std::string modeField(bool has, double value) {
     if (!has) return "";
@@ -452,19 +445,28 @@ static int writeVibrations(const CommandLine& line, int fileType) {
     return finishOutput(&output);
 }
 
-// zarvex-png beside the program, or in the libexec folder beside its bin.
-std::string rendererPath() {
+std::string companionPath(const char* name) {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return rendererName;
+    if (length <= 0) return name;
     self[length] = '\0';
     std::string folder(self);
     folder.erase(folder.rfind('/') + 1);
-    const std::string beside = folder + rendererName;
+    const std::string beside = folder + name;
     if (access(beside.c_str(), X_OK) == 0) return beside;
-    const std::string libexec = folder + "../libexec/zarvex/" + rendererName;
+    const std::string libexec = folder + "../libexec/zarvex/" + name;
     if (access(libexec.c_str(), X_OK) == 0) return libexec;
     return beside;
+}
+
+std::string rendererPath() { return companionPath(rendererName); }
+
+int runWindowProgram(char** argv) {
+    const std::string program = companionPath(windowProgramName);
+    std::fflush(nullptr);
+    execv(program.c_str(), argv);
+    std::fprintf(stderr, "zarvex: can't run %s: %s\n", printableName(program.c_str()).c_str(), std::strerror(errno));
+    return 1;
 }
 
 static int runPictureRenderer(const CommandLine& line) {
@@ -493,19 +495,20 @@ static int runPictureRenderer(const CommandLine& line) {
     return 1;
 }
 
-int runCommandLine(int argc, char** argv) {
+int runCommandLine(int argc, char** argv, MeasureRunner measure) {
     if (argc < 2 || !argv[1] || std::strncmp(argv[1], "--", 2) != 0) return -1;
     if (std::strcmp(argv[1], "--from-desktop") == 0) return -1;
     CommandLine line;
     const int parsed = parseCommandLine(argc, argv, &line);
     if (parsed != 0) return parsed;
+    if (line.action == actionMeasure && !measure) return -1;
     if (line.action == actionPng) return runPictureRenderer(line);
     std::setvbuf(stdout, outputBuffer, _IOFBF, outputBufferSize);
     const int fileType = detectFileType(line.path);
     if (fileType == fileTypeNone) return refuseUnknownKind();
     if (line.action == actionXyz && !line.geometryGiven) return writeLastGeometry(line.path, fileType);
     if (line.action == actionPoints) return writePoints(line.path);
-    if (line.action == actionMeasure) return writeMeasurement(line, fileType);
+    if (line.action == actionMeasure) return measure(line, fileType);
     if (line.action == actionModes || line.action == actionDisplace) return writeVibrations(line, fileType);
     return writeListed(line, fileType);
 }
