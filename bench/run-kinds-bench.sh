@@ -127,7 +127,7 @@ def cclib_reads(path):
 
 
 def ratio(a, b):
-    return "%.0f" % (a / b) if a and b else "-"
+    return "%.3g" % (a / b) if a and b else "-"
 
 
 print("%-9s %5s %9s %9s %6s %9s %6s %10s %8s %10s %8s" % (
