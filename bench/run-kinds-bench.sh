@@ -6,7 +6,7 @@
 # Open Babel's `obabel -iFORMAT FILE -oxyz` and cclib's ccread. A peer that
 # fails, or writes no geometry, is reported failing and not timed.
 #   bench/run-kinds-bench.sh [BUILD_DIR]
-# SIZES (default "10 50") the copies' sizes in MB; ROUNDS (default 3) interleaved rounds; in each, zarvex and memmem run 5
+# SIZES (default "10 50") the copies' sizes in MB ("" for the check alone); ROUNDS (default 3) interleaved rounds; in each, zarvex and memmem run 5
 # times and each peer once; every time is the median over the rounds. The
 # copies are made under $TMPDIR/zarvex-kinds-bench (else /tmp) by repeating
 # the real file whole, and removed at the end. Then, on the real files
@@ -33,7 +33,7 @@ obabel=$(command -v obabel || true)
 [ -n "$cclibPython" ] || echo "cclib is not installed (Debian package python3-cclib): not timed"
 echo "load: $(uptime)"
 
-exec python3 - "$zarvex" "$work" "$here/../tests/data/real" "${obabel:-}" "${cclibPython:-}" "${ROUNDS:-3}" "${SIZES:-10 50}" <<'EOF'
+exec python3 - "$zarvex" "$work" "$here/../tests/data/real" "${obabel:-}" "${cclibPython:-}" "${ROUNDS:-3}" "${SIZES-10 50}" <<'EOF'
 import gzip, os, shutil, statistics, subprocess, sys, time
 
 zarvex, work, real, obabel, cclib_python, rounds, sizes = sys.argv[1:8]
@@ -205,15 +205,18 @@ if obabel:
                 theirs = subprocess.run(obabel_command(form, plain), capture_output=True, text=True,
                                         timeout=peer_timeout)
                 their_frames = frames(theirs.stdout)
-            except (subprocess.TimeoutExpired, ValueError, IndexError):
-                their_frames = []
+                their_status = "status %d" % theirs.returncode
+            except subprocess.TimeoutExpired:
+                their_frames, their_status = [], "more than %d s" % peer_timeout
+            except (ValueError, IndexError):
+                their_frames, their_status = [], "status %d, output not XYZ" % theirs.returncode
             every = subprocess.run([zarvex, "--all", plain], capture_output=True, text=True)
             os.remove(plain)
             if ours.returncode != 0:
                 continue
             mine = frames(ours.stdout)[0]
             if not their_frames or not their_frames[-1]:
-                verdict = "obabel: no geometry"
+                verdict = "obabel: no geometry (%s)" % their_status
             else:
                 last = their_frames[-1]
                 same = len(last) == len(mine) and all(
@@ -223,6 +226,8 @@ if obabel:
                 else:
                     worst = max((max(abs(a[i] - b[i]) for i in (1, 2, 3)) for a, b in zip(last, mine)), default=0)
                     verdict = "DIFFERENT: %d atoms against our %d, up to %.4f A apart" % (len(last), len(mine), worst)
+                    if all(a[1] == a[2] == a[3] == 0 for a in last):
+                        verdict += ", every atom at the origin"
                     # which of the geometries the step keys show obabel wrote last, if any
                     listed = frames(every.stdout) if every.returncode == 0 else []
                     for number, frame in enumerate(listed, 1):
