@@ -6,7 +6,8 @@
 # Open Babel's `obabel -iFORMAT FILE -oxyz` and cclib's ccread. A peer that
 # fails, or writes no geometry, is reported failing and not timed.
 #   bench/run-kinds-bench.sh [BUILD_DIR]
-# SIZES (default "10 50") the copies' sizes in MB ("" for the check alone); ROUNDS (default 3) interleaved rounds; in each, zarvex and memmem run 5
+# SIZES (default "10 50") the copies' sizes in MB ("" for the check alone);
+# ROUNDS (default 3) interleaved rounds; in each, zarvex and memmem run 5
 # times and each peer once; every time is the median over the rounds. The
 # copies are made under $TMPDIR/zarvex-kinds-bench (else /tmp) by repeating
 # the real file whole, and removed at the end. Then, on the real files
