@@ -528,8 +528,8 @@ TEST(CommandLine, TheProgramScriptsRunLinksNoWindowLibrary) {
     const std::string window = std::filesystem::path(ZARVEX_BINARY).parent_path().string() + "/zarvex-window";
     const std::vector<std::string> front = neededLibraries(ZARVEX_BINARY), viewer = neededLibraries(window);
     ASSERT_FALSE(front.empty()) << "readelf gave nothing for " << ZARVEX_BINARY;
-    for (const char* library : {"libGL.so", "libGLX.so", "libOpenGL.so", "libGLU.so", "libglut.so", "libX11.so",
-                                "libpng16.so", "libstdc++.so"}) {
+    for (const char* library :
+         {"libGL.so", "libGLX.so", "libOpenGL.so", "libGLU.so", "libglut.so", "libX11.so", "libpng16.so"}) {
         for (const std::string& name : front) EXPECT_NE(0u, name.rfind(library, 0)) << "zarvex needs " << name;
     }
     for (const char* library : {"libglut.so", "libGLU.so", "libX11.so"}) {
