@@ -4,13 +4,16 @@ the floors a C program sets in the same run.
 
   --xyz: the bytes read (strace), against detection + the last block + 2 MiB,
          and the wall time against a C program that reads the same byte ranges.
-  --all: the wall time against one memmem pass over the file.
+  --all: the wall time against one memmem pass over the file, and what of it
+         is the index (--energies: the index and a short table).
 
-    bench/run-xyz-bench.py [BUILD_DIR] [LOG]
+    bench/run-xyz-bench.py [BUILD_DIR] [LOG] [REFERENCE_BUILD_DIR]
 
 The log is made by bench/gen_gaussian_log.py when it is missing (default
 /tmp/zarvex-bench-2g.log). Output goes to /dev/null; each time is the median
-of several warm runs.
+of warm runs in interleaved rounds, every program once a round. With a
+reference build (another checkout's, say main's) its zarvex is timed in the
+same rounds.
 """
 import os
 import re
@@ -23,6 +26,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 log = sys.argv[2] if len(sys.argv) > 2 else "/tmp/zarvex-bench-2g.log"
+reference = os.path.join(sys.argv[3], "zarvex") if len(sys.argv) > 3 else None
 zarvex = os.path.join(build, "zarvex")
 runs = 15
 header = b"Input orientation:"
@@ -46,14 +50,16 @@ with open(log, "rb") as f:
 size = os.path.getsize(log)
 
 
-def median_seconds(command):
-    times = []
+def median_seconds(commands, rounds=runs):
+    """Each command's median wall time over interleaved rounds."""
+    times = [[] for _ in commands]
     with open(os.devnull, "wb") as null:
-        for _ in range(runs):
-            start = time.perf_counter()
-            subprocess.run(command, stdout=null, check=True)
-            times.append(time.perf_counter() - start)
-    return statistics.median(times)
+        for _ in range(rounds):
+            for command, kept in zip(commands, times):
+                start = time.perf_counter()
+                subprocess.run(command, stdout=null, check=True)
+                kept.append(time.perf_counter() - start)
+    return [statistics.median(kept) for kept in times]
 
 
 # The reads of one --xyz run: per opening of the log its byte ranges.
@@ -109,18 +115,26 @@ end = tail.find(dash, rules + len(dash)) + len(dash)
 last_block = end - line_start
 limit = detection + last_block + (2 << 20)
 
-start_time = median_seconds([zarvex, "--version"])  # loading the program and its libraries
-xyz_time = median_seconds([zarvex, "--xyz", log])
-replay_time = median_seconds([programs["replay_reads"], log, plan])
-all_time = median_seconds([zarvex, "--all", log])
-memmem_time = median_seconds([programs["memmem_pass"], log])
+programs_timed = [zarvex] + ([reference] if reference else [])
+quick = [(program, what) for program in programs_timed for what in ("--version", "--xyz")]
+quick_times = median_seconds([[program, what] + ([log] if what == "--xyz" else []) for program, what in quick]
+                             + [[programs["replay_reads"], log, plan]])
+replay_time = quick_times[-1]
+whole = [(program, what) for program in programs_timed for what in ("--energies", "--all")]
+whole_times = median_seconds([[program, what, log] for program, what in whole] + [[programs["memmem_pass"], log]],
+                             rounds=5)
+memmem_time = whole_times[-1]
 
-print("log: %s, %d bytes" % (log, size))
+print("log: %s, %d bytes; load: %s" % (log, size, os.getloadavg()))
 print("--xyz bytes read: %d (detection %d, last block %d; limit %d): %s"
       % (total, detection, last_block, limit, "within" if total <= limit else "OVER"))
-print("--xyz wall: %.4f s; C reading the same ranges: %.4f s; ratio %.2f (at most 1.5)"
-      % (xyz_time, replay_time, xyz_time / replay_time))
-print("  of it the program's own start (zarvex --version): %.4f s; --xyz beyond it: %.4f s"
-      % (start_time, xyz_time - start_time))
-print("--all wall: %.3f s; one memmem pass: %.3f s; speed ratio %.2f of memmem (at least 0.5)"
-      % (all_time, memmem_time, memmem_time / all_time))
+print("C reading the same ranges: %.4f s; one memmem pass: %.3f s" % (replay_time, memmem_time))
+for k, program in enumerate(programs_timed):
+    start_time, xyz_time = quick_times[2 * k], quick_times[2 * k + 1]
+    index_time, all_time = whole_times[2 * k], whole_times[2 * k + 1]
+    print("%s:" % program)
+    print("  --xyz wall: %.4f s; ratio %.2f to the C reading (at most 1.5)" % (xyz_time, xyz_time / replay_time))
+    print("    of it the program's own start (zarvex --version): %.4f s; --xyz beyond it: %.4f s"
+          % (start_time, xyz_time - start_time))
+    print("  --all wall: %.3f s; speed ratio %.2f of memmem (at least 0.5)" % (all_time, memmem_time / all_time))
+    print("    of it the index (--energies): %.3f s; --all beyond it: %.3f s" % (index_time, all_time - index_time))

@@ -16,7 +16,7 @@ set(zarvexPackageVersion "${PROJECT_VERSION}~beta")  # a tilde sorts before the 
 set(zarvexPackaging ${CMAKE_SOURCE_DIR}/packaging)
 set(zarvexMade ${CMAKE_BINARY_DIR}/packaging)  # what the build makes for the install
 
-install(TARGETS zarvex zarvex-png RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zarvex zarvex-window zarvex-png RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The MIME types are those of the package file, so a kind added there is
 # listed by the desktop entry and the AppStream metadata too.
@@ -72,9 +72,12 @@ list(APPEND zarvexMadeFiles ${zarvexMade}/zarvex.1.gz ${zarvexMade}/changelog.gz
 add_custom_target(zarvex_package_files ALL DEPENDS ${zarvexMadeFiles})
 
 install(FILES ${zarvexMade}/zarvex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# zarvex-png is told of in zarvex's own page, under --png, which runs it.
-file(CREATE_LINK zarvex.1.gz ${zarvexMade}/zarvex-png.1.gz SYMBOLIC)
-install(FILES ${zarvexMade}/zarvex-png.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# zarvex-png and zarvex-window are told of in zarvex's own page (under --png
+# and FILES), as zarvex runs them.
+foreach(program zarvex-png zarvex-window)
+    file(CREATE_LINK zarvex.1.gz ${zarvexMade}/${program}.1.gz SYMBOLIC)
+    install(FILES ${zarvexMade}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 install(FILES ${zarvexPackaging}/copyright ${zarvexMade}/changelog.gz ${CMAKE_SOURCE_DIR}/README.md
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/

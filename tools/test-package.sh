@@ -119,12 +119,12 @@ hardened() {  # hardened PROGRAM
         readelf --dyn-syms -W "$1" | grep -q " __stack_chk_fail" &&
         readelf --dyn-syms -W "$1" | grep -v __stack_chk_fail | grep -q " __[a-z]*_chk@"
 }
-for program in zarvex zarvex-png; do
+for program in zarvex zarvex-window zarvex-png; do
     check "$program is built with the hardening flags (PIE, relro, bindnow, stack protector, fortify)" \
         hardened "$work/root/usr/bin/$program"
 done
 check "no program keeps the compiler's .comment section" sh -c '
-    for p in "$1"/usr/bin/zarvex "$1"/usr/bin/zarvex-png; do ! readelf -SW "$p" | grep -q " \.comment "; done' sh "$work/root"
+    for p in "$1"/usr/bin/zarvex "$1"/usr/bin/zarvex-window "$1"/usr/bin/zarvex-png; do ! readelf -SW "$p" | grep -q " \.comment "; done' sh "$work/root"
 check "the package overrides no lintian tag" sh -c '! dpkg-deb -c "$1" | grep -q lintian/overrides' sh "$deb"
 
 listPackages >"$work/before"
@@ -245,6 +245,17 @@ for size in 16 24 32 48 64 128 256; do
 done
 check "PNG icons at 16, 24, 32, 48, 64, 128 and 256 pixels" [ "$iconsOk" = 1 ]
 check "the scalable icon" grep -qs "<svg" /usr/share/icons/hicolor/scalable/apps/zarvex.svg
+
+# The console actions without the window's libraries; the window by the
+# installed zarvex-window beside zarvex, which the usage line above came through.
+check "zarvex-window is installed beside zarvex" test -x /usr/bin/zarvex-window
+check "zarvex links no GL, GLUT or X library" sh -c '
+    needed=$(objdump -p /usr/bin/zarvex | awk "\$1 == \"NEEDED\" { print \$2 }")
+    [ -n "$needed" ] && ! echo "$needed" | grep -q -e "^libGL" -e "^libOpenGL" -e "^libglut" -e "^libX11"'
+env -u DISPLAY /usr/bin/zarvex --xyz "$docDir/examples/benzene.gaussian.log" </dev/null >"$work/out" 2>"$work/err"
+status=$?
+check "zarvex --xyz writes an installed example without a display" \
+    sh -c '[ "$1" = 0 ] && [ "$(head -n 1 "$2")" = 12 ] && [ ! -s "$3" ]' sh "$status" "$work/out" "$work/err"
 
 # The picture without a display, by the installed zarvex-png beside zarvex.
 check "zarvex-png is installed beside zarvex" test -x /usr/bin/zarvex-png

@@ -15,11 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "app/printable.h"
-#include "app/measurerun.h"
 #include "app/refusals.h"
 #include "app/xyzout.h"
 #include "input/detect.h"
@@ -213,7 +214,7 @@ static int refuseUnknownKind() {
     std::fputs(supportedTypesText(), stderr);
     return 1;
 }
-static int refuseNoCoordinates(const char* path) {
+int refuseNoCoordinates(const char* path) {
     std::fputs(noCoordinatesText, stderr);
     std::fputs(unopenedFileReason(path).c_str(), stderr);
     return 1;
@@ -232,6 +233,11 @@ static int finishOutput(Output* output) {
     if (output->error == 0) return 0;
     std::fprintf(stderr, "zarvex: standard output: %s\n", std::strerror(output->error));
     return 1;
+}
+int finishStandardOutput() {
+    Output output;
+    if (std::ferror(stdout)) output.error = EIO;
+    return finishOutput(&output);
 }
 
 static int writeLastGeometry(const char* path, int fileType) {
@@ -280,30 +286,75 @@ static bool loadListed(const GeometryIndex& index, const char* path, long number
         window->bytes.resize(got);
         if (end > window->start + static_cast<long long>(got)) return false;  // the file became shorter
     }
+    std::vector<Atom> atoms = std::move(reading->atoms);  // its memory, for the next geometry
     *reading = Reading();
+    reading->atoms = std::move(atoms);
     reading->fileType = index.fileType;
     setReadingRows(reading, index.fileType, entry.header, window->bytes.data() + (entry.rowsOffset - window->start),
                    entry.rowBytes, entry.rowCount, entry.complete);
     return reading->found;
 }
 
-// One thread's share of a round: consecutive geometries as XYZ text, up to the
-// first whose rows can't be read again.
+// A run of consecutive geometries as XYZ text, formatted by one worker up to
+// the first whose rows can't be read again.
 struct Batch {
-    long first, last;  // listed geometries, 0 the first
+    long first = 0, last = -1;  // listed geometries, 0 the first
     std::string text;
-    long failed;       // the geometry that could not be read, else -1
+    long failed = -1;           // the geometry that could not be read, else -1
+    bool done = false;
 };
-static void formatBatch(const GeometryIndex& index, const char* path, bool windowed, Batch* batch) {
+
+// The batches between the workers and the one writer: workers take the next
+// batch in file order while it has a free slot (at most `slots` ahead of the
+// writer, so the text waiting stays bounded); the writer writes them in order.
+struct FormatQueue {
+    const GeometryIndex* index = nullptr;
+    const char* path = nullptr;
+    bool windowed = false;
+    long first = 0, last = -1, batchCount = 0;
+    std::vector<Batch> slots;   // batch b in slot b % slots.size()
+    std::mutex lock;
+    std::condition_variable changed;
+    long taken = 0;             // batches handed to workers
+    long written = 0;           // batches the writer is done with
+    bool stopping = false;      // the writer gave up: no more batches
+};
+
+static void formatBatches(FormatQueue* queue) {
+    // One window and one reading a worker, kept from batch to batch: their
+    // memory is touched once, not for every batch.
     RowWindow window;
-    if (windowed) window.fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (queue->windowed) window.fd = open(queue->path, O_RDONLY | O_CLOEXEC);
     Reading reading;
-    for (long number = batch->first; number <= batch->last; ++number) {
-        if (!loadListed(index, path, number, &window, &reading)) {
-            batch->failed = number;
-            break;
+    for (;;) {
+        long b = 0;
+        Batch* batch = nullptr;
+        {
+            std::unique_lock<std::mutex> hold(queue->lock);
+            queue->changed.wait(hold, [&] {
+                return queue->stopping || queue->taken >= queue->batchCount ||
+                       queue->taken - queue->written < static_cast<long>(queue->slots.size());
+            });
+            if (queue->stopping || queue->taken >= queue->batchCount) break;
+            b = queue->taken++;
+            batch = &queue->slots[static_cast<size_t>(b) % queue->slots.size()];
         }
-        appendXyzFrame(&batch->text, reading.atoms, listedComment(index, path, number));
+        batch->first = queue->first + b * framesPerBatch;
+        batch->last = std::min(queue->last, batch->first + framesPerBatch - 1);
+        batch->text.clear();
+        batch->failed = -1;
+        for (long number = batch->first; number <= batch->last; ++number) {
+            if (!loadListed(*queue->index, queue->path, number, &window, &reading)) {
+                batch->failed = number;
+                break;
+            }
+            appendXyzFrame(&batch->text, reading.atoms, listedComment(*queue->index, queue->path, number));
+        }
+        {
+            std::lock_guard<std::mutex> hold(queue->lock);
+            batch->done = true;
+        }
+        queue->changed.notify_all();
     }
     if (window.fd >= 0) close(window.fd);
 }
@@ -332,30 +383,45 @@ static int writeListed(const CommandLine& line, int fileType) {
         std::fprintf(stderr, "zarvex: %s: the first %lld geometries were not kept\n", printableName(line.path).c_str(),
                      dropped);
     }
-    // Rows of a plain file are formatted on several threads, a run of
-    // geometries each, and written in file order through the one stream.
-    const bool windowed = index.rereadable && !index.access;
-    const unsigned threads = windowed ? std::max(1u, std::min(maxFormatThreads, std::thread::hardware_concurrency())) : 1;
-    for (long next = first; next <= last;) {
-        std::vector<Batch> batches;
-        for (unsigned t = 0; t < threads && next <= last; ++t) {
-            const long end = std::min(last, next + framesPerBatch - 1);
-            batches.push_back(Batch{next, end, std::string(), -1});
-            next = end + 1;
+    // Rows of a plain file are formatted on several workers, a run of
+    // geometries each, while this thread writes the runs in file order
+    // through the one stream.
+    FormatQueue queue;
+    queue.index = &index;
+    queue.path = line.path;
+    queue.windowed = index.rereadable && !index.access;
+    queue.first = first;
+    queue.last = last;
+    queue.batchCount = (last - first) / framesPerBatch + 1;
+    const unsigned threads =
+        queue.windowed ? std::max(1u, std::min(maxFormatThreads, std::thread::hardware_concurrency())) : 1;
+    const long workerCount = std::min<long>(threads, queue.batchCount);
+    queue.slots.resize(static_cast<size_t>(2 * workerCount));
+    std::vector<std::thread> workers;
+    for (long t = 0; t < workerCount; ++t) workers.emplace_back(formatBatches, &queue);
+    long failed = -1;
+    for (long b = 0; b < queue.batchCount && failed < 0; ++b) {
+        Batch& batch = queue.slots[static_cast<size_t>(b) % queue.slots.size()];
+        {
+            std::unique_lock<std::mutex> hold(queue.lock);
+            queue.changed.wait(hold, [&] { return batch.done; });
         }
-        std::vector<std::thread> workers;
-        for (size_t b = 1; b < batches.size(); ++b)
-            workers.emplace_back(formatBatch, std::cref(index), line.path, windowed, &batches[b]);
-        formatBatch(index, line.path, windowed, &batches[0]);
-        for (std::thread& worker : workers) worker.join();
-        for (const Batch& batch : batches) {
-            writeOut(&output, batch.text);
-            if (batch.failed < 0) continue;
-            finishOutput(&output);
-            std::fprintf(stderr, "zarvex: %s: geometry %lld can't be read again\n", printableName(line.path).c_str(),
-                         dropped + batch.failed + 1);
-            return 1;
+        writeOut(&output, batch.text);
+        failed = batch.failed;
+        {
+            std::lock_guard<std::mutex> hold(queue.lock);
+            batch.done = false;
+            queue.written = b + 1;
+            if (failed >= 0) queue.stopping = true;
         }
+        queue.changed.notify_all();
+    }
+    for (std::thread& worker : workers) worker.join();
+    if (failed >= 0) {
+        finishOutput(&output);
+        std::fprintf(stderr, "zarvex: %s: geometry %lld can't be read again\n", printableName(line.path).c_str(),
+                     dropped + failed + 1);
+        return 1;
     }
     return finishOutput(&output);
 }
@@ -368,17 +434,6 @@ static int writePoints(const char* path) {
         return 1;
     }
     writeScanPoints(stdout, points);
-    Output output;
-    if (std::ferror(stdout)) output.error = EIO;
-    return finishOutput(&output);
-}
-
-// The measurement through every geometry the step keys step through.
-static int writeMeasurement(const CommandLine& line, int fileType) {
-    GeometryIndex index;
-    if (!buildGeometryIndex(line.path, fileType, &index) || index.geometries.empty())
-        return refuseNoCoordinates(line.path);
-    measureAlongList(index, line.path, line.measured, line.measuredCount, stdout);
     Output output;
     if (std::ferror(stdout)) output.error = EIO;
     return finishOutput(&output);
@@ -452,19 +507,28 @@ static int writeVibrations(const CommandLine& line, int fileType) {
     return finishOutput(&output);
 }
 
-// zarvex-png beside the program, or in the libexec folder beside its bin.
-std::string rendererPath() {
+std::string companionPath(const char* name) {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return rendererName;
+    if (length <= 0) return name;
     self[length] = '\0';
     std::string folder(self);
     folder.erase(folder.rfind('/') + 1);
-    const std::string beside = folder + rendererName;
+    const std::string beside = folder + name;
     if (access(beside.c_str(), X_OK) == 0) return beside;
-    const std::string libexec = folder + "../libexec/zarvex/" + rendererName;
+    const std::string libexec = folder + "../libexec/zarvex/" + name;
     if (access(libexec.c_str(), X_OK) == 0) return libexec;
     return beside;
+}
+
+std::string rendererPath() { return companionPath(rendererName); }
+
+int runWindowProgram(char** argv) {
+    const std::string program = companionPath(windowProgramName);
+    std::fflush(nullptr);
+    execv(program.c_str(), argv);
+    std::fprintf(stderr, "zarvex: can't run %s: %s\n", printableName(program.c_str()).c_str(), std::strerror(errno));
+    return 1;
 }
 
 static int runPictureRenderer(const CommandLine& line) {
@@ -493,19 +557,20 @@ static int runPictureRenderer(const CommandLine& line) {
     return 1;
 }
 
-int runCommandLine(int argc, char** argv) {
+int runCommandLine(int argc, char** argv, MeasureRunner measure) {
     if (argc < 2 || !argv[1] || std::strncmp(argv[1], "--", 2) != 0) return -1;
     if (std::strcmp(argv[1], "--from-desktop") == 0) return -1;
     CommandLine line;
     const int parsed = parseCommandLine(argc, argv, &line);
     if (parsed != 0) return parsed;
+    if (line.action == actionMeasure && !measure) return -1;
     if (line.action == actionPng) return runPictureRenderer(line);
     std::setvbuf(stdout, outputBuffer, _IOFBF, outputBufferSize);
     const int fileType = detectFileType(line.path);
     if (fileType == fileTypeNone) return refuseUnknownKind();
     if (line.action == actionXyz && !line.geometryGiven) return writeLastGeometry(line.path, fileType);
     if (line.action == actionPoints) return writePoints(line.path);
-    if (line.action == actionMeasure) return writeMeasurement(line, fileType);
+    if (line.action == actionMeasure) return measure(line, fileType);
     if (line.action == actionModes || line.action == actionDisplace) return writeVibrations(line, fileType);
     return writeListed(line, fileType);
 }

@@ -48,10 +48,28 @@ int parseCommandLine(int argc, char** argv, CommandLine* line);
 // [--size WxH] [--geometry K] [--labels] OUT.png FILE.
 std::vector<std::string> pictureRendererArguments(const CommandLine& line);
 
+// --measure's run, which steps through the geometries with the window's own
+// measurement code (app/measurerun): only the window program holds it.
+using MeasureRunner = int (*)(const CommandLine& line, int fileType);
+int runMeasureAction(const CommandLine& line, int fileType);
+
 // The run's exit status when the first argument starts with "--" and is not
 // one the viewer or the console options take; -1 when the command line is
-// the viewer's. No banner, no window, no X connection.
-int runCommandLine(int argc, char** argv);
-constexpr char rendererName[] = "zarvex-png";  // the off-screen renderer's program
-// zarvex-png beside the program, or in the libexec folder beside its bin.
+// the viewer's, or is --measure and `measure` is null. No banner, no window,
+// no X connection.
+int runCommandLine(int argc, char** argv, MeasureRunner measure = runMeasureAction);
+
+// The refusal of a file without coordinates, in the window's words; status 1.
+int refuseNoCoordinates(const char* path);
+// Standard output flushed; its failure said once. The run's status, 0 or 1.
+int finishStandardOutput();
+
+constexpr char rendererName[] = "zarvex-png";       // the off-screen renderer's program
+constexpr char windowProgramName[] = "zarvex-window";  // the viewer's program, GL and all
+// A program of the package beside this one, or in the libexec folder beside its bin.
+std::string companionPath(const char* name);
+// zarvex-png's path, as companionPath finds it.
 std::string rendererPath();
+// The window program in place of this process, with the same arguments
+// (argv[0] and the pid kept); returns 1 only when it can't be run, said.
+int runWindowProgram(char** argv);

@@ -3,10 +3,8 @@
 #include "app/options.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "app/printable.h"
-#include "app/version.h"
 #include "view/keys.h"
 
 // What the program reads; every key and mouse binding follows from the key
@@ -50,20 +48,12 @@ static const char* const optionsText =
     "Exit status: 0 done, 1 a refusal or failure, 2 a bad option or argument.\n";
 
 int runConsoleOption(int argc, char** argv) {
-    if (argc < 2 || !argv[1]) return -1;
-    const char* option = argv[1];
-    if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+    if (asksForHelp(argc, argv)) {
         std::printf("Usage: %s <inputfile> \n", printableName(argv[0] ? argv[0] : "zarvex").c_str());
         std::fputs(helpText, stdout);
         writeKeyHelp(stdout);
         std::fputs(optionsText, stdout);
         return 0;
     }
-    if (std::strcmp(option, "--version") == 0) {
-        std::printf("Zarvex ");
-        std::printf(versionPattern, versionMajor, versionMinor, versionRevision, versionLabel);
-        std::printf("\n");
-        return 0;
-    }
-    return -1;
+    return runVersionOption(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -503,4 +504,85 @@ TEST(CommandLine, PngRunsTheRendererBuiltBesideIt) {
     const std::string picture = readWholeFile(through);
     EXPECT_GT(picture.size(), 100u);
     EXPECT_TRUE(picture == readWholeFile(direct)) << "the same picture, byte for byte";
+}
+
+// The libraries a program is linked to, as its dynamic section names them.
+static std::vector<std::string> neededLibraries(const std::string& program) {
+    const std::string command = "readelf -dW '" + program + "'";
+    std::vector<std::string> needed;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return needed;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        const char* name = std::strstr(line, "(NEEDED)");
+        const char* open = name ? std::strchr(name, '[') : nullptr;
+        const char* close = open ? std::strchr(open, ']') : nullptr;
+        if (close) needed.emplace_back(open + 1, close);
+    }
+    pclose(pipe);
+    return needed;
+}
+
+// A script's run loads none of the window's libraries; the window program has them all.
+TEST(CommandLine, TheProgramScriptsRunLinksNoWindowLibrary) {
+    const std::string window = std::filesystem::path(ZARVEX_BINARY).parent_path().string() + "/zarvex-window";
+    const std::vector<std::string> front = neededLibraries(ZARVEX_BINARY), viewer = neededLibraries(window);
+    ASSERT_FALSE(front.empty()) << "readelf gave nothing for " << ZARVEX_BINARY;
+    for (const char* library :
+         {"libGL.so", "libGLX.so", "libOpenGL.so", "libGLU.so", "libglut.so", "libX11.so", "libpng16.so"}) {
+        for (const std::string& name : front) EXPECT_NE(0u, name.rfind(library, 0)) << "zarvex needs " << name;
+    }
+    for (const char* library : {"libglut.so", "libGLU.so", "libX11.so"}) {
+        EXPECT_TRUE(std::any_of(viewer.begin(), viewer.end(),
+                                [&](const std::string& name) { return name.rfind(library, 0) == 0; }))
+            << "zarvex-window does not need " << library;
+    }
+}
+
+// What zarvex hands to the window program beside it, in place of itself (the
+// same pid and arguments), and what it runs without one.
+TEST(CommandLine, TheWindowProgramBesideTheProgramTakesTheWindowsCommandLines) {
+    const std::string directory = freshDirectory();
+    const std::string program = directory + "/zarvex", window = directory + "/zarvex-window";
+    std::filesystem::copy_file(ZARVEX_BINARY, program);
+    const std::string out = directory + "/out", err = directory + "/err";
+    struct Case {
+        const char* what;
+        std::string arguments;  // after the program's name, as the shell gives them
+        int status;
+        std::string out;        // with $$ standing for the shell's pid
+    };
+    const std::string quoted = "'" + benzene + "'";
+    const Case cases[] = {
+        {"a file", quoted, 4, "[" + benzene + "]\n"},
+        {"the desktop's start", "--from-desktop " + quoted, 4, "[--from-desktop]\n[" + benzene + "]\n"},
+        {"the help, which lists the window's keys", "--help", 4, "[--help]\n"},
+        {"-h", "-h extra", 4, "[-h]\n[extra]\n"},
+        {"the measurement, by the window's code", "--measure 1,2 " + quoted, 4, "[--measure]\n[1,2]\n[" + benzene + "]\n"},
+        {"no argument", "", 4, ""},
+        {"--version, served here", "--version", 0, "Zarvex 0.2.3 beta\n"},
+        {"an action, served here", "--energies " + quoted, 0, "geometry\tE/Eh\tdE/kcal mol-1\n1\t-232.24841327\t0.1302\n2\t-232.24861955\t0.0007\n3\t-232.24862071\t0.0000\n"},
+        {"a bad option, refused here", "--measure 1 " + quoted, 2, ""},
+    };
+    std::ofstream(window) << "#!/bin/sh\nfor a; do echo \"[$a]\"; done\necho \"pid $$\" >&2\nexit 4\n";
+    ASSERT_EQ(0, chmod(window.c_str(), 0755));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string command = "DISPLAY= sh -c 'echo \"pid $$\" >\"$1\"; shift; exec \"$@\"' sh '" + directory +
+                                    "/shell' '" + program + "' " + c.arguments + " >'" + out + "' 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(c.status, WEXITSTATUS(status)) << readWholeFile(err);
+        EXPECT_EQ(c.out, readWholeFile(out));
+        if (c.status == 4) {
+            EXPECT_EQ(readWholeFile(directory + "/shell"), readWholeFile(err)) << "the same process";
+        }
+    }
+    ASSERT_EQ(0, unlink(window.c_str()));
+    const std::string command = "DISPLAY= '" + program + "' " + quoted + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ("zarvex: can't run " + window + ": No such file or directory\n", readWholeFile(err));
+    EXPECT_EQ("", readWholeFile(out));
 }
