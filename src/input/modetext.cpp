@@ -35,56 +35,67 @@ bool lineIsBlank(Line line) {
 static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+namespace {
+
+const double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+}  // namespace
+
+// Splits and, for the common "-12.34567" (at most 15 digits, no exponent),
+// converts in the same pass: the integer of its digits and the power of ten
+// are both exact doubles, so the one division rounds as strtod does.
 int splitWords(Line line, Word* words, int most) {
     int count = 0;
     const char* at = line.begin;
-    while (at < line.end) {
-        while (at < line.end && isBlankChar(*at)) ++at;
-        if (at >= line.end) break;
+    const char* end = line.end;
+    for (;;) {
+        while (at < end && isBlankChar(*at)) ++at;
+        if (at >= end) return count;
         const char* start = at;
-        ++at;
-        while (at < line.end && !isBlankChar(*at) && !(*at == '-' && isDigit(at[-1]))) ++at;
-        if (count < most) words[count] = {start, static_cast<int>(at - start)};
+        const bool negative = *at == '-';
+        if (negative || *at == '+') ++at;
+        // Wraps past 19 digits without harm: beyond 15 the integer is not used.
+        unsigned long long mantissa = 0;
+        const char* digitsStart = at;
+        while (at < end && isDigit(*at)) mantissa = mantissa * 10 + static_cast<unsigned>(*at++ - '0');
+        int digits = static_cast<int>(at - digitsStart), decimals = 0;
+        if (at < end && *at == '.') {
+            const char* fraction = ++at;
+            while (at < end && isDigit(*at)) mantissa = mantissa * 10 + static_cast<unsigned>(*at++ - '0');
+            decimals = static_cast<int>(at - fraction);
+            digits += decimals;
+        }
+        // Fortran joins "0.00000000-10.25628105": a minus after a digit starts a word.
+        const auto wordEnds = [&] { return at >= end || isBlankChar(*at) || (*at == '-' && isDigit(at[-1])); };
+        bool plain = digits > 0 && digits <= 15;
+        if (!wordEnds()) {
+            plain = false;
+            if (at == start) ++at;
+            while (!wordEnds()) ++at;
+        }
+        if (count < most) {
+            Word& word = words[count];
+            word.begin = start;
+            word.length = static_cast<int>(at - start);
+            word.plain = plain;
+            if (plain) {
+                const double magnitude = static_cast<double>(mantissa) / powersOfTen[decimals];
+                word.number = negative ? -magnitude : magnitude;
+            }
+        }
         ++count;
     }
-    return count;
 }
 
 bool wordIs(Word word, const char* text) {
     return static_cast<int>(std::strlen(text)) == word.length && std::memcmp(word.begin, text, word.length) == 0;
 }
 
-// "-12.34567": at most 15 digits and no exponent, the common case. The
-// integer of its digits and the power of ten are both exact doubles, so the
-// one division rounds as strtod does.
-static bool plainDecimal(Word word, double* value) {
-    static const double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* at = word.begin;
-    const char* end = word.begin + word.length;
-    const bool negative = at < end && *at == '-';
-    if (at < end && (*at == '-' || *at == '+')) ++at;
-    long long mantissa = 0;
-    int digits = 0, decimals = 0;
-    bool point = false;
-    for (; at < end; ++at) {
-        if (isDigit(*at)) {
-            if (++digits > 15) return false;
-            mantissa = mantissa * 10 + (*at - '0');
-            decimals += point;
-        } else if (*at == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0) return false;
-    const double magnitude = static_cast<double>(mantissa) / powersOfTen[decimals];
-    *value = negative ? -magnitude : magnitude;
-    return true;
-}
-
 bool wordNumber(Word word, double* value) {
-    if (plainDecimal(word, value)) return true;
+    if (word.plain) {
+        *value = word.number;
+        return true;
+    }
     char copy[64];
     if (word.length <= 0 || word.length >= static_cast<int>(sizeof copy)) return false;
     std::memcpy(copy, word.begin, word.length);

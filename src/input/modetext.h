@@ -14,9 +14,14 @@ struct Line {
     const char* begin;
     const char* end;  // before the line end ("\n" or "\r\n")
 };
+// A word of a line; `number` holds its value where `plain` (a decimal of at
+// most 15 digits, no exponent), worked out while the line is split so that
+// its bytes are looked at once. A word built or cut by hand is not plain.
 struct Word {
     const char* begin;
     int length;
+    bool plain = false;
+    double number = 0.0;
 };
 
 constexpr int maxWords = 48;                 // words of a line looked at; more make it no row

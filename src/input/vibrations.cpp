@@ -288,8 +288,19 @@ bool readSection(Bytes& bytes, const ModesKind& kind, long long geometryAt, int 
     if (first < 0 || section->geometry.empty()) return false;
     section->geometryOffset = geometryStart + first;
     section->sectionOffset = sectionStart;
-    const std::string text = bytesBetween(bytes, sectionStart, sectionEnd);
-    if (!kind.read(text.data(), static_cast<long>(text.size()), section)) {
+    // Text held in memory is read where it is, a file's through one copy.
+    std::string copy;
+    const char* text = nullptr;
+    long size = 0;
+    if (bytes.memory) {
+        text = bytes.memory + sectionStart;
+        size = static_cast<long>(std::min(sectionEnd, bytes.size) - sectionStart);
+    } else {
+        copy = bytesBetween(bytes, sectionStart, sectionEnd);
+        text = copy.data();
+        size = static_cast<long>(copy.size());
+    }
+    if (!kind.read(text, std::max(0L, size), section)) {
         section->modes.clear();
         *misfit = true;
         return false;

@@ -390,6 +390,10 @@ TEST(WordNumber, ReadsAsStrtodAndRefusesWhatIsNoFiniteNumber) {
     const Case cases[] = {
     //   word                          a number
         {"-0.00000",                   true},
+        {"+12.5",                      true},
+        {"7.",                         true},
+        {".25",                        true},
+        {"0.1000000000000000055511151231257827",  true},   // past 15 digits: strtod's rounding
         {"0.08012",                    true},
         {"3549.7032",                  true},
         {"123456789012345",            true},
@@ -415,6 +419,14 @@ TEST(WordNumber, ReadsAsStrtodAndRefusesWhatIsNoFiniteNumber) {
         const double want = std::strtod(text.c_str(), nullptr);
         EXPECT_EQ(want, value);
         EXPECT_EQ(std::signbit(want), std::signbit(value));
+        // The same word as the splitting of its line converts it.
+        const std::string line = "  " + std::string(c.word) + " \r";
+        Word words[2];
+        ASSERT_EQ(1, splitWords({line.data(), line.data() + line.size()}, words, 2));
+        double split = 0;
+        ASSERT_TRUE(wordNumber(words[0], &split));
+        EXPECT_EQ(want, split);
+        EXPECT_EQ(std::signbit(want), std::signbit(split));
     }
 }
 
