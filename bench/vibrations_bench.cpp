@@ -8,13 +8,16 @@
 #include <string>
 
 #include "input/filetype.h"
+#include "input/modetext.h"
 #include "input/vibrations.h"
 
 // Large generated sections, held in memory: Gaussian's high-precision table
 // (3N rows a block of 5) and ORCA's (3N rows a block of 6, all 3N columns),
 // for a molecule of `atoms` atoms. Each reading is timed in the same run as a
 // memmem scan of the same text for a needle it does not hold; the counter
-// "ofMemmem" is the scan's time over the reading's.
+// "ofMemmem" is the scan's time over the reading's. What bounds a reader
+// that looks at every row is timed the same way: finding every line alone,
+// and splitting every line into its words (which converts their decimals).
 namespace {
 
 constexpr int atoms = 300;
@@ -134,8 +137,38 @@ void readSection(benchmark::State& state, int fileType) {
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
+// Lines alone, or lines split into words: the floor of any reading of the table.
+enum Pass { linesOnly, wordsOnly };
+
+void passOver(benchmark::State& state, int fileType, Pass pass) {
+    const std::string& text = sectionOf(fileType);
+    double memmemSeconds = 0, passSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const void* hit = memmem(text.data(), text.size(), "\x01 absent needle", 15);
+        benchmark::DoNotOptimize(hit);
+        auto middle = std::chrono::steady_clock::now();
+        TextLines lines = {text.data(), text.data() + text.size()};
+        Line line;
+        long words = 0;
+        Word split[maxWords];
+        while (nextLine(&lines, &line)) words += pass == wordsOnly ? splitWords(line, split, maxWords) : 1;
+        benchmark::DoNotOptimize(words);
+        benchmark::DoNotOptimize(split);
+        auto end = std::chrono::steady_clock::now();
+        memmemSeconds += std::chrono::duration<double>(middle - start).count();
+        passSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    state.SetBytesProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(text.size()));
+    state.counters["ofMemmem"] = memmemSeconds / passSeconds;
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(passOver, gaussianLines, fileTypeGaussian, linesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(passOver, gaussianWords, fileTypeGaussian, wordsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(passOver, orcaLines, fileTypeOrca, linesOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(passOver, orcaWords, fileTypeOrca, wordsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readSection, gaussianHighPrecision, fileTypeGaussian)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readSection, orcaSixColumns, fileTypeOrca)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 #include "input/modetext.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,36 +33,59 @@ bool lineIsBlank(Line line) {
     return true;
 }
 
-static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 namespace {
 
-const double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// Eight bytes at a time, the first in the lowest byte: a table's runs of
+// spaces vary with each number's sign and size, and a branch per byte
+// guesses them wrong at nearly every number.
+inline std::uint64_t eightBytes(const char* at) {
+    std::uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+constexpr std::uint64_t eachByte(unsigned char byte) { return 0x0101010101010101ULL * byte; }
+
+// How many of the eight bytes lead before one that is no space.
+inline int leadingSpaces(std::uint64_t bytes) {
+    const std::uint64_t others = bytes ^ eachByte(' ');
+    return others ? __builtin_ctzll(others) / 8 : 8;
+}
 
 }  // namespace
 
+static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A run of digits from `at`, folded into `mantissa`; `at` is left after it.
+// Past 19 digits the integer wraps without harm: beyond 15 it is not used.
+static void digitRun(const char*& at, const char* end, unsigned long long* mantissa) {
+    while (at < end && isDigit(*at)) *mantissa = *mantissa * 10 + static_cast<unsigned>(*at++ - '0');
+}
+
 // Splits and, for the common "-12.34567" (at most 15 digits, no exponent),
-// converts in the same pass: the integer of its digits and the power of ten
-// are both exact doubles, so the one division rounds as strtod does.
+// gathers the digits in the same pass.
 int splitWords(Line line, Word* words, int most) {
     int count = 0;
     const char* at = line.begin;
     const char* end = line.end;
     for (;;) {
+        while (end - at >= 8) {
+            const int spaces = leadingSpaces(eightBytes(at));
+            at += spaces;
+            if (spaces < 8) break;
+        }
         while (at < end && isBlankChar(*at)) ++at;
         if (at >= end) return count;
         const char* start = at;
         const bool negative = *at == '-';
         if (negative || *at == '+') ++at;
-        // Wraps past 19 digits without harm: beyond 15 the integer is not used.
         unsigned long long mantissa = 0;
         const char* digitsStart = at;
-        while (at < end && isDigit(*at)) mantissa = mantissa * 10 + static_cast<unsigned>(*at++ - '0');
+        digitRun(at, end, &mantissa);
         int digits = static_cast<int>(at - digitsStart), decimals = 0;
         if (at < end && *at == '.') {
             const char* fraction = ++at;
-            while (at < end && isDigit(*at)) mantissa = mantissa * 10 + static_cast<unsigned>(*at++ - '0');
+            digitRun(at, end, &mantissa);
             decimals = static_cast<int>(at - fraction);
             digits += decimals;
         }
@@ -78,10 +102,9 @@ int splitWords(Line line, Word* words, int most) {
             word.begin = start;
             word.length = static_cast<int>(at - start);
             word.plain = plain;
-            if (plain) {
-                const double magnitude = static_cast<double>(mantissa) / powersOfTen[decimals];
-                word.number = negative ? -magnitude : magnitude;
-            }
+            word.negative = negative;
+            word.decimals = decimals;
+            word.digits = mantissa;
         }
         ++count;
     }
@@ -91,11 +114,7 @@ bool wordIs(Word word, const char* text) {
     return static_cast<int>(std::strlen(text)) == word.length && std::memcmp(word.begin, text, word.length) == 0;
 }
 
-bool wordNumber(Word word, double* value) {
-    if (word.plain) {
-        *value = word.number;
-        return true;
-    }
+bool wordNumberByStrtod(Word word, double* value) {
     char copy[64];
     if (word.length <= 0 || word.length >= static_cast<int>(sizeof copy)) return false;
     std::memcpy(copy, word.begin, word.length);
@@ -150,15 +169,6 @@ void takeActivity(ModeDraft* draft, Word word) {
     }
     draft->vibration.hasActivity = true;
     draft->vibration.activity = value;
-}
-
-void takeDisplacement(ModeDraft* draft, int index, Word word) {
-    double value;
-    if (!wordNumber(word, &value) || std::fabs(value) > mostDisplacement) {
-        draft->ok = false;
-        return;
-    }
-    draft->vibration.displacement[index] = value;
 }
 
 void keepDrafts(std::vector<ModeDraft>* drafts, VibrationSection* section) {

@@ -411,7 +411,7 @@ TEST(WordNumber, ReadsAsStrtodAndRefusesWhatIsNoFiniteNumber) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         double value = 0;
-        const Word word = {c.word, static_cast<int>(std::strlen(c.word))};
+        const Word word = wordOf(c.word, static_cast<int>(std::strlen(c.word)));
         ASSERT_EQ(c.number, wordNumber(word, &value));
         if (!c.number) continue;
         std::string text = c.word;
