@@ -32,6 +32,7 @@ struct ModesKind {
     const char* sectionEnds[2];        // what follows the section
     bool firstGeometry;                // the job's first block, not the nearest (finite differences)
     const char* jobStart;              // where such a job starts; its first block follows
+    const char* inputOnly[2];          // near the file's start: its job prints its input block and no other
     int rowWords, elementColumn, xColumn;
     ElementWord element;
     SectionReader read;
@@ -39,39 +40,49 @@ struct ModesKind {
 
 // One row a program: the heading searched for, the geometry headings with
 // the unit of their rows, what follows the section, whether the modes belong
-// to the first block of their job (and what starts that job), the words of a
-// geometry row, and the section reader.
+// to the first block of their job (and what starts that job), what says that
+// the file's first block is its only one, the words of a geometry row, and
+// the section reader.
 const ModesKind modesKinds[] = {
 //   kind              section heading
 //                     geometry headings, unit
-//                     what follows the section                                       first  job start  words elem x  element   reader
+//                     what follows the section                                       first  job start  input only                              words elem x  element   reader
     {fileTypeGaussian, "Harmonic frequencies (cm**-1)",
                        {{"Standard orientation:", 1.0}, {"Input orientation:", 1.0}},
-                       {"- Thermochemistry -", nullptr},                               false, nullptr,    6, 1, 3, byNumber, readGaussianModes},
+                       {"- Thermochemistry -", nullptr},                               false, nullptr,    {nullptr, nullptr},                     6, 1, 3, byNumber, readGaussianModes},
     {fileTypeGamess,   "NORMAL COORDINATE ANALYSIS IN THE HARMONIC APPROXIMATION",
                        {{"COORDINATES (BOHR)", bohrInAngstrom}, {"COORDINATES OF ALL ATOMS ARE (ANGS)", 1.0}},
-                       {"END OF NORMAL COORDINATE ANALYSIS", "THERMOCHEMISTRY AT T="}, false, nullptr,    5, 1, 2, byCharge, readGamessModes},
+                       {"END OF NORMAL COORDINATE ANALYSIS", "THERMOCHEMISTRY AT T="}, false, nullptr,    {"RUNTYP=HESSIAN", "RUNTYP=RAMAN"},     5, 1, 2, byCharge, readGamessModes},
     {fileTypeOrca,     "VIBRATIONAL FREQUENCIES",
                        {{"CARTESIAN COORDINATES (ANGSTROEM)", 1.0}, {nullptr, 0.0}},
-                       {"THERMOCHEMISTRY AT", nullptr},                                false, nullptr,    4, 0, 1, bySymbol, readOrcaModes},
+                       {"THERMOCHEMISTRY AT", nullptr},                                false, nullptr,    {nullptr, nullptr},                     4, 0, 1, bySymbol, readOrcaModes},
     {fileTypeNwchem,   "(Projected Frequencies expressed in cm-1)",
                        {{"Output coordinates in angstroms", 1.0}, {nullptr, 0.0}},
-                       {"Task  times", nullptr},                                       false, nullptr,    6, 2, 3, byCharge, readNwchemModes},
+                       {"Task  times", nullptr},                                       false, nullptr,    {nullptr, nullptr},                     6, 2, 3, byCharge, readNwchemModes},
     {fileTypeQchem,    "VIBRATIONAL ANALYSIS",
                        {{"Standard Nuclear Orientation (Angstroms)", 1.0}, {nullptr, 0.0}},
-                       {"STANDARD THERMODYNAMIC QUANTITIES", nullptr},                 false, nullptr,    5, 1, 2, bySymbol, readQchemModes},
+                       {"STANDARD THERMODYNAMIC QUANTITIES", nullptr},                 false, nullptr,    {nullptr, nullptr},                     5, 1, 2, bySymbol, readQchemModes},
     {fileTypePsi4,     "==> Harmonic Vibrational Analysis <==",
                        {{"Geometry (in Bohr)", bohrInAngstrom}, {"Geometry (in Angstrom)", 1.0}},
-                       {"==> Thermochemistry Components", nullptr},                    true,  "FINDIF",   5, 0, 1, bySymbol, readPsi4Modes},
+                       {"==> Thermochemistry Components", nullptr},                    true,  "FINDIF",   {nullptr, nullptr},                     5, 0, 1, bySymbol, readPsi4Modes},
     {fileTypeMolpro,   " FREQUENCIES * CALCULATION OF NORMAL MODES",
                        {{" ATOMIC COORDINATES", bohrInAngstrom}, {nullptr, 0.0}},
-                       {"Frequencies dumped", nullptr},                                false, nullptr,    6, 2, 3, byCharge, readMolproModes},
+                       {"Frequencies dumped", nullptr},                                false, nullptr,    {nullptr, nullptr},                     6, 2, 3, byCharge, readMolproModes},
 };
 
 constexpr long scanSpan = 1L << 20;          // bytes searched at a time, at most
 constexpr long firstScanSpan = 1L << 16;     // the first search's stretch, doubled at each step
-constexpr long geometryFirstSpan = 1L << 18;  // bytes of a geometry block read first; grown while its rows go on
+constexpr long geometryFirstSpan = 1L << 14;  // bytes of a geometry block read first; grown fourfold while its rows go on
 constexpr int mostNeedles = 5;
+constexpr long long windowMost = 16LL << 20;  // bytes of the last stretches kept for the next reading near them
+// Bytes searched back from a section for its geometry before the file's
+// start is looked at, and for its job's start: a finite-difference job's
+// start lies a whole job's output back, so most of the 2 MiB a section may
+// read beyond itself and its geometry, the rest left for the file's start
+// (of which startReach bytes are looked at) and the geometry's first stretch.
+constexpr long long geometryReach = 1LL << 20;
+constexpr long long jobReach = 7LL << 18;
+constexpr long long startReach = 1LL << 18;
 
 const ModesKind* modesKindOf(int fileType) {
     for (const ModesKind& kind : modesKinds) {
@@ -121,8 +132,16 @@ std::string bytesBetween(Bytes& bytes, long long from, long long to, bool keep =
         text.resize(static_cast<size_t>(shareTo - from + got));
     }
     if (keep && !bytes.memory) {
-        bytes.window = text;
-        bytes.windowStart = from;
+        // A forward search goes on from its last stretch: the window grows
+        // with it (to a bound), so that the section it crossed is read once.
+        const long long end = from + static_cast<long long>(text.size());
+        if (!bytes.window.empty() && from >= bytes.windowStart && from <= windowEnd && end > windowEnd &&
+            bytes.window.size() + static_cast<size_t>(end - windowEnd) <= static_cast<size_t>(windowMost)) {
+            bytes.window.append(text, static_cast<size_t>(windowEnd - from), std::string::npos);
+        } else {
+            bytes.window = text;
+            bytes.windowStart = from;
+        }
     }
     return text;
 }
@@ -277,10 +296,12 @@ bool readSection(Bytes& bytes, const ModesKind& kind, long long geometryAt, int 
     const long long geometryMost = (kind.firstGeometry || geometryStart > sectionStart ? bytes.size : sectionStart) - geometryStart;
     long long span = std::min<long long>(geometryFirstSpan, geometryMost);
     long first;
+    std::string rows;
     for (;;) {
-        const std::string text = bytesBetween(bytes, geometryStart, geometryStart + span);
+        // Each stretch goes on from the last, so no byte of the block is read twice.
+        rows += bytesBetween(bytes, geometryStart + static_cast<long long>(rows.size()), geometryStart + span);
         bool reachedEnd;
-        first = readGeometryRows(kind, kind.geometries[geometryHeading].unit, text.data(), static_cast<long>(text.size()),
+        first = readGeometryRows(kind, kind.geometries[geometryHeading].unit, rows.data(), static_cast<long>(rows.size()),
                                  &section->geometry, &reachedEnd);
         if (!reachedEnd || span >= geometryMost) break;
         span = std::min(span * 4, geometryMost);
@@ -374,45 +395,84 @@ void readEverySection(Bytes& bytes, const ModesKind& kind, std::vector<Vibration
     }
 }
 
-// The last section, from the end: its heading backwards, the nearest geometry
-// before it (a run of headings with no geometry between is one section
-// printed again: the first of the run is read), then forwards to its end.
-bool readLastSection(Bytes& bytes, const ModesKind& kind, VibrationSection* section, int* leftOut) {
-    Needles headings;
-    headings.add(kind.sectionHeading);
+// The first geometry heading in [from, to); -1 where none.
+long long firstGeometryIn(Bytes& bytes, const ModesKind& kind, long long from, long long to, int* geometryHeading) {
+    return findForwards(bytes, from, to, geometryNeedles(kind), geometryHeading);
+}
+
+// Whether one of the texts starts in [0, to) of the file's start.
+long long markInStart(Bytes& bytes, const char* const* texts, int count, long long to) {
+    Needles marks;
+    for (int i = 0; i < count; ++i) marks.add(texts[i]);
+    if (marks.count == 0) return -1;
+    int which;
+    return findForwards(bytes, 0, std::min(to, startReach), marks, &which);
+}
+
+// The geometry of a finite-difference job's modes: the first block after the
+// job's last start before the section, else the file's first. The start is
+// looked for near the section, then in the file's start (a file of one job),
+// and only then through everything before the section.
+long long jobFirstGeometry(Bytes& bytes, const ModesKind& kind, long long heading, int* geometryHeading) {
+    long long jobAt = -1;
+    if (kind.jobStart) {
+        Needles job;
+        job.add(kind.jobStart);
+        int which;
+        const long long near = std::max(0LL, heading - jobReach);
+        jobAt = findBackwards(bytes, near, heading, job, &which);
+        if (jobAt < 0 && near > 0) jobAt = markInStart(bytes, &kind.jobStart, 1, near);
+        if (jobAt < 0 && near > 0) jobAt = findBackwards(bytes, 0, near + job.longest - 1, job, &which);
+    }
+    return firstGeometryIn(bytes, kind, std::max(0LL, jobAt), heading, geometryHeading);
+}
+
+// The nearest geometry before the run of section headings that ends at
+// `*heading` (a run with no geometry between is one section printed again:
+// `*heading` is moved to the first of the run). Near the section first; a
+// file whose start says it prints its input block and no other has the
+// modes' geometry there; else everything before the section is searched.
+long long nearestGeometry(Bytes& bytes, const ModesKind& kind, long long* heading, int* geometryHeading) {
     Needles around = geometryNeedles(kind);
     const int sectionNeedle = around.count;
     around.add(kind.sectionHeading);
+    long long near = std::max(0LL, *heading - geometryReach), to = *heading;
+    bool farther = false;
+    for (;;) {
+        int which;
+        const long long found = findBackwards(bytes, near, to, around, &which);
+        if (found >= 0 && which == sectionNeedle) {
+            *heading = to = found;
+            if (!farther) near = std::max(0LL, found - geometryReach);
+            continue;
+        }
+        if (found >= 0) {
+            *geometryHeading = which;
+            return found;
+        }
+        if (near == 0) return -1;
+        if (markInStart(bytes, kind.inputOnly, 2, near) >= 0) return firstGeometryIn(bytes, kind, 0, *heading, geometryHeading);
+        // What lies before is searched from where the near search stopped.
+        to = near + around.longest - 1;
+        near = 0;
+        farther = true;
+    }
+}
+
+// The last section, from the end: its heading backwards, the geometry it
+// belongs to, then forwards to its end.
+bool readLastSection(Bytes& bytes, const ModesKind& kind, VibrationSection* section, int* leftOut) {
+    Needles headings;
+    headings.add(kind.sectionHeading);
     int which;
     long long before = bytes.size;
     for (;;) {
         long long heading = findBackwards(bytes, 0, before, headings, &which);
         if (heading < 0) return false;
         const long long lastHeading = heading;
-        long long geometryAt = -1;
         int geometryHeading = 0;
-        if (kind.firstGeometry) {
-            // The first block after the job's start, or after the file's.
-            long long jobAt = -1;
-            if (kind.jobStart) {
-                Needles job;
-                job.add(kind.jobStart);
-                jobAt = findBackwards(bytes, 0, heading, job, &which);
-            }
-            geometryAt = findForwards(bytes, std::max(0LL, jobAt), heading, geometryNeedles(kind), &geometryHeading);
-        } else {
-            for (;;) {
-                const long long found = findBackwards(bytes, 0, heading, around, &which);
-                if (found < 0) break;
-                if (which == sectionNeedle) {
-                    heading = found;
-                    continue;
-                }
-                geometryAt = found;
-                geometryHeading = which;
-                break;
-            }
-        }
+        const long long geometryAt = kind.firstGeometry ? jobFirstGeometry(bytes, kind, heading, &geometryHeading)
+                                                        : nearestGeometry(bytes, kind, &heading, &geometryHeading);
         if (geometryAt < 0) return false;
         bool misfit;
         if (readSection(bytes, kind, geometryAt, geometryHeading, lineStartOf(bytes, heading),
