@@ -112,7 +112,7 @@ long bytesAt(const Bytes& bytes, long long offset, char* into, long count) {
     return readFileAt(bytes.descriptor, offset, into, count);
 }
 
-std::string bytesBetween(Bytes& bytes, long long from, long long to, bool keep = false) {
+std::string bytesBetween(Bytes& bytes, long long from, long long to) {
     std::string text;
     to = std::min(to, bytes.size);
     if (to <= from) return text;
@@ -131,19 +131,38 @@ std::string bytesBetween(Bytes& bytes, long long from, long long to, bool keep =
         got = shareTo < to ? bytesAt(bytes, shareTo, &text[shareTo - from], static_cast<long>(to - shareTo)) : 0;
         text.resize(static_cast<size_t>(shareTo - from + got));
     }
-    if (keep && !bytes.memory) {
-        // A forward search goes on from its last stretch: the window grows
-        // with it (to a bound), so that the section it crossed is read once.
-        const long long end = from + static_cast<long long>(text.size());
-        if (!bytes.window.empty() && from >= bytes.windowStart && from <= windowEnd && end > windowEnd &&
-            bytes.window.size() + static_cast<size_t>(end - windowEnd) <= static_cast<size_t>(windowMost)) {
-            bytes.window.append(text, static_cast<size_t>(windowEnd - from), std::string::npos);
-        } else {
-            bytes.window = text;
-            bytes.windowStart = from;
-        }
-    }
     return text;
+}
+
+// A stretch of the file's bytes, where they are held.
+struct Stretch {
+    const char* data;
+    long size;
+};
+
+// The bytes of [from, to) (fewer at the file's end), kept as the window for
+// the next reading near them; valid until the next keeping. Text held in
+// memory is not copied. A forward search goes on from its last stretch: the
+// window grows with it (to a bound), so that the section it crossed is read once.
+Stretch keepBytes(Bytes& bytes, long long from, long long to) {
+    to = std::min(to, bytes.size);
+    if (to <= from) return {nullptr, 0};
+    if (bytes.memory) return {bytes.memory + from, static_cast<long>(to - from)};
+    const long long windowEnd = bytes.windowStart + static_cast<long long>(bytes.window.size());
+    const bool inWindow = !bytes.window.empty() && from >= bytes.windowStart && from <= windowEnd;
+    if (inWindow && to > windowEnd &&
+        bytes.window.size() + static_cast<size_t>(to - windowEnd) <= static_cast<size_t>(windowMost)) {
+        const size_t had = bytes.window.size();
+        bytes.window.resize(had + static_cast<size_t>(to - windowEnd));
+        const long got = bytesAt(bytes, windowEnd, &bytes.window[had], static_cast<long>(to - windowEnd));
+        bytes.window.resize(had + static_cast<size_t>(std::max(0L, got)));
+    } else if (!inWindow || to > windowEnd) {
+        std::string text = bytesBetween(bytes, from, to);
+        bytes.window.swap(text);
+        bytes.windowStart = from;
+    }
+    const long long kept = std::min(to, bytes.windowStart + static_cast<long long>(bytes.window.size()));
+    return {bytes.window.data() + (from - bytes.windowStart), static_cast<long>(std::max(0LL, kept - from))};
 }
 
 // The start of the line holding `offset`.
@@ -188,18 +207,18 @@ struct Needles {
 
 // The first place in [from, to) where one of the needles starts; -1 when none. `which` names it.
 long long findForwards(Bytes& bytes, long long from, long long to, const Needles& needles, int* which) {
-    std::string chunk;
+    Stretch chunk;
     long long span = firstScanSpan;
     while (from < to) {
         const long long stop = std::min(to, from + span + needles.longest);
         span = std::min<long long>(span * 2, scanSpan);
-        chunk = bytesBetween(bytes, from, stop, true);
-        if (chunk.empty()) return -1;
+        chunk = keepBytes(bytes, from, stop);
+        if (chunk.size == 0) return -1;
         long best = -1;
         for (int n = 0; n < needles.count; ++n) {
-            const void* hit = memmem(chunk.data(), chunk.size(), needles.texts[n], std::strlen(needles.texts[n]));
+            const void* hit = memmem(chunk.data, chunk.size, needles.texts[n], std::strlen(needles.texts[n]));
             if (!hit) continue;
-            const long at = static_cast<const char*>(hit) - chunk.data();
+            const long at = static_cast<const char*>(hit) - chunk.data;
             if (best < 0 || at < best) {
                 best = at;
                 *which = n;
@@ -214,19 +233,19 @@ long long findForwards(Bytes& bytes, long long from, long long to, const Needles
 
 // The last place in [from, to) where one of the needles starts; -1 when none.
 long long findBackwards(Bytes& bytes, long long from, long long to, const Needles& needles, int* which) {
-    std::string chunk;
+    Stretch chunk;
     long long span = firstScanSpan;
     while (to > from) {
         const long long start = std::max(from, to - span);
         span = std::min<long long>(span * 2, scanSpan);
-        chunk = bytesBetween(bytes, start, to, true);
+        chunk = keepBytes(bytes, start, to);
         long best = -1;
         for (int n = 0; n < needles.count; ++n) {
             const size_t length = std::strlen(needles.texts[n]);
-            const char* at = chunk.data();
-            const char* end = chunk.data() + chunk.size();
+            const char* at = chunk.data;
+            const char* end = chunk.data + chunk.size;
             while (const void* hit = memmem(at, end - at, needles.texts[n], length)) {
-                const long place = static_cast<const char*>(hit) - chunk.data();
+                const long place = static_cast<const char*>(hit) - chunk.data;
                 if (place > best) {
                     best = place;
                     *which = n;
@@ -237,7 +256,7 @@ long long findBackwards(Bytes& bytes, long long from, long long to, const Needle
         if (best >= 0) return start + best;
         if (start <= from) return -1;
         to = start + needles.longest - 1;
-        if (to >= start + static_cast<long long>(chunk.size())) to = start;  // a span shorter than a needle
+        if (to >= start + chunk.size) to = start;  // a span shorter than a needle
     }
     return -1;
 }
