@@ -77,8 +77,9 @@ int splitWords(Line line, Word* words, int most) {
         while (at < end && isBlankChar(*at)) ++at;
         if (at >= end) return count;
         const char* start = at;
+        // Without a branch: half of a table's numbers are negative, at random.
         const bool negative = *at == '-';
-        if (negative || *at == '+') ++at;
+        at += static_cast<int>(negative) | static_cast<int>(*at == '+');
         unsigned long long mantissa = 0;
         const char* digitsStart = at;
         digitRun(at, end, &mantissa);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "input/vibrations.h"
 
@@ -95,7 +97,11 @@ inline bool wordNumber(Word word, double* value) {
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (!word.plain) return wordNumberByStrtod(word, value);
     const double magnitude = static_cast<double>(word.digits) / powersOfTen[word.decimals];
-    *value = word.negative ? -magnitude : magnitude;
+    // The sign bit set without a branch, as negation sets it.
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits ^= static_cast<std::uint64_t>(word.negative) << 63;
+    std::memcpy(value, &bits, sizeof bits);
     return true;
 }
 
