@@ -150,13 +150,20 @@ Stretch keepBytes(Bytes& bytes, long long from, long long to) {
     if (bytes.memory) return {bytes.memory + from, static_cast<long>(to - from)};
     const long long windowEnd = bytes.windowStart + static_cast<long long>(bytes.window.size());
     const bool inWindow = !bytes.window.empty() && from >= bytes.windowStart && from <= windowEnd;
-    if (inWindow && to > windowEnd &&
-        bytes.window.size() + static_cast<size_t>(to - windowEnd) <= static_cast<size_t>(windowMost)) {
+    if (inWindow && to > windowEnd) {
+        // Past the bound the window starts again where the stretch does,
+        // in the same buffer: a scan of a whole file allocates it once.
+        if (bytes.window.size() + static_cast<size_t>(to - windowEnd) > static_cast<size_t>(windowMost)) {
+            bytes.window.erase(0, static_cast<size_t>(from - bytes.windowStart));
+            bytes.windowStart = from;
+        }
         const size_t had = bytes.window.size();
-        bytes.window.resize(had + static_cast<size_t>(to - windowEnd));
+        const size_t want = had + static_cast<size_t>(to - windowEnd);
+        if (want > bytes.window.capacity()) bytes.window.reserve(std::max<size_t>(want, std::min<size_t>(2 * want, windowMost)));
+        bytes.window.resize(want);
         const long got = bytesAt(bytes, windowEnd, &bytes.window[had], static_cast<long>(to - windowEnd));
         bytes.window.resize(had + static_cast<size_t>(std::max(0L, got)));
-    } else if (!inWindow || to > windowEnd) {
+    } else if (!inWindow) {
         std::string text = bytesBetween(bytes, from, to);
         bytes.window.swap(text);
         bytes.windowStart = from;
