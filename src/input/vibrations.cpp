@@ -100,6 +100,7 @@ struct Bytes {
     // takes what it can from here, so no byte of the file is read twice.
     std::string window;
     long long windowStart = 0;
+    std::string spare;  // the window before last, its buffer kept for the next
 };
 
 long bytesAt(const Bytes& bytes, long long offset, char* into, long count) {
@@ -112,25 +113,32 @@ long bytesAt(const Bytes& bytes, long long offset, char* into, long count) {
     return readFileAt(bytes.descriptor, offset, into, count);
 }
 
-std::string bytesBetween(Bytes& bytes, long long from, long long to) {
-    std::string text;
+// The bytes of [from, to) into `text` (its buffer reused), fewer at the file's end.
+void bytesInto(Bytes& bytes, long long from, long long to, std::string* text) {
+    text->clear();
     to = std::min(to, bytes.size);
-    if (to <= from) return text;
-    text.resize(static_cast<size_t>(to - from));
+    if (to <= from) return;
+    text->resize(static_cast<size_t>(to - from));
+    char* into = &(*text)[0];
     const long long windowEnd = bytes.windowStart + static_cast<long long>(bytes.window.size());
     const long long shareFrom = std::max(from, bytes.windowStart), shareTo = std::min(to, windowEnd);
     if (bytes.memory || shareFrom >= shareTo) {
-        text.resize(bytesAt(bytes, from, &text[0], static_cast<long>(to - from)));
-    } else {
-        long got = shareFrom > from ? bytesAt(bytes, from, &text[0], static_cast<long>(shareFrom - from)) : 0;
-        if (got != shareFrom - from) {
-            text.resize(got);
-            return text;
-        }
-        std::memcpy(&text[shareFrom - from], bytes.window.data() + (shareFrom - bytes.windowStart), shareTo - shareFrom);
-        got = shareTo < to ? bytesAt(bytes, shareTo, &text[shareTo - from], static_cast<long>(to - shareTo)) : 0;
-        text.resize(static_cast<size_t>(shareTo - from + got));
+        text->resize(bytesAt(bytes, from, into, static_cast<long>(to - from)));
+        return;
     }
+    long got = shareFrom > from ? bytesAt(bytes, from, into, static_cast<long>(shareFrom - from)) : 0;
+    if (got != shareFrom - from) {
+        text->resize(got);
+        return;
+    }
+    std::memcpy(into + (shareFrom - from), bytes.window.data() + (shareFrom - bytes.windowStart), shareTo - shareFrom);
+    got = shareTo < to ? bytesAt(bytes, shareTo, into + (shareTo - from), static_cast<long>(to - shareTo)) : 0;
+    text->resize(static_cast<size_t>(shareTo - from + got));
+}
+
+std::string bytesBetween(Bytes& bytes, long long from, long long to) {
+    std::string text;
+    bytesInto(bytes, from, to, &text);
     return text;
 }
 
@@ -164,8 +172,8 @@ Stretch keepBytes(Bytes& bytes, long long from, long long to) {
         const long got = bytesAt(bytes, windowEnd, &bytes.window[had], static_cast<long>(to - windowEnd));
         bytes.window.resize(had + static_cast<size_t>(std::max(0L, got)));
     } else if (!inWindow) {
-        std::string text = bytesBetween(bytes, from, to);
-        bytes.window.swap(text);
+        bytesInto(bytes, from, to, &bytes.spare);
+        bytes.window.swap(bytes.spare);
         bytes.windowStart = from;
     }
     const long long kept = std::min(to, bytes.windowStart + static_cast<long long>(bytes.window.size()));
