@@ -434,7 +434,8 @@ long long firstGeometryIn(Bytes& bytes, const ModesKind& kind, long long from, l
     return findForwards(bytes, from, to, geometryNeedles(kind), geometryHeading);
 }
 
-// Whether one of the texts starts in [0, to) of the file's start.
+// Where one of the texts first starts in the file's start (its first
+// startReach bytes, and before `to`); -1 where none does.
 long long markInStart(Bytes& bytes, const char* const* texts, int count, long long to) {
     Needles marks;
     for (int i = 0; i < count; ++i) marks.add(texts[i]);
