@@ -37,7 +37,7 @@ static bool rowLabel(Word word, int* axis, long* atom) {
     const char letter = word.begin[digits - 1];
     if (letter < 'X' || letter > 'Z') return false;
     *axis = letter - 'X';
-    return wordInteger({word.begin + digits, word.length - digits}, atom);
+    return wordInteger(wordOf(word.begin + digits, word.length - digits), atom);
 }
 
 bool readMolproModes(const char* text, long size, VibrationSection* section) {

@@ -7,7 +7,7 @@
 // "6:" as a mode number.
 static bool modeIndex(Word word, long* index) {
     if (word.length < 2 || word.begin[word.length - 1] != ':') return false;
-    return wordInteger({word.begin, word.length - 1}, index);
+    return wordInteger(wordOf(word.begin, word.length - 1), index);
 }
 
 static int columnNumbers(Line line, long* first) {

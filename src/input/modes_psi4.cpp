@@ -40,7 +40,7 @@ bool readPsi4Modes(const char* text, long size, VibrationSection* section) {
                     // An imaginary one ends in "i".
                     Word value = values[i];
                     const bool imaginary = value.length > 1 && value.begin[value.length - 1] == 'i';
-                    if (imaginary) --value.length;
+                    if (imaginary) value = wordOf(value.begin, value.length - 1);
                     takeFrequency(&drafts[i], value);
                     if (imaginary) drafts[i].vibration.frequency = -drafts[i].vibration.frequency;
                 }

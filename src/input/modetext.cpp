@@ -2,6 +2,7 @@
 #include "input/modetext.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,59 +33,89 @@ bool lineIsBlank(Line line) {
     return true;
 }
 
+namespace {
+
+// Eight bytes at a time, the first in the lowest byte: a table's runs of
+// spaces vary with each number's sign and size, and a branch per byte
+// guesses them wrong at nearly every number.
+inline std::uint64_t eightBytes(const char* at) {
+    std::uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+constexpr std::uint64_t eachByte(unsigned char byte) { return 0x0101010101010101ULL * byte; }
+
+// How many of the eight bytes lead before one that is no space.
+inline int leadingSpaces(std::uint64_t bytes) {
+    const std::uint64_t others = bytes ^ eachByte(' ');
+    return others ? __builtin_ctzll(others) / 8 : 8;
+}
+
+}  // namespace
+
 static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A run of digits from `at`, folded into `mantissa`; `at` is left after it.
+// Past 19 digits the integer wraps without harm: beyond 15 it is not used.
+static void digitRun(const char*& at, const char* end, unsigned long long* mantissa) {
+    while (at < end && isDigit(*at)) *mantissa = *mantissa * 10 + static_cast<unsigned>(*at++ - '0');
+}
+
+// Splits and, for the common "-12.34567" (at most 15 digits, no exponent),
+// gathers the digits in the same pass.
 int splitWords(Line line, Word* words, int most) {
     int count = 0;
     const char* at = line.begin;
-    while (at < line.end) {
-        while (at < line.end && isBlankChar(*at)) ++at;
-        if (at >= line.end) break;
+    const char* end = line.end;
+    for (;;) {
+        while (end - at >= 8) {
+            const int spaces = leadingSpaces(eightBytes(at));
+            at += spaces;
+            if (spaces < 8) break;
+        }
+        while (at < end && isBlankChar(*at)) ++at;
+        if (at >= end) return count;
         const char* start = at;
-        ++at;
-        while (at < line.end && !isBlankChar(*at) && !(*at == '-' && isDigit(at[-1]))) ++at;
-        if (count < most) words[count] = {start, static_cast<int>(at - start)};
+        // Without a branch: half of a table's numbers are negative, at random.
+        const bool negative = *at == '-';
+        at += static_cast<int>(negative) | static_cast<int>(*at == '+');
+        unsigned long long mantissa = 0;
+        const char* digitsStart = at;
+        digitRun(at, end, &mantissa);
+        int digits = static_cast<int>(at - digitsStart), decimals = 0;
+        if (at < end && *at == '.') {
+            const char* fraction = ++at;
+            digitRun(at, end, &mantissa);
+            decimals = static_cast<int>(at - fraction);
+            digits += decimals;
+        }
+        // Fortran joins "0.00000000-10.25628105": a minus after a digit starts a word.
+        const auto wordEnds = [&] { return at >= end || isBlankChar(*at) || (*at == '-' && isDigit(at[-1])); };
+        bool plain = digits > 0 && digits <= 15;
+        if (!wordEnds()) {
+            plain = false;
+            if (at == start) ++at;
+            while (!wordEnds()) ++at;
+        }
+        if (count < most) {
+            Word& word = words[count];
+            word.begin = start;
+            word.length = static_cast<int>(at - start);
+            word.plain = plain;
+            word.negative = negative;
+            word.decimals = decimals;
+            word.digits = mantissa;
+        }
         ++count;
     }
-    return count;
 }
 
 bool wordIs(Word word, const char* text) {
     return static_cast<int>(std::strlen(text)) == word.length && std::memcmp(word.begin, text, word.length) == 0;
 }
 
-// "-12.34567": at most 15 digits and no exponent, the common case. The
-// integer of its digits and the power of ten are both exact doubles, so the
-// one division rounds as strtod does.
-static bool plainDecimal(Word word, double* value) {
-    static const double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char* at = word.begin;
-    const char* end = word.begin + word.length;
-    const bool negative = at < end && *at == '-';
-    if (at < end && (*at == '-' || *at == '+')) ++at;
-    long long mantissa = 0;
-    int digits = 0, decimals = 0;
-    bool point = false;
-    for (; at < end; ++at) {
-        if (isDigit(*at)) {
-            if (++digits > 15) return false;
-            mantissa = mantissa * 10 + (*at - '0');
-            decimals += point;
-        } else if (*at == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0) return false;
-    const double magnitude = static_cast<double>(mantissa) / powersOfTen[decimals];
-    *value = negative ? -magnitude : magnitude;
-    return true;
-}
-
-bool wordNumber(Word word, double* value) {
-    if (plainDecimal(word, value)) return true;
+bool wordNumberByStrtod(Word word, double* value) {
     char copy[64];
     if (word.length <= 0 || word.length >= static_cast<int>(sizeof copy)) return false;
     std::memcpy(copy, word.begin, word.length);
@@ -139,15 +170,6 @@ void takeActivity(ModeDraft* draft, Word word) {
     }
     draft->vibration.hasActivity = true;
     draft->vibration.activity = value;
-}
-
-void takeDisplacement(ModeDraft* draft, int index, Word word) {
-    double value;
-    if (!wordNumber(word, &value) || std::fabs(value) > mostDisplacement) {
-        draft->ok = false;
-        return;
-    }
-    draft->vibration.displacement[index] = value;
 }
 
 void keepDrafts(std::vector<ModeDraft>* drafts, VibrationSection* section) {

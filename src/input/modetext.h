@@ -2,6 +2,10 @@
 // per-program section readers that the kinds' table of vibrations.cpp names.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 #include "input/vibrations.h"
 
 // The text still to read: whole lines only, so a line cut by the end of a
@@ -14,9 +18,18 @@ struct Line {
     const char* begin;
     const char* end;  // before the line end ("\n" or "\r\n")
 };
+// A word of a line. Where `plain` (a decimal of at most 15 digits, no
+// exponent) its value is ±digits / 10^decimals, the digits gathered while the
+// line is split so that its bytes are looked at once. A word built by hand
+// (wordOf) or cut shorter is not plain. No member has a default: a line's
+// array of words is left unwritten until split.
 struct Word {
     const char* begin;
     int length;
+    bool plain;
+    bool negative;
+    int decimals;
+    unsigned long long digits;
 };
 
 constexpr int maxWords = 48;                 // words of a line looked at; more make it no row
@@ -32,9 +45,13 @@ bool lineIsBlank(Line line);
 // (Fortran joins "0.00000000-10.25628105"); at most `most` are kept, the count
 // of all is returned.
 int splitWords(Line line, Word* words, int most);
+// A word of the given bytes, not plain: its value, if any, is read by strtod.
+inline Word wordOf(const char* begin, int length) { return {begin, length, false, false, 0, 0}; }
 bool wordIs(Word word, const char* text);
 // A finite number that is the whole word.
-bool wordNumber(Word word, double* value);
+inline bool wordNumber(Word word, double* value);
+// The same for a word that is not plain: through strtod, Fortran's D as E.
+bool wordNumberByStrtod(Word word, double* value);
 bool wordInteger(Word word, long* value);
 
 // A value read for one mode: its frequency must be set and sane, every other
@@ -48,7 +65,7 @@ struct ModeDraft {
 void takeFrequency(ModeDraft* draft, Word word);
 void takeIntensity(ModeDraft* draft, Word word, double factor);
 void takeActivity(ModeDraft* draft, Word word);
-void takeDisplacement(ModeDraft* draft, int index, Word word);
+inline void takeDisplacement(ModeDraft* draft, int index, Word word);
 // Moves the sound drafts into the section's modes.
 void keepDrafts(std::vector<ModeDraft>* drafts, VibrationSection* section);
 // Of tables that print every Cartesian column, rotations and translations as
@@ -71,3 +88,28 @@ bool readNwchemModes(const char* text, long size, VibrationSection* section);
 bool readQchemModes(const char* text, long size, VibrationSection* section);
 bool readPsi4Modes(const char* text, long size, VibrationSection* section);
 bool readMolproModes(const char* text, long size, VibrationSection* section);
+
+// Inline: a table holds a number per word, and these run once for each.
+inline bool wordNumber(Word word, double* value) {
+    // The integer of the digits and the power of ten are both exact doubles,
+    // so the one division rounds as strtod does.
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (!word.plain) return wordNumberByStrtod(word, value);
+    const double magnitude = static_cast<double>(word.digits) / powersOfTen[word.decimals];
+    // The sign bit set without a branch, as negation sets it.
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits ^= static_cast<std::uint64_t>(word.negative) << 63;
+    std::memcpy(value, &bits, sizeof bits);
+    return true;
+}
+
+inline void takeDisplacement(ModeDraft* draft, int index, Word word) {
+    double value;
+    if (!wordNumber(word, &value) || std::fabs(value) > mostDisplacement) {
+        draft->ok = false;
+        return;
+    }
+    draft->vibration.displacement[index] = value;
+}

@@ -32,6 +32,7 @@ struct ModesKind {
     const char* sectionEnds[2];        // what follows the section
     bool firstGeometry;                // the job's first block, not the nearest (finite differences)
     const char* jobStart;              // where such a job starts; its first block follows
+    const char* inputOnly[2];          // near the file's start: its job prints its input block and no other
     int rowWords, elementColumn, xColumn;
     ElementWord element;
     SectionReader read;
@@ -39,39 +40,49 @@ struct ModesKind {
 
 // One row a program: the heading searched for, the geometry headings with
 // the unit of their rows, what follows the section, whether the modes belong
-// to the first block of their job (and what starts that job), the words of a
-// geometry row, and the section reader.
+// to the first block of their job (and what starts that job), what says that
+// the file's first block is its only one, the words of a geometry row, and
+// the section reader.
 const ModesKind modesKinds[] = {
 //   kind              section heading
 //                     geometry headings, unit
-//                     what follows the section                                       first  job start  words elem x  element   reader
+//                     what follows the section                                       first  job start  input only                              words elem x  element   reader
     {fileTypeGaussian, "Harmonic frequencies (cm**-1)",
                        {{"Standard orientation:", 1.0}, {"Input orientation:", 1.0}},
-                       {"- Thermochemistry -", nullptr},                               false, nullptr,    6, 1, 3, byNumber, readGaussianModes},
+                       {"- Thermochemistry -", nullptr},                               false, nullptr,    {nullptr, nullptr},                     6, 1, 3, byNumber, readGaussianModes},
     {fileTypeGamess,   "NORMAL COORDINATE ANALYSIS IN THE HARMONIC APPROXIMATION",
                        {{"COORDINATES (BOHR)", bohrInAngstrom}, {"COORDINATES OF ALL ATOMS ARE (ANGS)", 1.0}},
-                       {"END OF NORMAL COORDINATE ANALYSIS", "THERMOCHEMISTRY AT T="}, false, nullptr,    5, 1, 2, byCharge, readGamessModes},
+                       {"END OF NORMAL COORDINATE ANALYSIS", "THERMOCHEMISTRY AT T="}, false, nullptr,    {"RUNTYP=HESSIAN", "RUNTYP=RAMAN"},     5, 1, 2, byCharge, readGamessModes},
     {fileTypeOrca,     "VIBRATIONAL FREQUENCIES",
                        {{"CARTESIAN COORDINATES (ANGSTROEM)", 1.0}, {nullptr, 0.0}},
-                       {"THERMOCHEMISTRY AT", nullptr},                                false, nullptr,    4, 0, 1, bySymbol, readOrcaModes},
+                       {"THERMOCHEMISTRY AT", nullptr},                                false, nullptr,    {nullptr, nullptr},                     4, 0, 1, bySymbol, readOrcaModes},
     {fileTypeNwchem,   "(Projected Frequencies expressed in cm-1)",
                        {{"Output coordinates in angstroms", 1.0}, {nullptr, 0.0}},
-                       {"Task  times", nullptr},                                       false, nullptr,    6, 2, 3, byCharge, readNwchemModes},
+                       {"Task  times", nullptr},                                       false, nullptr,    {nullptr, nullptr},                     6, 2, 3, byCharge, readNwchemModes},
     {fileTypeQchem,    "VIBRATIONAL ANALYSIS",
                        {{"Standard Nuclear Orientation (Angstroms)", 1.0}, {nullptr, 0.0}},
-                       {"STANDARD THERMODYNAMIC QUANTITIES", nullptr},                 false, nullptr,    5, 1, 2, bySymbol, readQchemModes},
+                       {"STANDARD THERMODYNAMIC QUANTITIES", nullptr},                 false, nullptr,    {nullptr, nullptr},                     5, 1, 2, bySymbol, readQchemModes},
     {fileTypePsi4,     "==> Harmonic Vibrational Analysis <==",
                        {{"Geometry (in Bohr)", bohrInAngstrom}, {"Geometry (in Angstrom)", 1.0}},
-                       {"==> Thermochemistry Components", nullptr},                    true,  "FINDIF",   5, 0, 1, bySymbol, readPsi4Modes},
+                       {"==> Thermochemistry Components", nullptr},                    true,  "FINDIF",   {nullptr, nullptr},                     5, 0, 1, bySymbol, readPsi4Modes},
     {fileTypeMolpro,   " FREQUENCIES * CALCULATION OF NORMAL MODES",
                        {{" ATOMIC COORDINATES", bohrInAngstrom}, {nullptr, 0.0}},
-                       {"Frequencies dumped", nullptr},                                false, nullptr,    6, 2, 3, byCharge, readMolproModes},
+                       {"Frequencies dumped", nullptr},                                false, nullptr,    {nullptr, nullptr},                     6, 2, 3, byCharge, readMolproModes},
 };
 
 constexpr long scanSpan = 1L << 20;          // bytes searched at a time, at most
 constexpr long firstScanSpan = 1L << 16;     // the first search's stretch, doubled at each step
-constexpr long geometryFirstSpan = 1L << 18;  // bytes of a geometry block read first; grown while its rows go on
+constexpr long geometryFirstSpan = 1L << 14;  // bytes of a geometry block read first; grown fourfold while its rows go on
 constexpr int mostNeedles = 5;
+constexpr long long windowMost = 16LL << 20;  // bytes of the last stretches kept for the next reading near them
+// Bytes searched back from a section for its geometry before the file's
+// start is looked at, and for its job's start: a finite-difference job's
+// start lies a whole job's output back, so most of the 2 MiB a section may
+// read beyond itself and its geometry, the rest left for the file's start
+// (of which startReach bytes are looked at) and the geometry's first stretch.
+constexpr long long geometryReach = 1LL << 20;
+constexpr long long jobReach = 7LL << 18;
+constexpr long long startReach = 1LL << 18;
 
 const ModesKind* modesKindOf(int fileType) {
     for (const ModesKind& kind : modesKinds) {
@@ -89,6 +100,7 @@ struct Bytes {
     // takes what it can from here, so no byte of the file is read twice.
     std::string window;
     long long windowStart = 0;
+    std::string spare;  // the window before last, its buffer kept for the next
 };
 
 long bytesAt(const Bytes& bytes, long long offset, char* into, long count) {
@@ -101,30 +113,71 @@ long bytesAt(const Bytes& bytes, long long offset, char* into, long count) {
     return readFileAt(bytes.descriptor, offset, into, count);
 }
 
-std::string bytesBetween(Bytes& bytes, long long from, long long to, bool keep = false) {
-    std::string text;
+// The bytes of [from, to) into `text` (its buffer reused), fewer at the file's end.
+void bytesInto(Bytes& bytes, long long from, long long to, std::string* text) {
+    text->clear();
     to = std::min(to, bytes.size);
-    if (to <= from) return text;
-    text.resize(static_cast<size_t>(to - from));
+    if (to <= from) return;
+    text->resize(static_cast<size_t>(to - from));
+    char* into = &(*text)[0];
     const long long windowEnd = bytes.windowStart + static_cast<long long>(bytes.window.size());
     const long long shareFrom = std::max(from, bytes.windowStart), shareTo = std::min(to, windowEnd);
     if (bytes.memory || shareFrom >= shareTo) {
-        text.resize(bytesAt(bytes, from, &text[0], static_cast<long>(to - from)));
-    } else {
-        long got = shareFrom > from ? bytesAt(bytes, from, &text[0], static_cast<long>(shareFrom - from)) : 0;
-        if (got != shareFrom - from) {
-            text.resize(got);
-            return text;
-        }
-        std::memcpy(&text[shareFrom - from], bytes.window.data() + (shareFrom - bytes.windowStart), shareTo - shareFrom);
-        got = shareTo < to ? bytesAt(bytes, shareTo, &text[shareTo - from], static_cast<long>(to - shareTo)) : 0;
-        text.resize(static_cast<size_t>(shareTo - from + got));
+        text->resize(bytesAt(bytes, from, into, static_cast<long>(to - from)));
+        return;
     }
-    if (keep && !bytes.memory) {
-        bytes.window = text;
+    long got = shareFrom > from ? bytesAt(bytes, from, into, static_cast<long>(shareFrom - from)) : 0;
+    if (got != shareFrom - from) {
+        text->resize(got);
+        return;
+    }
+    std::memcpy(into + (shareFrom - from), bytes.window.data() + (shareFrom - bytes.windowStart), shareTo - shareFrom);
+    got = shareTo < to ? bytesAt(bytes, shareTo, into + (shareTo - from), static_cast<long>(to - shareTo)) : 0;
+    text->resize(static_cast<size_t>(shareTo - from + got));
+}
+
+std::string bytesBetween(Bytes& bytes, long long from, long long to) {
+    std::string text;
+    bytesInto(bytes, from, to, &text);
+    return text;
+}
+
+// A stretch of the file's bytes, where they are held.
+struct Stretch {
+    const char* data;
+    long size;
+};
+
+// The bytes of [from, to) (fewer at the file's end), kept as the window for
+// the next reading near them; valid until the next keeping. Text held in
+// memory is not copied. A forward search goes on from its last stretch: the
+// window grows with it (to a bound), so that the section it crossed is read once.
+Stretch keepBytes(Bytes& bytes, long long from, long long to) {
+    to = std::min(to, bytes.size);
+    if (to <= from) return {nullptr, 0};
+    if (bytes.memory) return {bytes.memory + from, static_cast<long>(to - from)};
+    const long long windowEnd = bytes.windowStart + static_cast<long long>(bytes.window.size());
+    const bool inWindow = !bytes.window.empty() && from >= bytes.windowStart && from <= windowEnd;
+    if (inWindow && to > windowEnd) {
+        // Past the bound the window starts again where the stretch does,
+        // in the same buffer: a scan of a whole file allocates it once.
+        if (bytes.window.size() + static_cast<size_t>(to - windowEnd) > static_cast<size_t>(windowMost)) {
+            bytes.window.erase(0, static_cast<size_t>(from - bytes.windowStart));
+            bytes.windowStart = from;
+        }
+        const size_t had = bytes.window.size();
+        const size_t want = had + static_cast<size_t>(to - windowEnd);
+        if (want > bytes.window.capacity()) bytes.window.reserve(std::max<size_t>(want, std::min<size_t>(2 * want, windowMost)));
+        bytes.window.resize(want);
+        const long got = bytesAt(bytes, windowEnd, &bytes.window[had], static_cast<long>(to - windowEnd));
+        bytes.window.resize(had + static_cast<size_t>(std::max(0L, got)));
+    } else if (!inWindow) {
+        bytesInto(bytes, from, to, &bytes.spare);
+        bytes.window.swap(bytes.spare);
         bytes.windowStart = from;
     }
-    return text;
+    const long long kept = std::min(to, bytes.windowStart + static_cast<long long>(bytes.window.size()));
+    return {bytes.window.data() + (from - bytes.windowStart), static_cast<long>(std::max(0LL, kept - from))};
 }
 
 // The start of the line holding `offset`.
@@ -169,18 +222,18 @@ struct Needles {
 
 // The first place in [from, to) where one of the needles starts; -1 when none. `which` names it.
 long long findForwards(Bytes& bytes, long long from, long long to, const Needles& needles, int* which) {
-    std::string chunk;
+    Stretch chunk;
     long long span = firstScanSpan;
     while (from < to) {
         const long long stop = std::min(to, from + span + needles.longest);
         span = std::min<long long>(span * 2, scanSpan);
-        chunk = bytesBetween(bytes, from, stop, true);
-        if (chunk.empty()) return -1;
+        chunk = keepBytes(bytes, from, stop);
+        if (chunk.size == 0) return -1;
         long best = -1;
         for (int n = 0; n < needles.count; ++n) {
-            const void* hit = memmem(chunk.data(), chunk.size(), needles.texts[n], std::strlen(needles.texts[n]));
+            const void* hit = memmem(chunk.data, chunk.size, needles.texts[n], std::strlen(needles.texts[n]));
             if (!hit) continue;
-            const long at = static_cast<const char*>(hit) - chunk.data();
+            const long at = static_cast<const char*>(hit) - chunk.data;
             if (best < 0 || at < best) {
                 best = at;
                 *which = n;
@@ -195,19 +248,19 @@ long long findForwards(Bytes& bytes, long long from, long long to, const Needles
 
 // The last place in [from, to) where one of the needles starts; -1 when none.
 long long findBackwards(Bytes& bytes, long long from, long long to, const Needles& needles, int* which) {
-    std::string chunk;
+    Stretch chunk;
     long long span = firstScanSpan;
     while (to > from) {
         const long long start = std::max(from, to - span);
         span = std::min<long long>(span * 2, scanSpan);
-        chunk = bytesBetween(bytes, start, to, true);
+        chunk = keepBytes(bytes, start, to);
         long best = -1;
         for (int n = 0; n < needles.count; ++n) {
             const size_t length = std::strlen(needles.texts[n]);
-            const char* at = chunk.data();
-            const char* end = chunk.data() + chunk.size();
+            const char* at = chunk.data;
+            const char* end = chunk.data + chunk.size;
             while (const void* hit = memmem(at, end - at, needles.texts[n], length)) {
-                const long place = static_cast<const char*>(hit) - chunk.data();
+                const long place = static_cast<const char*>(hit) - chunk.data;
                 if (place > best) {
                     best = place;
                     *which = n;
@@ -218,7 +271,7 @@ long long findBackwards(Bytes& bytes, long long from, long long to, const Needle
         if (best >= 0) return start + best;
         if (start <= from) return -1;
         to = start + needles.longest - 1;
-        if (to >= start + static_cast<long long>(chunk.size())) to = start;  // a span shorter than a needle
+        if (to >= start + chunk.size) to = start;  // a span shorter than a needle
     }
     return -1;
 }
@@ -277,10 +330,12 @@ bool readSection(Bytes& bytes, const ModesKind& kind, long long geometryAt, int 
     const long long geometryMost = (kind.firstGeometry || geometryStart > sectionStart ? bytes.size : sectionStart) - geometryStart;
     long long span = std::min<long long>(geometryFirstSpan, geometryMost);
     long first;
+    std::string rows;
     for (;;) {
-        const std::string text = bytesBetween(bytes, geometryStart, geometryStart + span);
+        // Each stretch goes on from the last, so no byte of the block is read twice.
+        rows += bytesBetween(bytes, geometryStart + static_cast<long long>(rows.size()), geometryStart + span);
         bool reachedEnd;
-        first = readGeometryRows(kind, kind.geometries[geometryHeading].unit, text.data(), static_cast<long>(text.size()),
+        first = readGeometryRows(kind, kind.geometries[geometryHeading].unit, rows.data(), static_cast<long>(rows.size()),
                                  &section->geometry, &reachedEnd);
         if (!reachedEnd || span >= geometryMost) break;
         span = std::min(span * 4, geometryMost);
@@ -288,8 +343,19 @@ bool readSection(Bytes& bytes, const ModesKind& kind, long long geometryAt, int 
     if (first < 0 || section->geometry.empty()) return false;
     section->geometryOffset = geometryStart + first;
     section->sectionOffset = sectionStart;
-    const std::string text = bytesBetween(bytes, sectionStart, sectionEnd);
-    if (!kind.read(text.data(), static_cast<long>(text.size()), section)) {
+    // Text held in memory is read where it is, a file's through one copy.
+    std::string copy;
+    const char* text = nullptr;
+    long size = 0;
+    if (bytes.memory) {
+        text = bytes.memory + sectionStart;
+        size = static_cast<long>(std::min(sectionEnd, bytes.size) - sectionStart);
+    } else {
+        copy = bytesBetween(bytes, sectionStart, sectionEnd);
+        text = copy.data();
+        size = static_cast<long>(copy.size());
+    }
+    if (!kind.read(text, std::max(0L, size), section)) {
         section->modes.clear();
         *misfit = true;
         return false;
@@ -363,45 +429,85 @@ void readEverySection(Bytes& bytes, const ModesKind& kind, std::vector<Vibration
     }
 }
 
-// The last section, from the end: its heading backwards, the nearest geometry
-// before it (a run of headings with no geometry between is one section
-// printed again: the first of the run is read), then forwards to its end.
-bool readLastSection(Bytes& bytes, const ModesKind& kind, VibrationSection* section, int* leftOut) {
-    Needles headings;
-    headings.add(kind.sectionHeading);
+// The first geometry heading in [from, to); -1 where none.
+long long firstGeometryIn(Bytes& bytes, const ModesKind& kind, long long from, long long to, int* geometryHeading) {
+    return findForwards(bytes, from, to, geometryNeedles(kind), geometryHeading);
+}
+
+// Where one of the texts first starts in the file's start (its first
+// startReach bytes, and before `to`); -1 where none does.
+long long markInStart(Bytes& bytes, const char* const* texts, int count, long long to) {
+    Needles marks;
+    for (int i = 0; i < count; ++i) marks.add(texts[i]);
+    if (marks.count == 0) return -1;
+    int which;
+    return findForwards(bytes, 0, std::min(to, startReach), marks, &which);
+}
+
+// The geometry of a finite-difference job's modes: the first block after the
+// job's last start before the section, else the file's first. The start is
+// looked for near the section, then in the file's start (a file of one job),
+// and only then through everything before the section.
+long long jobFirstGeometry(Bytes& bytes, const ModesKind& kind, long long heading, int* geometryHeading) {
+    long long jobAt = -1;
+    if (kind.jobStart) {
+        Needles job;
+        job.add(kind.jobStart);
+        int which;
+        const long long near = std::max(0LL, heading - jobReach);
+        jobAt = findBackwards(bytes, near, heading, job, &which);
+        if (jobAt < 0 && near > 0) jobAt = markInStart(bytes, &kind.jobStart, 1, near);
+        if (jobAt < 0 && near > 0) jobAt = findBackwards(bytes, 0, near + job.longest - 1, job, &which);
+    }
+    return firstGeometryIn(bytes, kind, std::max(0LL, jobAt), heading, geometryHeading);
+}
+
+// The nearest geometry before the run of section headings that ends at
+// `*heading` (a run with no geometry between is one section printed again:
+// `*heading` is moved to the first of the run). Near the section first; a
+// file whose start says it prints its input block and no other has the
+// modes' geometry there; else everything before the section is searched.
+long long nearestGeometry(Bytes& bytes, const ModesKind& kind, long long* heading, int* geometryHeading) {
     Needles around = geometryNeedles(kind);
     const int sectionNeedle = around.count;
     around.add(kind.sectionHeading);
+    long long near = std::max(0LL, *heading - geometryReach), to = *heading;
+    bool farther = false;
+    for (;;) {
+        int which;
+        const long long found = findBackwards(bytes, near, to, around, &which);
+        if (found >= 0 && which == sectionNeedle) {
+            *heading = to = found;
+            if (!farther) near = std::max(0LL, found - geometryReach);
+            continue;
+        }
+        if (found >= 0) {
+            *geometryHeading = which;
+            return found;
+        }
+        if (near == 0) return -1;
+        if (markInStart(bytes, kind.inputOnly, 2, near) >= 0) return firstGeometryIn(bytes, kind, 0, *heading, geometryHeading);
+        // What lies before is searched from where the near search stopped.
+        to = near + around.longest - 1;
+        near = 0;
+        farther = true;
+    }
+}
+
+// The last section, from the end: its heading backwards, the geometry it
+// belongs to, then forwards to its end.
+bool readLastSection(Bytes& bytes, const ModesKind& kind, VibrationSection* section, int* leftOut) {
+    Needles headings;
+    headings.add(kind.sectionHeading);
     int which;
     long long before = bytes.size;
     for (;;) {
         long long heading = findBackwards(bytes, 0, before, headings, &which);
         if (heading < 0) return false;
         const long long lastHeading = heading;
-        long long geometryAt = -1;
         int geometryHeading = 0;
-        if (kind.firstGeometry) {
-            // The first block after the job's start, or after the file's.
-            long long jobAt = -1;
-            if (kind.jobStart) {
-                Needles job;
-                job.add(kind.jobStart);
-                jobAt = findBackwards(bytes, 0, heading, job, &which);
-            }
-            geometryAt = findForwards(bytes, std::max(0LL, jobAt), heading, geometryNeedles(kind), &geometryHeading);
-        } else {
-            for (;;) {
-                const long long found = findBackwards(bytes, 0, heading, around, &which);
-                if (found < 0) break;
-                if (which == sectionNeedle) {
-                    heading = found;
-                    continue;
-                }
-                geometryAt = found;
-                geometryHeading = which;
-                break;
-            }
-        }
+        const long long geometryAt = kind.firstGeometry ? jobFirstGeometry(bytes, kind, heading, &geometryHeading)
+                                                        : nearestGeometry(bytes, kind, &heading, &geometryHeading);
         if (geometryAt < 0) return false;
         bool misfit;
         if (readSection(bytes, kind, geometryAt, geometryHeading, lineStartOf(bytes, heading),

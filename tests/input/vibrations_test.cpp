@@ -390,6 +390,10 @@ TEST(WordNumber, ReadsAsStrtodAndRefusesWhatIsNoFiniteNumber) {
     const Case cases[] = {
     //   word                          a number
         {"-0.00000",                   true},
+        {"+12.5",                      true},
+        {"7.",                         true},
+        {".25",                        true},
+        {"0.1000000000000000055511151231257827",  true},   // past 15 digits: strtod's rounding
         {"0.08012",                    true},
         {"3549.7032",                  true},
         {"123456789012345",            true},
@@ -407,7 +411,7 @@ TEST(WordNumber, ReadsAsStrtodAndRefusesWhatIsNoFiniteNumber) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         double value = 0;
-        const Word word = {c.word, static_cast<int>(std::strlen(c.word))};
+        const Word word = wordOf(c.word, static_cast<int>(std::strlen(c.word)));
         ASSERT_EQ(c.number, wordNumber(word, &value));
         if (!c.number) continue;
         std::string text = c.word;
@@ -415,6 +419,14 @@ TEST(WordNumber, ReadsAsStrtodAndRefusesWhatIsNoFiniteNumber) {
         const double want = std::strtod(text.c_str(), nullptr);
         EXPECT_EQ(want, value);
         EXPECT_EQ(std::signbit(want), std::signbit(value));
+        // The same word as the splitting of its line converts it.
+        const std::string line = "  " + std::string(c.word) + " \r";
+        Word words[2];
+        ASSERT_EQ(1, splitWords({line.data(), line.data() + line.size()}, words, 2));
+        double split = 0;
+        ASSERT_TRUE(wordNumber(words[0], &split));
+        EXPECT_EQ(want, split);
+        EXPECT_EQ(std::signbit(want), std::signbit(split));
     }
 }
 
@@ -523,6 +535,57 @@ TEST(ReadVibrations, TheLastSectionReadsNoMoreThanItsSectionGeometryAndTwoMebiby
         EXPECT_LE(read, sectionAndGeometry + (2LL << 20)) << read << " bytes read";
         EXPECT_GT(section.geometryOffset, static_cast<long long>(filler.size()));
         EXPECT_EQ(54u, section.modes.size());
+    }
+}
+
+// GAMESS's hessian job prints only its input block, and Psi4's finite
+// differences belong to the first block after the job's start: both lie at
+// the file's start, far before a section that a long job follows. The last
+// section reads no more than it, that block and 2 MiB, and finds the block
+// it finds without the filler.
+TEST(ReadVibrations, AGeometryAtTheFilesStartIsReadThereNotThroughEverythingBetween) {
+    struct Case {
+        const char* name;
+        int fileType;
+        const char* heading;  // the filler goes before this heading's line
+    };
+    const Case cases[] = {
+    //   file                                   kind             section heading
+        {"gamess/gamess2018_nh3_ts_ir.out",    fileTypeGamess,  "NORMAL COORDINATE ANALYSIS IN THE HARMONIC APPROXIMATION"},
+        {"gamess/firefly80_dvb_raman.out",     fileTypeGamess,  "NORMAL COORDINATE ANALYSIS IN THE HARMONIC APPROXIMATION"},
+        {"psi4/psi4_17_dvb_ir_rks.out",        fileTypePsi4,    "==> Harmonic Vibrational Analysis <=="},
+    };
+    std::string filler;
+    while (filler.size() < (24u << 20)) filler += " an earlier step of the job, with no heading in it 0.123456 -0.654321\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string real = readWholeFile(realDataFile(std::string("vib/") + c.name));
+        ASSERT_FALSE(real.empty());
+        VibrationSection plain;
+        ASSERT_TRUE(readLastVibrationsInText(c.fileType, real.data(), static_cast<long>(real.size()), &plain));
+        const size_t heading = real.rfind(c.heading);
+        ASSERT_NE(std::string::npos, heading);
+        const size_t headingLine = real.rfind('\n', heading) + 1;
+        const std::string text = real.substr(0, headingLine) + filler + real.substr(headingLine);
+        const std::string path = writeFixture(text);
+        const long long before = bytesReadSoFar();
+        ASSERT_GE(before, 0) << "/proc/self/io";
+        VibrationSection section;
+        ASSERT_TRUE(readLastVibrations(path.c_str(), c.fileType, &section));
+        const long long read = bytesReadSoFar() - before;
+        EXPECT_EQ(plain.geometryOffset, section.geometryOffset);
+        EXPECT_EQ(plain.modes.size(), section.modes.size());
+        // The section runs from its heading to the file's end at most; the geometry to its blank line.
+        const long long sectionBytes = static_cast<long long>(text.size()) - section.sectionOffset;
+        const long long geometryBytes =
+            static_cast<long long>(text.find("\n\n", static_cast<size_t>(section.geometryOffset))) - section.geometryOffset;
+        EXPECT_LE(read, sectionBytes + geometryBytes + (2LL << 20)) << read << " bytes read";
+        // With the job's start far from the file's too, everything before the section is searched.
+        const std::string far = writeFixture(filler + text);
+        VibrationSection farSection;
+        ASSERT_TRUE(readLastVibrations(far.c_str(), c.fileType, &farSection));
+        EXPECT_EQ(plain.geometryOffset + static_cast<long long>(filler.size()), farSection.geometryOffset);
+        EXPECT_EQ(plain.modes.size(), farSection.modes.size());
     }
 }
 
