@@ -16,10 +16,12 @@
 #include "app/vibrationview.h"
 #include "input/detect.h"
 #include "input/index.h"
+#include "input/input.h"
 #include "input/pieces.h"
 #include "input/pipefeed.h"
 #include "input/readers.h"
 #include "input/reading.h"
+#include "input/source.h"
 #include "model/molecule.h"
 
 constexpr unsigned pipePollInterval = 50;  // ms between looks at a pipe's reading
@@ -67,16 +69,17 @@ static bool handOver(void* context, const Block& block) {
 
 static void readPipe(PipeReload* reload, int fileType) {
     BlockRules rules;
+    Source input;
     PieceSource source;
-    if (readerRules(fileType, &rules) && openPieces(&source, inputPath, rules.bufferSize)) {
+    if (readerRules(fileType, &rules) && openSource(&input, inputPath) && openPieces(&source, &input, rules.bufferSize)) {
         // Read once: every geometry is listed as it comes; the last is the
         // last complete block, else the cut block's rows, as any reading shows.
         reload->listed = buildGeometryIndexFrom(&source, fileType, &reload->index, reload, handOver);
         if (reload->listed)
-            loadGeometry(reload->index, inputPath, static_cast<long>(reload->index.geometries.size()) - 1,
-                         &reload->final);
+            loadGeometry(reload->index, input, static_cast<long>(reload->index.geometries.size()) - 1, &reload->final);
         closePieces(&source);
     }
+    closeSource(&input);
     reload->done.store(true, std::memory_order_release);
 }
 
@@ -132,7 +135,8 @@ static void reloadMolecule() {
         glutTimerFunc(pipePollInterval, pollReload, 0);
         return;
     }
-    // A regular or gzip file is read before Reload returns, as long as that takes.
+    // A regular or gzip file is read before Reload returns, as long as that
+    // takes: opened again, so that what it holds now is what is read.
     if (steppingGeometries()) {
         reloadGeometries(inputPath);
         prepareMolecule();
@@ -140,9 +144,11 @@ static void reloadMolecule() {
         glutPostRedisplay();
         return;
     }
+    Input& input = shownInput();
+    reopenInput(inputPath, &input);
     Reading reading;
     GeometryIndex listed;
-    readInput(inputPath, currentFileType, &reading, &listed);
+    readInput(&input.source, input.fileType, &reading, &listed);
     if (listed.built) keepOnePassGeometries(std::move(listed));
     showReloaded(reading);
 }

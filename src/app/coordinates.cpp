@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "input/detect.h"
+#include "input/input.h"
 #include "input/reading.h"
 #include "model/molecule.h"
 
@@ -33,9 +34,29 @@ void showReading(const Reading& reading) {
     droppedAtomCount = reading.droppedRows + (atomRows - molecule.atomCount);
 }
 
+// The file on screen; one record, from start-up's opening to the next.
+static Input shown;
+
+Input& shownInput() { return shown; }
+
+Input& inputAt(const char* path) {
+    // A pipe is never opened again by the way: its one reading holds it.
+    const Source& open = shown.source;
+    if (shown.path != path || (open.descriptor < 0 && !open.once && !open.handedOver)) {
+        reopenInput(path, &shown);
+    }
+    // The readers are chosen by the kind that currentFileType names.
+    shown.fileType = currentFileType;
+    return shown;
+}
+
 bool showInput(const char* path, int fileType, Reading* reading) {
     GeometryIndex listed;
-    if (!readInput(path, fileType, reading, &listed)) return false;
+    Input& input = inputAt(path);
+    // A reading anew of a file read before: what the file holds now.
+    if (input.read) reopenInput(path, &input);
+    input.read = true;
+    if (!readInput(&input.source, fileType, reading, &listed)) return false;
     showReading(*reading);
     if (listed.built) keepOnePassGeometries(std::move(listed));
     return true;

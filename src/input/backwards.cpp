@@ -22,6 +22,7 @@
 #include "input/blocks.h"
 #include "input/fileread.h"
 #include "input/pieces.h"
+#include "input/source.h"
 
 
 constexpr long long heldBytes = 4LL << 20;  // bytes after a synchronising piece held for a read that may fail
@@ -80,10 +81,10 @@ static void noteFailure(const PieceSource& source, ReadFailure* failure) {
 // or a later one once more than heldBytes follow it) are scanned as they are
 // held into `inHand`: a file's reads may all fail from then on, and its last
 // complete block may be among them.
-static long long lastSynchronisingPiece(const char* path, const BlockRules& rules, long long from, long long limit,
+static long long lastSynchronisingPiece(int descriptor, const BlockRules& rules, long long from, long long limit,
                                         long long* pieceStart, ReadFailure* failure, BackwardsScan* inHand) {
     PieceSource source;
-    if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return -1;
+    if (!openPiecesOn(&source, descriptor, rules.bufferSize, from, limit)) return -1;
     source.wholeLines = rules.wholeLines;
     int skipped = 0;
     for (int i = 0; i < rules.headerCount; ++i) skipped = rules.skippedPieces[i] > skipped ? rules.skippedPieces[i] : skipped;
@@ -133,10 +134,10 @@ static long long lastSynchronisingPiece(const char* path, const BlockRules& rule
 
 // The blocks from `from` (a piece start where the forward reading looks for
 // a header) up to `limit` (-1: the end of the file) into the record.
-static bool scanFrom(const char* path, const BlockRules& rules, long long from, long long limit, BackwardsScan* scan,
+static bool scanFrom(int descriptor, const BlockRules& rules, long long from, long long limit, BackwardsScan* scan,
                      ReadFailure* failure) {
     PieceSource source;
-    if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return false;
+    if (!openPiecesOn(&source, descriptor, rules.bufferSize, from, limit)) return false;
     scanBlocks(&source, rules, scan, takeBlock);
     noteFailure(source, failure);
     closePieces(&source);
@@ -146,7 +147,7 @@ static bool scanFrom(const char* path, const BlockRules& rules, long long from, 
 // The search over the file's first `size` bytes; `scanLimit` -1 reads a
 // block on to the file's end. False, with a failed read in `failure`, when
 // it found no answer.
-static bool searchBackwards(const char* path, const BlockRules& rules, int descriptor, long long size,
+static bool searchBackwards(const BlockRules& rules, int descriptor, long long size,
                             long long scanLimit, BackwardsScan* result, ReadFailure* failure) {
     BackwardsScan cutScan;   // what follows the last synchronising piece, up to the end
     bool first = true;
@@ -160,7 +161,7 @@ static bool searchBackwards(const char* path, const BlockRules& rules, int descr
         if (from < 0) break;
         long long start = -1;
         BackwardsScan inHand;
-        const long long sync = lastSynchronisingPiece(path, rules, from, limit, &start, failure, &inHand);
+        const long long sync = lastSynchronisingPiece(descriptor, rules, from, limit, &start, failure, &inHand);
         if (failure->error != 0) {
             // Read up to the failure from a synchronising piece: its last complete block is the answer.
             if (inHand.complete) {
@@ -173,7 +174,7 @@ static bool searchBackwards(const char* path, const BlockRules& rules, int descr
             if (from == 0) {
                 // No such piece: the forward reading from the start, up to here.
                 BackwardsScan scan;
-                if (!scanFrom(path, rules, 0, scanLimit, &scan, failure)) break;
+                if (!scanFrom(descriptor, rules, 0, scanLimit, &scan, failure)) break;
                 if (first) cutScan = scan;
                 *result = scan.complete ? scan : cutScan;
                 answered = true;
@@ -183,7 +184,7 @@ static bool searchBackwards(const char* path, const BlockRules& rules, int descr
             continue;
         }
         BackwardsScan scan;
-        if (!scanFrom(path, rules, sync, scanLimit, &scan, failure)) break;
+        if (!scanFrom(descriptor, rules, sync, scanLimit, &scan, failure)) break;
         if (first) {
             cutScan = scan;
             first = false;
@@ -206,35 +207,36 @@ static bool searchBackwards(const char* path, const BlockRules& rules, int descr
 }
 
 bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
+    Source input;
+    if (!openSource(&input, path)) return false;
+    const bool read = readLastBlockBackwards(input, fileType, reading);
+    closeSource(&input);
+    return read;
+}
+
+bool readLastBlockBackwards(const Source& input, int fileType, Reading* reading) {
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
     // XYZ frames have no header to search for, and optional pieces after a
     // header make its skip unbounded: such kinds are read forwards.
     if (rules.scan || rules.skipsPiece) return false;
-    // Only a regular file is opened here: a pipe is never opened and closed by the way.
-    struct stat named;
-    if (stat(path, &named) != 0 || !S_ISREG(named.st_mode) || static_cast<long long>(named.st_size) < readLimits.backwardsLeastFile)
+    // Only a regular file: a pipe's bytes are never read by the way.
+    if (!input.regular || input.listedSize < readLimits.backwardsLeastFile || input.listedSize == 0 ||
+        !sourceUnchanged(input))
         return false;
-    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return false;
-    struct stat status;
+    const int descriptor = input.descriptor;
     unsigned char magic[2] = {0, 0};
-    const bool plain = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-                       !(pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b);
-    const long long size = plain ? static_cast<long long>(status.st_size) : 0;
-    if (!plain || size < readLimits.backwardsLeastFile || size == 0) {
-        close(descriptor);
-        return false;
-    }
+    if (pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b) return false;
+    // The file as listed: a block cut there stays cut though the file grows.
+    const long long size = input.listedSize;
     // A read that fails ends the file there for the search, which then
     // starts again from that end; a second failure leaves it to the forward reading.
     ReadFailure failure;
     BackwardsScan result;
-    bool answered = searchBackwards(path, rules, descriptor, size, -1, &result, &failure);
+    bool answered = searchBackwards(rules, descriptor, size, size, &result, &failure);
     ReadFailure again;
     if (!answered && failure.error != 0 && failure.at > 0)
-        answered = searchBackwards(path, rules, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
-    close(descriptor);
+        answered = searchBackwards(rules, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
     if (!answered) return false;
     *reading = Reading();
     reading->fileType = fileType;

@@ -21,6 +21,7 @@
 #include "input/limits.h"
 #include "input/pieces.h"
 #include "input/scan.h"
+#include "input/source.h"
 
 int currentFileType = 0;
 
@@ -654,8 +655,16 @@ static int programFileType(const ProgramScan& kinds) {
 }
 
 int detectFileType(const char* path) {
+    Source input;
+    if (!openSource(&input, path)) return 1;
+    const int fileType = detectFileTypeIn(&input);
+    closeSource(&input);
+    return fileType;
+}
+
+int detectFileTypeIn(Source* input) {
     PieceSource source;
-    if (!openPieces(&source, path, detectionPieceSize)) return 1;
+    if (!openPieces(&source, input, detectionPieceSize)) return 1;
     // What can be read only once is detected and read in one pass.
     recordPieces(&source);
     MarkerSet set;
@@ -701,7 +710,7 @@ int detectFileType(const char* path) {
         refillPieces(&source, keep);
     }
     if (source.once) {
-        keepPiecesForReplay(&source, path);
+        keepPiecesForReplay(&source, input);
     } else {
         closePieces(&source);
     }

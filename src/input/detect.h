@@ -10,3 +10,7 @@ extern int currentFileType;  // written only by detectFileType; 0 until a file i
 // The FileType code found, also stored in currentFileType; 1 without storing
 // anything when the file cannot be opened.
 int detectFileType(const char* path);
+struct Source;
+// The same over the open input, which is left open: what a pipe gave is
+// handed over in it to the input's next reading.
+int detectFileTypeIn(Source* input);

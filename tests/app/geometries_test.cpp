@@ -23,6 +23,7 @@
 #include "app/startup.h"
 #include "input/detect.h"
 #include "input/index.h"
+#include "input/input.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "render/frame.h"
@@ -381,7 +382,7 @@ TEST(Geometries, APipeOpensAndStepsLikeTheFile) {
             FilledPipe filled(pipe, text);
             molecule = Molecule{};
             stopSteppingGeometries();
-            ASSERT_EQ(fileTypeGaussian, detectFileType(pipe.c_str()));
+            ASSERT_EQ(fileTypeGaussian, openInput(pipe.c_str(), &shownInput()));
             std::snprintf(inputPath, sizeof inputPath, "%s", pipe.c_str());
             readCoordinates(inputPath);
         }
@@ -461,7 +462,7 @@ TEST(Geometries, APipesOldestGeometriesBeyondTheBudgetAreDroppedAndTheCaptionSay
         FilledPipe filled(pipe, text);
         molecule = Molecule{};
         stopSteppingGeometries();
-        ASSERT_EQ(fileTypeGaussian, detectFileType(pipe.c_str()));
+        ASSERT_EQ(fileTypeGaussian, openInput(pipe.c_str(), &shownInput()));
         std::snprintf(inputPath, sizeof inputPath, "%s", pipe.c_str());
         readCoordinates(inputPath);
     }
