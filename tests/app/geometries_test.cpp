@@ -536,3 +536,60 @@ TEST(Geometries, CaptionEnergiesKeepTheirWidth) {
 }
 
 }  // namespace
+
+// A Gaussian block of two atoms `step` angstrom apart.
+std::string twoAtomBlock(int step) {
+    char rows[160];
+    std::snprintf(rows, sizeof rows,
+                  "      1          6           0        %d.000000    0.000000    0.000000\n"
+                  "      2          1           0        0.000000    0.000000    0.000000\n",
+                  step);
+    const std::string rule = " ---------------------------------------------------------------------\n";
+    return "                         Standard orientation:\n" + rule +
+           " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
+           " Number     Number      Type              X           Y           Z\n" +
+           rule + rows + rule;
+}
+
+double shownSpan() { return molecule.atoms[0].x - molecule.atoms[1].x; }
+
+// The step keys list the file that start-up opened, as it was then: a file
+// renamed over the path, grown or rewritten shorter in place shows none of
+// its rows and nothing new until Reload opens the path again.
+TEST(Geometries, TheStepKeysListTheFileAsStartUpOpenedIt) {
+    const std::string header = " Entering Gaussian System\n";
+    const std::string opened = header + twoAtomBlock(1) + twoAtomBlock(2) + twoAtomBlock(3);
+    struct Case {
+        const char* change;
+        const char* listed;    // the caption after End
+        const char* reloaded;  // after Reload and End
+    };
+    const Case cases[] = {
+        {"renamed over", "Geometry 3 of 3", "Geometry 2 of 2"},
+        {"grown", "Geometry 3 of 3", "Geometry 4 of 4"},
+        {"rewritten shorter", "", "Geometry 1 of 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::string path = writeFixture(opened, "run.log");
+        startOn(path);
+        ASSERT_EQ(3.0, shownSpan());
+        const std::string change = c.change;
+        if (change == "renamed over") {
+            const std::string other = freshDirectory() + "/other.log";
+            std::ofstream(other) << header + twoAtomBlock(7) + twoAtomBlock(8);
+            ASSERT_EQ(0, std::rename(other.c_str(), path.c_str()));
+        } else if (change == "grown") {
+            std::ofstream(path, std::ios::app) << twoAtomBlock(4);
+        } else {
+            std::ofstream(path, std::ios::trunc) << header + twoAtomBlock(9);
+        }
+        onSpecialKey(GLUT_KEY_END, 0, 0);
+        EXPECT_STREQ(c.listed, geometryCaption());
+        EXPECT_EQ(3.0, shownSpan()) << "the rows of the file opened";
+        onCommand(1, IDM_RELOAD, 0);
+        onSpecialKey(GLUT_KEY_END, 0, 0);
+        EXPECT_STREQ(c.reloaded, geometryCaption());
+        stopSteppingGeometries();
+    }
+}
