@@ -5,6 +5,7 @@
 // the Molpro log by its header and column line, XYZ by the shape of its first frame.
 #include "input/detect.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -20,7 +21,6 @@
 #include "input/markers.h"
 #include "input/limits.h"
 #include "input/pieces.h"
-#include "input/scan.h"
 #include "input/source.h"
 
 int currentFileType = 0;
@@ -652,6 +652,26 @@ static int programFileType(const ProgramScan& kinds) {
     if (kinds.markers[kinds.molproLogColumns].found >= 0) return fileTypeMolpro;
     if (kinds.xyzShape == 1) return fileTypeXyz;
     return 0;
+}
+
+static char fileTop[keptTopBytes];
+static long fileTopCount = 0;
+
+// Every window detection reads (`count` bytes from file offset `offset`): a
+// window from offset 0 starts a new file.
+static void keepFileTop(const char* bytes, long long offset, long count) {
+    if (offset == 0) fileTopCount = 0;
+    // Only a window that goes on from what is kept: the kept bytes stay the file's first.
+    if (offset > fileTopCount || offset >= keptTopBytes) return;
+    const long long end = std::min<long long>(offset + count, keptTopBytes);
+    if (end <= fileTopCount) return;
+    std::memcpy(fileTop + fileTopCount, bytes + (fileTopCount - offset), static_cast<size_t>(end - fileTopCount));
+    fileTopCount = static_cast<long>(end);
+}
+
+const char* detectedFileTop(long* count) {
+    *count = fileTopCount;
+    return fileTop;
 }
 
 int detectFileType(const char* path) {
