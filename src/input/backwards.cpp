@@ -227,13 +227,13 @@ bool readLastBlockBackwards(const Source& input, int fileType, Reading* reading)
     const int descriptor = input.descriptor;
     unsigned char magic[2] = {0, 0};
     if (pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b) return false;
-    // The file as listed: a block cut there stays cut though the file grows.
+    // The file as listed; the last block is read on to the file's end, as the forward reading reads it.
     const long long size = input.listedSize;
     // A read that fails ends the file there for the search, which then
     // starts again from that end; a second failure leaves it to the forward reading.
     ReadFailure failure;
     BackwardsScan result;
-    bool answered = searchBackwards(rules, descriptor, size, size, &result, &failure);
+    bool answered = searchBackwards(rules, descriptor, size, -1, &result, &failure);
     ReadFailure again;
     if (!answered && failure.error != 0 && failure.at > 0)
         answered = searchBackwards(rules, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
