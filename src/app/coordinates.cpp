@@ -2,6 +2,8 @@
 // on screen, and where a pipe's geometries wait for the first step key.
 #include "app/coordinates.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "input/detect.h"
@@ -40,11 +42,15 @@ static Input shown;
 Input& shownInput() { return shown; }
 
 Input& inputAt(const char* path) {
-    // A pipe is never opened again by the way: its one reading holds it.
+    // A pipe is never opened again by the way: its one reading holds it,
+    // and its rows are kept.
     const Source& open = shown.source;
-    if (shown.path != path || (open.descriptor < 0 && !open.once && !open.handedOver)) {
-        reopenInput(path, &shown);
+    bool again = shown.path != path;
+    if (!again && open.descriptor < 0 && !open.once && !open.handedOver) {
+        struct stat status;
+        again = !(stat(path, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)));
     }
+    if (again) reopenInput(path, &shown);
     // The readers are chosen by the kind that currentFileType names.
     shown.fileType = currentFileType;
     return shown;

@@ -537,15 +537,15 @@ TEST(Geometries, CaptionEnergiesKeepTheirWidth) {
 
 }  // namespace
 
-// A Gaussian block of two atoms `step` angstrom apart.
-std::string twoAtomBlock(int step) {
+// A Gaussian block of two atoms `step` angstrom apart, under its title.
+std::string twoAtomBlock(int step, const char* title = "Standard orientation:") {
     char rows[160];
     std::snprintf(rows, sizeof rows,
                   "      1          6           0        %d.000000    0.000000    0.000000\n"
                   "      2          1           0        0.000000    0.000000    0.000000\n",
                   step);
     const std::string rule = " ---------------------------------------------------------------------\n";
-    return "                         Standard orientation:\n" + rule +
+    return std::string("                         ") + title + "\n" + rule +
            " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
            " Number     Number      Type              X           Y           Z\n" +
            rule + rows + rule;
@@ -590,6 +590,61 @@ TEST(Geometries, TheStepKeysListTheFileAsStartUpOpenedIt) {
         onCommand(1, IDM_RELOAD, 0);
         onSpecialKey(GLUT_KEY_END, 0, 0);
         EXPECT_STREQ(c.reloaded, geometryCaption());
+        stopSteppingGeometries();
+    }
+}
+
+// Reload of a pipe reads it on the pipe's thread: the window goes on, each
+// geometry the list counts is shown as it comes (a step's input orientation
+// before its standard one regroups the list only while it is the last block,
+// as following a pipe shows it), a pipe that held only a cut block shows its
+// rows as start-up would, and a second Reload after its writer ended it
+// shows the last geometry it held without opening it again.
+TEST(Geometries, ReloadOfAPipeReadsItOnThePipesThread) {
+    const std::string header = " Entering Gaussian System\n";
+    const std::string block = twoAtomBlock(5);
+    const std::string cut = block.substr(0, block.rfind(" ---"));  // its closing rule not yet written
+    struct Case {
+        const char* name;
+        std::string text;
+        double shown;  // the span of the geometry shown once the writer ended it
+    };
+    const Case cases[] = {
+        {"only a cut block", header + cut, 5.0},
+        {"both orientations of each step",
+         header + twoAtomBlock(4, "Input orientation:") + twoAtomBlock(4) + twoAtomBlock(6, "Input orientation:") +
+             twoAtomBlock(6),
+         6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeFixture(header + twoAtomBlock(1) + twoAtomBlock(2) + twoAtomBlock(3), "run.log");
+        startOn(path);
+        ASSERT_EQ(0, unlink(path.c_str()));
+        ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+        const int writer = open(path.c_str(), O_RDWR);
+        ASSERT_GE(writer, 0);
+        onCommand(1, IDM_RELOAD, 0);
+        EXPECT_TRUE(reloadPending());
+        ASSERT_EQ(static_cast<ssize_t>(c.text.size()), write(writer, c.text.data(), c.text.size()));
+        // The writer lives on a while, as a job does: the reading opens the pipe meanwhile.
+        for (int i = 0; i < 20; ++i) {
+            usleep(10000);
+            pollReload(0);
+        }
+        close(writer);
+        for (int i = 0; i < 500 && reloadPending(); ++i) {
+            usleep(10000);
+            pollReload(0);
+        }
+        ASSERT_FALSE(reloadPending());
+        EXPECT_EQ(c.shown, shownSpan());
+        // No writer now: a Reload that opened the pipe again would wait for one.
+        molecule = Molecule{};
+        onCommand(1, IDM_RELOAD, 0);
+        EXPECT_FALSE(reloadPending());
+        ASSERT_EQ(2, molecule.atomCount);
+        EXPECT_EQ(c.shown, shownSpan());
         stopSteppingGeometries();
     }
 }
