@@ -4,9 +4,6 @@
 #include <GL/freeglut.h>
 #include <sys/stat.h>
 
-#include <atomic>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #include "app/coordinates.h"
