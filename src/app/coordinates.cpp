@@ -13,22 +13,6 @@
 
 long long droppedAtomCount = 0;
 
-// The geometries that the one reading of an input that cannot be read again
-// listed, until the first step key takes them.
-static GeometryIndex onePass;
-static bool haveOnePass = false;
-
-void keepOnePassGeometries(GeometryIndex&& listed) {
-    onePass = std::move(listed);
-    haveOnePass = true;
-}
-
-bool takeOnePassGeometries(GeometryIndex* listed) {
-    if (!haveOnePass) return false;
-    *listed = std::move(onePass);
-    haveOnePass = false;
-    return true;
-}
 
 void showReading(const Reading& reading) {
     if (!reading.found) return;
@@ -40,6 +24,18 @@ void showReading(const Reading& reading) {
 static Input shown;
 
 Input& shownInput() { return shown; }
+
+void keepOnePassGeometries(GeometryIndex&& listed) {
+    shown.listedOnce = std::move(listed);
+    shown.haveListedOnce = true;
+}
+
+bool takeOnePassGeometries(GeometryIndex* listed) {
+    if (!shown.haveListedOnce) return false;
+    *listed = std::move(shown.listedOnce);
+    shown.haveListedOnce = false;
+    return true;
+}
 
 Input& inputAt(const char* path) {
     // A pipe is never opened again by the way: its one reading holds it,

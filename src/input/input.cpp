@@ -17,6 +17,8 @@ bool reopenInput(const char* path, Input* input) {
     closeSource(&input->source);
     input->path = path;
     input->read = false;
+    input->listedOnce = GeometryIndex();
+    input->haveListedOnce = false;
     return openSource(&input->source, path);
 }
 
@@ -25,6 +27,8 @@ void closeInput(Input* input) {
     input->path.clear();
     input->fileType = 0;
     input->read = false;
+    input->listedOnce = GeometryIndex();
+    input->haveListedOnce = false;
 }
 
 bool listWholeInput(Input* input, GeometryIndex* index) {

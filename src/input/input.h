@@ -14,6 +14,10 @@ struct Input {
     Source source;     // the one open of the path, with the identity it was listed with
     int fileType = 0;  // what detection found; currentFileType mirrors it
     bool read = false; // a reading has gone through this open: a fresh reading opens the path again
+    // The geometries the one reading of an input that cannot be read again
+    // listed, until the first step key takes them.
+    GeometryIndex listedOnce;
+    bool haveListedOnce = false;
 };
 
 // Opens the path and detects its kind into the record: the FileType code
