@@ -25,6 +25,7 @@
 #include "app/xyzout.h"
 #include "input/detect.h"
 #include "input/index.h"
+#include "input/input.h"
 #include "input/readers.h"
 #include "input/reading.h"
 #include "input/scan.h"
@@ -240,13 +241,13 @@ int finishStandardOutput() {
     return finishOutput(&output);
 }
 
-static int writeLastGeometry(const char* path, int fileType) {
+static int writeLastGeometry(const char* path, Input* input) {
     // A regular file is searched from its end as the window's start-up searches
     // it; anything else is read to its end, a pipe whose writer pauses included.
-    struct stat status;
-    const bool regular = stat(path, &status) == 0 && S_ISREG(status.st_mode);
+    const bool regular = input->source.regular;
     Reading reading;
-    const bool read = regular ? readInput(path, fileType, &reading) : readLastBlock(path, fileType, &reading);
+    const bool read = regular ? readInput(&input->source, input->fileType, &reading)
+                              : readLastBlock(&input->source, input->fileType, &reading);
     if (!read || !reading.found || reading.atoms.empty())
         return refuseNoCoordinates(path);
     if (reading.droppedRows > 0) std::fprintf(stderr, "Only the first %zu atoms are written.\n", reading.atoms.size());
@@ -359,9 +360,9 @@ static void formatBatches(FormatQueue* queue) {
     if (window.fd >= 0) close(window.fd);
 }
 
-static int writeListed(const CommandLine& line, int fileType) {
+static int writeListed(const CommandLine& line, Input* input) {
     GeometryIndex index;
-    if (!buildGeometryIndex(line.path, fileType, &index) || index.geometries.empty())
+    if (!listWholeInput(input, &index) || index.geometries.empty())
         return refuseNoCoordinates(line.path);
     Output output;
     if (line.action == actionEnergies) {
@@ -566,11 +567,22 @@ int runCommandLine(int argc, char** argv, MeasureRunner measure) {
     if (line.action == actionMeasure && !measure) return -1;
     if (line.action == actionPng) return runPictureRenderer(line);
     std::setvbuf(stdout, outputBuffer, _IOFBF, outputBufferSize);
-    const int fileType = detectFileType(line.path);
+    // Opened once: detection and the reading go through that one open.
+    Input input;
+    const int fileType = openInput(line.path, &input);
     if (fileType == fileTypeNone) return refuseUnknownKind();
-    if (line.action == actionXyz && !line.geometryGiven) return writeLastGeometry(line.path, fileType);
-    if (line.action == actionPoints) return writePoints(line.path);
-    if (line.action == actionMeasure) return measure(line, fileType);
-    if (line.action == actionModes || line.action == actionDisplace) return writeVibrations(line, fileType);
-    return writeListed(line, fileType);
+    int status;
+    if (line.action == actionXyz && !line.geometryGiven) {
+        status = writeLastGeometry(line.path, &input);
+    } else if (line.action == actionPoints) {
+        status = writePoints(line.path);
+    } else if (line.action == actionMeasure) {
+        status = measure(line, &input);
+    } else if (line.action == actionModes || line.action == actionDisplace) {
+        status = writeVibrations(line, fileType);
+    } else {
+        status = writeListed(line, &input);
+    }
+    closeInput(&input);
+    return status;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct Input;
+
 // The actions; exactly one a run.
 constexpr int actionNone = 0;
 constexpr int actionXyz = 1;       // --xyz: one geometry as an XYZ frame, the last unless --geometry says
@@ -50,8 +52,8 @@ std::vector<std::string> pictureRendererArguments(const CommandLine& line);
 
 // --measure's run, which steps through the geometries with the window's own
 // measurement code (app/measurerun): only the window program holds it.
-using MeasureRunner = int (*)(const CommandLine& line, int fileType);
-int runMeasureAction(const CommandLine& line, int fileType);
+using MeasureRunner = int (*)(const CommandLine& line, Input* input);
+int runMeasureAction(const CommandLine& line, Input* input);
 
 // The run's exit status when the first argument starts with "--" and is not
 // one the viewer or the console options take; -1 when the command line is

@@ -2,30 +2,17 @@
 // on screen, and where a pipe's geometries wait for the first step key.
 #include "app/coordinates.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "input/detect.h"
+#include "input/input.h"
 #include "input/reading.h"
 #include "model/molecule.h"
 
 long long droppedAtomCount = 0;
 
-// The geometries that the one reading of an input that cannot be read again
-// listed, until the first step key takes them.
-static GeometryIndex onePass;
-static bool haveOnePass = false;
-
-void keepOnePassGeometries(GeometryIndex&& listed) {
-    onePass = std::move(listed);
-    haveOnePass = true;
-}
-
-bool takeOnePassGeometries(GeometryIndex* listed) {
-    if (!haveOnePass) return false;
-    *listed = std::move(onePass);
-    haveOnePass = false;
-    return true;
-}
 
 void showReading(const Reading& reading) {
     if (!reading.found) return;
@@ -33,9 +20,45 @@ void showReading(const Reading& reading) {
     droppedAtomCount = reading.droppedRows + (atomRows - molecule.atomCount);
 }
 
+// The file on screen; one record, from start-up's opening to the next.
+static Input shown;
+
+Input& shownInput() { return shown; }
+
+void keepOnePassGeometries(GeometryIndex&& listed) {
+    shown.listedOnce = std::move(listed);
+    shown.haveListedOnce = true;
+}
+
+bool takeOnePassGeometries(GeometryIndex* listed) {
+    if (!shown.haveListedOnce) return false;
+    *listed = std::move(shown.listedOnce);
+    shown.haveListedOnce = false;
+    return true;
+}
+
+Input& inputAt(const char* path) {
+    // A pipe is never opened again by the way: its one reading holds it,
+    // and its rows are kept.
+    const Source& open = shown.source;
+    bool again = shown.path != path;
+    if (!again && open.descriptor < 0 && !open.once && !open.handedOver) {
+        struct stat status;
+        again = !(stat(path, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)));
+    }
+    if (again) reopenInput(path, &shown);
+    // The readers are chosen by the kind that currentFileType names.
+    shown.fileType = currentFileType;
+    return shown;
+}
+
 bool showInput(const char* path, int fileType, Reading* reading) {
     GeometryIndex listed;
-    if (!readInput(path, fileType, reading, &listed)) return false;
+    Input& input = inputAt(path);
+    // A reading anew of a file read before: what the file holds now.
+    if (input.read) reopenInput(path, &input);
+    input.read = true;
+    if (!readInput(&input.source, fileType, reading, &listed)) return false;
     showReading(*reading);
     if (listed.built) keepOnePassGeometries(std::move(listed));
     return true;

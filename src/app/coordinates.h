@@ -14,6 +14,13 @@ extern long long droppedAtomCount;
 void keepOnePassGeometries(GeometryIndex&& listed);
 bool takeOnePassGeometries(GeometryIndex* listed);
 
+struct Input;
+// The one record of the file on screen, opened at start-up.
+Input& shownInput();
+// The record on `path`: opened again (its kind kept) when it holds another
+// path or its open is gone; a pipe's first reading handed over stays.
+Input& inputAt(const char* path);
+
 // The reading's atoms into the atom table, when it found any; else the table stays.
 void showReading(const Reading& reading);
 

@@ -17,11 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/coordinates.h"
 #include "app/geometries.h"
 #include "app/startup.h"
 #include "input/detect.h"
 #include "input/growth.h"
 #include "input/index.h"
+#include "input/input.h"
 #include "input/pipefeed.h"
 #include "view/selection.h"
 
@@ -76,6 +78,14 @@ bool markOf(const char* path, FileMark* mark) {
     mark->modified = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
     mark->pipe = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
     return true;
+}
+
+// Whether the input's one open is of the file the path names now: growth
+// is read on only through it.
+bool openedAs(const FileMark& mark) {
+    const Source& source = inputAt(inputPath).source;
+    return source.descriptor >= 0 && source.device == static_cast<long long>(mark.device) &&
+           source.inode == static_cast<long long>(mark.inode);
 }
 
 // The directory sees the file come, go and be replaced; the file's own
@@ -146,7 +156,10 @@ void readWhole(const FileMark& mark, bool grown) {
     // A new job that starts empty and grows is still a replacement.
     if (replacementPending) grown = false;
     if (!grown) replacementPending = true;
-    if (!buildGrowingIndex(inputPath, currentFileType, mark.size, &listed, &fresh) || fresh.lastOpen) return;
+    // The file as it is under the name now: opened again.
+    Input& input = inputAt(inputPath);
+    reopenInput(inputPath, &input);
+    if (!buildGrowingIndex(&input.source, currentFileType, mark.size, &listed, &fresh) || fresh.lastOpen) return;
     if (listed.geometries.empty() || !listed.geometries.back().complete) return;
     if (!replaceGeometries(std::move(listed), grown)) return;
     if (!grown) clearSelection();
@@ -166,7 +179,7 @@ void catchUpWithReload(const FileMark& mark) {
     const GeometryIndex& listed = listedGeometries();
     const long long last = listed.geometries.empty() ? -1 : listed.geometries.back().rowsOffset;
     if (listed.geometries.size() == listedCount && last == lastRowsOffset) return;
-    listOwned = growthPointAfterLast(inputPath, listed, mark.size, &point);
+    listOwned = openedAs(mark) && growthPointAfterLast(inputAt(inputPath).source, listed, mark.size, &point);
     noteList();
 }
 
@@ -208,7 +221,7 @@ void lookAtFollowedFile() {
     catchUpWithReload(mark);
     const bool wasGone = gone;
     gone = false;
-    const bool same = seen.present && mark.device == seen.device && mark.inode == seen.inode;
+    const bool same = seen.present && mark.device == seen.device && mark.inode == seen.inode && openedAs(mark);
     if (same && mark.size == seen.size && mark.modified == seen.modified) {
         if (wasGone) refreshGeometryCaption();
         return;
@@ -217,7 +230,7 @@ void lookAtFollowedFile() {
         // Grown: only what came after the last complete block is read.
         std::vector<GeometryEntry> added;
         EntryEnergy lastEnergy;
-        if (listOwned && continueGrowingIndex(inputPath, listedGeometries(), mark.size, &point, &added, &lastEnergy) &&
+        if (listOwned && readOnInput(&inputAt(inputPath), listedGeometries(), mark.size, &point, &added, &lastEnergy) &&
             !point.otherGroupLast) {
             appendGeometries(std::move(added), &lastEnergy);
         } else {
@@ -261,7 +274,8 @@ void toggleFollowing() {
     replacementPending = false;
     gone = !markOf(inputPath, &seen);
     pipeEnded = !gone && seen.pipe && !pipeReadOn();
-    listOwned = !gone && !seen.pipe && growthPointAfterLast(inputPath, listedGeometries(), seen.size, &point);
+    listOwned = !gone && !seen.pipe && openedAs(seen) &&
+                growthPointAfterLast(inputAt(inputPath).source, listedGeometries(), seen.size, &point);
     noteList();
     startNotices();
     lastLook = std::chrono::steady_clock::now();

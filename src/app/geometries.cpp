@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "input/detect.h"
 #include "input/index.h"
+#include "input/input.h"
 #include "input/pipefeed.h"
 #include "input/readers.h"
 #include "input/scan.h"
@@ -89,7 +90,7 @@ static void writeCaption() {
 // extent, the turn and the lights stay.
 static bool showGeometry(long number, bool prepare) {
     Reading reading;
-    if (!loadGeometry(geometries, inputPath, number, &reading)) return false;
+    if (!loadGeometry(geometries, inputAt(inputPath), number, &reading)) return false;
     showReading(reading);
     if (prepare) prepareMolecule();
     shownGeometry = number;
@@ -134,7 +135,7 @@ static bool startStepping() {
     bool found = takeOnePassGeometries(&listed);
     // Where memory runs out even for what the listing keeps, the key does nothing.
     try {
-        if (!found) found = buildGeometryIndex(inputPath, currentFileType, &listed);
+        if (!found) found = listWholeInput(&inputAt(inputPath), &listed);
     } catch (const std::bad_alloc&) {
         found = false;
     }
@@ -201,7 +202,10 @@ void stopSteppingGeometries() {
 
 bool reloadGeometries(const char* path) {
     GeometryIndex listed;
-    if (!buildGeometryIndex(path, currentFileType, &listed) || !listed.geometries.back().complete) return false;
+    // Opened again: what the file holds now.
+    Input& input = inputAt(path);
+    reopenInput(path, &input);
+    if (!listWholeInput(&input, &listed) || !listed.geometries.back().complete) return false;
     GeometryIndex previous = std::move(geometries);
     geometries = std::move(listed);
     const bool hadPoints = pointsShown;
@@ -241,7 +245,7 @@ long long geometryNumberShown() {
     if (takeOnePassGeometries(&listed)) {
         count = static_cast<long long>(listed.geometries.size()) + listed.droppedGeometries;
         keepOnePassGeometries(std::move(listed));
-    } else if (buildGeometryIndex(inputPath, currentFileType, &listed)) {
+    } else if (listWholeInput(&inputAt(inputPath), &listed)) {
         count = static_cast<long long>(listed.geometries.size()) + listed.droppedGeometries;
     }
     return count;
@@ -367,7 +371,7 @@ bool takePipeGeometries(bool showNewest) {
         if (came) joinPipeNews(&kept, std::move(news));
         Reading reading;
         const bool shown =
-            showNewest && loadGeometry(kept, inputPath, static_cast<long>(kept.geometries.size()) - 1, &reading);
+            showNewest && loadGeometry(kept, inputAt(inputPath), static_cast<long>(kept.geometries.size()) - 1, &reading);
         if (shown) showReading(reading);
         keepOnePassGeometries(std::move(kept));
         return shown;

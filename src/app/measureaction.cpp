@@ -5,10 +5,11 @@
 #include "app/commandline.h"
 #include "app/measurerun.h"
 #include "input/index.h"
+#include "input/input.h"
 
-int runMeasureAction(const CommandLine& line, int fileType) {
+int runMeasureAction(const CommandLine& line, Input* input) {
     GeometryIndex index;
-    if (!buildGeometryIndex(line.path, fileType, &index) || index.geometries.empty())
+    if (!listWholeInput(input, &index) || index.geometries.empty())
         return refuseNoCoordinates(line.path);
     measureAlongList(index, line.path, line.measured, line.measuredCount, stdout);
     return finishStandardOutput();

@@ -52,13 +52,20 @@ static int timerGeneration = 0;
 
 static const double absent = std::numeric_limits<double>::quiet_NaN();
 
-// The first `need` atoms of a block's rows, read from the file in prefixes
-// that double until they hold one row beyond them or the whole block.
-static int readFirstAtoms(const GeometryIndex& index, const char* path, int descriptor, const GeometryEntry& entry,
-                          int need, Atom* atoms) {
+// The list's file opened once for every geometry's read, or -1 where its rows are kept.
+static int openForRereading(const GeometryIndex& index, const char* path) {
+    if (!index.rereadable && !index.access) return -1;
+    return open(path, O_RDONLY | O_CLOEXEC);
+}
+
+// The first `need` atoms of a block's rows, read from the file open at
+// `descriptor` in prefixes that double until they hold one row beyond them or
+// the whole block.
+static int readFirstAtoms(const GeometryIndex& index, int descriptor, const GeometryEntry& entry, int need,
+                          Atom* atoms) {
     if (index.access) {
         std::string rows;
-        if (!readAccessRows(*index.access, path, entry.rowsOffset, entry.rowBytes, &rows)) return 0;
+        if (!readAccessRows(*index.access, descriptor, entry.rowsOffset, entry.rowBytes, &rows)) return 0;
         return convertRows(index.fileType, entry.header, rows.data(), static_cast<long>(rows.size()), entry.rowCount,
                            atoms, need);
     }
@@ -69,8 +76,7 @@ static int readFirstAtoms(const GeometryIndex& index, const char* path, int desc
     long bytes = entry.rowBytes < firstRowsRead ? entry.rowBytes : firstRowsRead;
     for (;;) {
         rows.resize(static_cast<size_t>(bytes));
-        const long got = descriptor >= 0 ? readFileAt(descriptor, entry.rowsOffset, &rows[0], bytes)
-                                         : readPathAt(path, entry.rowsOffset, &rows[0], bytes);
+        const long got = readFileAt(descriptor, entry.rowsOffset, &rows[0], bytes);
         if (got != bytes) return 0;
         // a prefix may end inside a row: only rows before the last it holds are whole
         if (bytes == entry.rowBytes || countRows(index.fileType, rows.data(), bytes) > need) break;
@@ -91,7 +97,11 @@ double measureListedGeometry(const GeometryIndex& index, const char* path, int d
     const GeometryEntry& entry = index.geometries[static_cast<size_t>(number)];
     if (need > entry.rowCount || need > maxAtoms) return absent;
     std::vector<Atom> rows(static_cast<size_t>(need));
-    if (readFirstAtoms(index, path, descriptor, entry, need, rows.data()) < need) return absent;
+    // A caller without the file open has it opened for this one geometry.
+    const int opened = descriptor >= 0 ? -1 : openForRereading(index, path);
+    const int read = readFirstAtoms(index, descriptor >= 0 ? descriptor : opened, entry, need, rows.data());
+    if (opened >= 0) close(opened);
+    if (read < need) return absent;
     Atom a[maxMeasuredAtoms];
     for (int i = 0; i < atomCount; ++i) a[i] = rows[static_cast<size_t>(atoms[i] - 1)];
     switch (atomCount) {
@@ -99,12 +109,6 @@ double measureListedGeometry(const GeometryIndex& index, const char* path, int d
         case 3: return bondAngle(a[0], a[1], a[2]);
         default: return dihedralAngle(a[0], a[1], a[2], a[3]);
     }
-}
-
-// The list's file opened once for every geometry's read, or -1 where its rows come otherwise.
-static int openForRereading(const GeometryIndex& index, const char* path) {
-    if (!index.rereadable || index.access) return -1;
-    return open(path, O_RDONLY | O_CLOEXEC);
 }
 
 bool measureAlongList(const GeometryIndex& index, const char* path, const int* atoms, int atomCount, std::FILE* out) {

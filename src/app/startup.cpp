@@ -15,6 +15,7 @@
 #include "app/refusals.h"
 #include "app/window.h"
 #include "input/detect.h"
+#include "input/input.h"
 #include "input/readers.h"
 #include "input/reading.h"
 #include "model/molecule.h"
@@ -77,7 +78,8 @@ int runViewer(int argc, char** argv) {
         reportRefusal("zarvex: %s: %s\n", printableName(path).c_str(), std::strerror(EISDIR));
         return refused(argc, argv);
     }
-    if (detectFileType(path) == fileTypeNone) {
+    // Opened once: detection and every reading after it go through that one open.
+    if (openInput(path, &shownInput()) == fileTypeNone) {
         reportRefusal("%s", incorrectFileTypeText);
         reportRefusal("%s", supportedTypesText());
         return refused(argc, argv);

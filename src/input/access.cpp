@@ -112,29 +112,23 @@ void finishAccessPoints(PieceSource* source, AccessPoints* access) {
     if (from < 0 || !keepAccessEnd(source, from, &access->end)) access->end = AccessEnd();
 }
 
-bool readAccessRows(const AccessPoints& access, const char* path, long long rowsOffset, long rowBytes,
+bool readAccessRows(const AccessPoints& access, int descriptor, long long rowsOffset, long rowBytes,
                     std::string* into) {
     const auto check = std::lower_bound(
         access.checks.begin(), access.checks.end(), rowsOffset,
         [](const AccessPoints::RowsCheck& c, long long offset) { return c.rowsOffset < offset; });
     if (check == access.checks.end() || check->rowsOffset != rowsOffset || check->rowBytes != rowBytes) return false;
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return false;
-    if (!sameFile(access, descriptor)) {
-        close(descriptor);
-        return false;
-    }
+    if (!sameFile(access, descriptor)) return false;
     // The nearest point at or before the rows, else the file's start.
     const auto after = std::upper_bound(
         access.points.begin(), access.points.end(), rowsOffset,
         [](long long offset, const std::shared_ptr<InflatePoint>& p) { return offset < inflatePointText(p.get()); });
     const char none = 0;
-    GzipInflater* inflater = after == access.points.begin() ? openInflate(descriptor, &none, 0)
-                                                             : resumeInflate(descriptor, (after - 1)->get());
-    if (!inflater) {
-        close(descriptor);
-        return false;
-    }
+    // From the file's start, the descriptor's place moved there: other readings share it.
+    const bool fromStart = after == access.points.begin();
+    if (fromStart && lseek(descriptor, 0, SEEK_SET) != 0) return false;
+    GzipInflater* inflater = fromStart ? openInflate(descriptor, &none, 0) : resumeInflate(descriptor, (after - 1)->get());
+    if (!inflater) return false;
     std::string passed(static_cast<size_t>(skipBufferSize), '\0');
     bool finished = false;
     while (!finished && inflatedText(inflater) < rowsOffset) {
@@ -148,7 +142,6 @@ bool readAccessRows(const AccessPoints& access, const char* path, long long rows
                                                            inflateInputSize, &finished);
     const bool whole = inflatedText(inflater) == rowsOffset + rowBytes && got == rowBytes;
     closeInflate(inflater);
-    close(descriptor);
     return whole && rowsCrc(into->data(), rowBytes) == check->crc;
 }
 
@@ -200,10 +193,8 @@ bool keepAccessEnd(PieceSource* source, long long from, AccessEnd* end, const Ac
     return true;
 }
 
-bool openAccessEnd(PieceSource* source, const char* path, int bufferSize, const AccessEnd& end) {
+bool openAccessEnd(PieceSource* source, int descriptor, int bufferSize, const AccessEnd& end) {
     if (!end.point || end.tailOffset < 0) return false;
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return false;
     std::string now(end.checkBytes.size(), '\0');
     struct stat status;
     bool ok = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
@@ -211,10 +202,7 @@ bool openAccessEnd(PieceSource* source, const char* path, int bufferSize, const 
                   static_cast<long>(now.size()) &&
               now == end.checkBytes;
     GzipInflater* inflater = ok ? resumeInflate(descriptor, end.point.get()) : nullptr;
-    if (!inflater) {
-        close(descriptor);
-        return false;
-    }
+    if (!inflater) return false;
     return openPiecesInflating(source, descriptor, inflater, bufferSize, end.tailOffset, end.tail.data(),
                                static_cast<long>(end.tail.size()));
 }

@@ -55,10 +55,11 @@ void noteAccessRows(AccessPoints* access, const Block& block);
 // At the source's end (its last byte of text read): the end to read on from.
 void finishAccessPoints(PieceSource* source, AccessPoints* access);
 
-// The rows noted at `rowsOffset`, inflated again from the nearest point.
-// False when the file changed since (another file, shorter, rewritten: its
-// size, time or the rows differ) or cannot be read.
-bool readAccessRows(const AccessPoints& access, const char* path, long long rowsOffset, long rowBytes,
+// The rows noted at `rowsOffset`, inflated again from the nearest point, from
+// the file open at `descriptor` (whose place it moves). False when the file
+// changed since (another file, shorter, rewritten: its size, time or the
+// rows differ) or cannot be read.
+bool readAccessRows(const AccessPoints& access, int descriptor, long long rowsOffset, long rowBytes,
                     std::string* into);
 
 // The end of a source read to its last byte: the inflater's state there and
@@ -68,6 +69,7 @@ bool readAccessRows(const AccessPoints& access, const char* path, long long rows
 // inflater mid-way).
 bool keepAccessEnd(PieceSource* source, long long from, AccessEnd* end, const AccessEnd* before = nullptr);
 // A source of the grown file from the end's tail on: the kept text again,
-// then what the file gained. False when the file was rewritten rather than
-// appended to, or cannot be read.
-bool openAccessEnd(PieceSource* source, const char* path, int bufferSize, const AccessEnd& end);
+// then what the file gained, from the file open at `descriptor` (left open
+// by closePieces). False when the file was rewritten rather than appended
+// to, or cannot be read.
+bool openAccessEnd(PieceSource* source, int descriptor, int bufferSize, const AccessEnd& end);

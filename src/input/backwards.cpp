@@ -28,6 +28,7 @@
 #include "input/blocks.h"
 #include "input/fileread.h"
 #include "input/pieces.h"
+#include "input/source.h"
 
 
 constexpr long long heldBytes = 4LL << 20;  // bytes after a synchronising piece held for a read that may fail
@@ -263,25 +264,27 @@ static bool searchBackwards(const BlockRules& rules, int descriptor, long long s
 }
 
 bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
+    Source input;
+    if (!openSource(&input, path)) return false;
+    const bool read = readLastBlockBackwards(input, fileType, reading);
+    closeSource(&input);
+    return read;
+}
+
+bool readLastBlockBackwards(const Source& input, int fileType, Reading* reading) {
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
     // XYZ frames have no header to search for: they are read forwards.
     if (rules.scan) return false;
-    // Only a regular file is opened here: a pipe is never opened and closed by the way.
-    struct stat named;
-    if (stat(path, &named) != 0 || !S_ISREG(named.st_mode) || static_cast<long long>(named.st_size) < readLimits.backwardsLeastFile)
+    // Only a regular file: a pipe's bytes are never read by the way.
+    if (!input.regular || input.listedSize < readLimits.backwardsLeastFile || input.listedSize == 0 ||
+        !sourceUnchanged(input))
         return false;
-    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return false;
-    struct stat status;
+    const int descriptor = input.descriptor;
     unsigned char magic[2] = {0, 0};
-    const bool plain = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-                       !(pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b);
-    const long long size = plain ? static_cast<long long>(status.st_size) : 0;
-    if (!plain || size < readLimits.backwardsLeastFile || size == 0) {
-        close(descriptor);
-        return false;
-    }
+    if (pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b) return false;
+    // The file as listed; the last block is read on to the file's end, as the forward reading reads it.
+    const long long size = input.listedSize;
     // A read that fails ends the file there for the search, which then
     // starts again from that end; a second failure leaves it to the forward reading.
     ReadFailure failure;
@@ -290,7 +293,6 @@ bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
     ReadFailure again;
     if (!answered && failure.error != 0 && failure.at > 0)
         answered = searchBackwards(rules, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
-    close(descriptor);
     if (!answered) return false;
     *reading = Reading();
     reading->fileType = fileType;

@@ -11,3 +11,6 @@
 // small file, gzip, no such piece): the caller reads forwards. A read that
 // fails ends the file there: the record then says where.
 bool readLastBlockBackwards(const char* path, int fileType, Reading* reading);
+struct Source;
+// The same over the open input, as it was listed.
+bool readLastBlockBackwards(const Source& input, int fileType, Reading* reading);

@@ -7,6 +7,7 @@
 // within the file's first 4 MiB or before that naming.
 #include "input/detect.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -22,7 +23,7 @@
 #include "input/markers.h"
 #include "input/limits.h"
 #include "input/pieces.h"
-#include "input/scan.h"
+#include "input/source.h"
 
 int currentFileType = 0;
 
@@ -693,9 +694,37 @@ static long long namedForGood(const ProgramScan& kinds) {
     return -1;
 }
 
+static char fileTop[keptTopBytes];
+static long fileTopCount = 0;
+
+// Every window detection reads (`count` bytes from file offset `offset`): a
+// window from offset 0 starts a new file.
+static void keepFileTop(const char* bytes, long long offset, long count) {
+    if (offset == 0) fileTopCount = 0;
+    // Only a window that goes on from what is kept: the kept bytes stay the file's first.
+    if (offset > fileTopCount || offset >= keptTopBytes) return;
+    const long long end = std::min<long long>(offset + count, keptTopBytes);
+    if (end <= fileTopCount) return;
+    std::memcpy(fileTop + fileTopCount, bytes + (fileTopCount - offset), static_cast<size_t>(end - fileTopCount));
+    fileTopCount = static_cast<long>(end);
+}
+
+const char* detectedFileTop(long* count) {
+    *count = fileTopCount;
+    return fileTop;
+}
+
 int detectFileType(const char* path) {
+    Source input;
+    if (!openSource(&input, path)) return 1;
+    const int fileType = detectFileTypeIn(&input);
+    closeSource(&input);
+    return fileType;
+}
+
+int detectFileTypeIn(Source* input) {
     PieceSource source;
-    if (!openPieces(&source, path, detectionPieceSize)) return 1;
+    if (!openPieces(&source, input, detectionPieceSize)) return 1;
     // What can be read only once is detected and read in one pass.
     recordPieces(&source);
     MarkerSet set;
@@ -750,7 +779,7 @@ int detectFileType(const char* path) {
         refillPieces(&source, keep);
     }
     if (source.once) {
-        keepPiecesForReplay(&source, path);
+        keepPiecesForReplay(&source, input);
     } else {
         closePieces(&source);
     }

@@ -1,53 +1,7 @@
 // The energy of each geometry: the program's own lines beside its block, after it or before it by kind.
 #pragma once
 
-constexpr int maxEnergyTexts = 4;    // per kind
-constexpr int maxSideHeaders = 2;    // header texts of a kind whose energies stand on another side
-
-// Which lines of the file give the energy of a geometry whose block opens with a header text.
-enum EnergySide {
-    energyAfter,       // the lines after its block, up to the next geometry's; the last one wins
-    energyFirstAfter,  // the same lines, the first one winning: the later ones are of steps never printed
-    energyBefore,      // the lines since the previous geometry's block (the file's start); the last one wins
-};
-
-// A line that carries a geometry's total energy, in hartree: it holds `text`,
-// the number stands after `numberAfter` further on the line ("" right after
-// the text), and `follows`, when not "", stands after the number.
-struct EnergyText {
-    const char* text;
-    const char* numberAfter;
-    const char* follows;
-    bool anyCase;  // `numberAfter` (upper case) stands in any case
-};
-
-// A header text of a kind whose geometries have their energy on another side than the kind's.
-struct EnergyHeaderSide {
-    const char* header;
-    EnergySide side;
-};
-
-// One kind's lines in order of precedence: the first text that a range holds
-// gives its energy. A kind whose lines have a form of their own reads each
-// line with `lineEnergy` instead (its value counts as the first text's).
-struct EnergyKind {
-    int fileType;
-    EnergyText texts[maxEnergyTexts];
-    int count;
-    EnergySide side;  // of the kind's blocks
-    EnergyHeaderSide headerSides[maxSideHeaders];
-    int headerSideCount;
-    bool (*lineEnergy)(const char* line, long length, double* value);
-};
-
-// Whether each text holds a pair of bytes, through which the one pass finds it.
-template <int count>
-constexpr bool energyTextsHoldPairs(const EnergyText (&texts)[count]) {
-    for (const EnergyText& text : texts) {
-        if (!text.text[0] || !text.text[1]) return false;
-    }
-    return true;
-}
+#include "input/kinds.h"
 
 // What one range of the file held so far: per text, whether a line came and the first and last one's value.
 struct EnergyRange {

@@ -23,12 +23,13 @@ static long beforeFailing(long long offset, long bytes) {
     return static_cast<long>(failingReadOffset - offset);
 }
 
-long readFileNext(int descriptor, long long offset, char* into, long bytes) {
+long readFileNext(int descriptor, long long offset, char* into, long bytes, bool positioned) {
     const long ask = beforeFailing(offset, bytes);
     if (ask < 0) return -1;
     ssize_t got;
     do {
-        got = read(descriptor, into, static_cast<size_t>(ask));
+        got = positioned ? pread(descriptor, into, static_cast<size_t>(ask), static_cast<off_t>(offset))
+                         : read(descriptor, into, static_cast<size_t>(ask));
     } while (got < 0 && errno == EINTR);
     return static_cast<long>(got);
 }
@@ -43,14 +44,6 @@ long readFileAt(int descriptor, long long offset, char* into, long bytes) {
         if (n <= 0) break;
         got += n;
     }
-    return got;
-}
-
-long readPathAt(const char* path, long long offset, char* into, long bytes) {
-    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return -1;
-    const long got = readFileAt(descriptor, offset, into, bytes);
-    close(descriptor);
     return got;
 }
 

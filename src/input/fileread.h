@@ -9,13 +9,13 @@ extern long long failingReadOffset;
 // Tests: once a read has failed so, every later read fails too, as a device that stops answering.
 extern bool failedReadsStay;
 
-// One read at the descriptor's position, which is `offset` bytes into the
-// file, again when a signal cuts it short: bytes, 0 at its end, -1 on an error (errno says which).
-long readFileNext(int descriptor, long long offset, char* into, long bytes);
+// One read `offset` bytes into the file, again when a signal cuts it short:
+// at that offset when `positioned` (a regular file, whose descriptor other
+// readings share), else at the descriptor's position, which is there. Bytes,
+// 0 at its end, -1 on an error (errno says which).
+long readFileNext(int descriptor, long long offset, char* into, long bytes, bool positioned);
 // The bytes at `offset` of the open file; how many could be had (fewer at its end or on an error).
 long readFileAt(int descriptor, long long offset, char* into, long bytes);
-// The same for the file at `path`, opened for the read; -1 when it cannot be opened.
-long readPathAt(const char* path, long long offset, char* into, long bytes);
 
 // The first line start at or after `offset`, looked for within lineSearchSpan bytes; -1 when none.
 long long lineStartFrom(int descriptor, long long offset);

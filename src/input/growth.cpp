@@ -16,6 +16,7 @@
 #include "input/list.h"
 #include "input/pieces.h"
 #include "input/readers.h"
+#include "input/source.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct GrowthScan {
     long long resume = -1;        // after the last block's end, or at a cut block's header
     bool cutLast = false;         // the last block met was cut by the end
     bool anyBlock = false;
-    const char* path = nullptr;
+    int descriptor = -1;             // the file read
     bool lastOpen = false;        // the last block met ends in a line still being written
     bool plain = true;            // a plain file, whose bytes can be read at any offset
     AccessPoints* access = nullptr;  // a gzip file's list, which the blocks read on are noted in
@@ -41,7 +42,7 @@ struct GrowthScan {
 // piece that the end of the bytes read cuts before its newline may still be
 // a row being written (a GAMESS block ends at a line that is no row), so
 // the block is not yet known to be complete: *open tells.
-long long afterEndPiece(const GrowthScan& scan, const char* path, long long endPiece, bool* open) {
+long long afterEndPiece(const GrowthScan& scan, long long endPiece, bool* open) {
     *open = false;
     if (!scan.endPiece) return endPiece;  // the next frame starts right after the rows
     char bytes[longestPieceBuffer + 2];
@@ -53,7 +54,7 @@ long long afterEndPiece(const GrowthScan& scan, const char* path, long long endP
         *open = true;
         return -1;
     }
-    long got = readPathAt(path, endPiece, bytes, want);
+    long got = readFileAt(scan.descriptor, endPiece, bytes, want);
     if (got != want) return -1;
     long taken = pieceBytes(bytes, got, most, endPiece + got >= scan.size);
     if (taken <= 0) return -1;
@@ -65,7 +66,7 @@ long long afterEndPiece(const GrowthScan& scan, const char* path, long long endP
     for (long long at = endPiece + taken; at < scan.size;) {
         const long ask = scan.size - at < static_cast<long long>(sizeof more) ? static_cast<long>(scan.size - at)
                                                                               : static_cast<long>(sizeof more);
-        const long read = readPathAt(path, at, more, ask);
+        const long read = readFileAt(scan.descriptor, at, more, ask);
         if (read != ask) return -1;
         const void* newline = std::memchr(more, '\n', static_cast<size_t>(read));
         if (newline) return at + (static_cast<const char*>(newline) - more) + 1;
@@ -109,7 +110,7 @@ long long afterEndPieceHeld(const GrowthScan& scan, long long endPiece, bool* op
 
 // Notes a block's place for the next reading's start; false when the block
 // is not yet known to be complete, and is read again next time.
-bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
+bool notePlace(GrowthScan* scan, const Block& block) {
     scan->anyBlock = true;
     scan->cutLast = true;
     scan->resume = block.headerOffset;
@@ -119,7 +120,7 @@ bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
     bool open = false;
     const long long endPiece = block.rowsOffset + block.rowBytes;
     if (block.rowCount < blockRowLimit() && block.rowBytes < blockCopyLimit(scan->wholeLines))
-        after = scan->plain ? afterEndPiece(*scan, path, endPiece, &open) : afterEndPieceHeld(*scan, endPiece, &open);
+        after = scan->plain ? afterEndPiece(*scan, endPiece, &open) : afterEndPieceHeld(*scan, endPiece, &open);
     if (open) return false;
     scan->cutLast = false;
     // Else read the block again next time: it is then the same geometry, not a new one.
@@ -129,7 +130,7 @@ bool notePlace(GrowthScan* scan, const Block& block, const char* path) {
 
 bool observeBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
-    scan->lastOpen = !notePlace(scan, block, scan->path) && block.complete;
+    scan->lastOpen = !notePlace(scan, block) && block.complete;
     return true;
 }
 
@@ -162,7 +163,7 @@ void addGrowthGap(void* context, const char* bytes, long count) {
 bool addGrowthBlock(void* context, const Block& block) {
     GrowthScan* scan = static_cast<GrowthScan*>(context);
     if (scan->access) noteAccessRows(scan->access, block);
-    if (notePlace(scan, block, scan->path)) return addBlock(scan->list, block);
+    if (notePlace(scan, block)) return addBlock(scan->list, block);
     Block open = block;
     open.complete = false;
     return addBlock(scan->list, open);
@@ -171,25 +172,21 @@ bool addGrowthBlock(void* context, const Block& block) {
 // A piece start at or before `offset` with pieceHistory bytes before `offset`
 // after it, so that a title above a header just after `offset` is seen; -1
 // when none is near.
-long long historyStart(const char* path, long long offset) {
+long long historyStart(int descriptor, long long offset) {
     if (offset <= pieceHistory) return 0;
-    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return -1;
-    const long long start = lineStartBefore(descriptor, offset - pieceHistory);
-    close(descriptor);
-    return start;
+    return lineStartBefore(descriptor, offset - pieceHistory);
 }
 
 }  // namespace
 
-bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryIndex* index, GrowthPoint* point) {
+bool buildGrowingIndex(Source* input, int fileType, long long size, GeometryIndex* index, GrowthPoint* point) {
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
     PieceSource source;
     // A plain file is read up to the size seen, so that what it holds and
     // where the next reading starts agree; gzip only from its start.
-    const bool plain = openPiecesAt(&source, path, rules.bufferSize, 0, size);
-    if (!plain && !openPieces(&source, path, rules.bufferSize)) return false;
+    const bool plain = input->regular && openPiecesOn(&source, input->descriptor, rules.bufferSize, 0, size);
+    if (!plain && !openPieces(&source, input, rules.bufferSize)) return false;
     GrowthScan scan;
     scan.source = &source;
     scan.pieceLength = rules.bufferSize - 1;
@@ -197,7 +194,7 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     scan.endPiece = rules.scan == nullptr;
     // gzip is read to the end of its text, whatever its size.
     scan.size = plain ? size : LLONG_MAX;
-    scan.path = path;
+    scan.descriptor = input->descriptor;
     scan.plain = plain;
     GeometryIndex listed;
     EnergyTrail energies;
@@ -214,7 +211,7 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
     if (ended && !listed.geometries.empty() && listed.access) {
         // Read on from the end, the last geometry's rows at hand to tell a reprint of it.
         const GeometryEntry& last = listed.geometries.back();
-        if (readAccessRows(*listed.access, path, last.rowsOffset, last.rowBytes, &point->lastRows)) {
+        if (readAccessRows(*listed.access, input->descriptor, last.rowsOffset, last.rowBytes, &point->lastRows)) {
             point->gzipEnd = std::make_shared<const AccessEnd>(std::move(end));
         } else {
             point->resume = -1;
@@ -249,7 +246,7 @@ bool endFrom(const AccessEnd& whole, long long from, AccessEnd* end) {
 
 // growthPointAfterLast for a gzip index: the piece after the last geometry
 // is among the text its reading kept at its end.
-bool gzipPointAfterLast(const char* path, const GeometryIndex& index, const BlockRules& rules, GrowthPoint* point) {
+bool gzipPointAfterLast(int descriptor, const GeometryIndex& index, const BlockRules& rules, GrowthPoint* point) {
     const AccessEnd& whole = index.access->end;
     const GeometryEntry& last = index.geometries.back();
     const long long endPiece = last.rowsOffset + last.rowBytes;
@@ -270,7 +267,7 @@ bool gzipPointAfterLast(const char* path, const GeometryIndex& index, const Bloc
     AccessEnd end;
     std::string rows;
     if (!endFrom(whole, rules.titled ? after - pieceHistory : after, &end) ||
-        !readAccessRows(*index.access, path, last.rowsOffset, last.rowBytes, &rows))
+        !readAccessRows(*index.access, descriptor, last.rowsOffset, last.rowBytes, &rows))
         return false;
     point->resume = after;
     point->otherGroupLast = false;
@@ -280,21 +277,22 @@ bool gzipPointAfterLast(const char* path, const GeometryIndex& index, const Bloc
     return true;
 }
 
-bool growthPointAfterLast(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point) {
+bool growthPointAfterLast(const Source& input, const GeometryIndex& index, long long size, GrowthPoint* point) {
     BlockRules rules;
     if (index.geometries.empty() || !readerRules(index.fileType, &rules)) return false;
     const GeometryEntry& last = index.geometries.back();
     if (!last.complete || last.rowCount >= blockRowLimit() || last.rowBytes >= blockCopyLimit(rules.wholeLines)) return false;
-    if (index.access) return gzipPointAfterLast(path, index, rules, point);
+    if (index.access) return gzipPointAfterLast(input.descriptor, index, rules, point);
     if (!index.rereadable) return false;
     GrowthScan scan;
     scan.pieceLength = rules.bufferSize - 1;
     scan.wholeLines = rules.wholeLines;
     scan.endPiece = rules.scan == nullptr;
     scan.size = size;
+    scan.descriptor = input.descriptor;
     bool open = false;
     const long long endPiece = last.rowsOffset + last.rowBytes;
-    const long long after = rules.scan ? endPiece : afterEndPiece(scan, path, endPiece, &open);
+    const long long after = rules.scan ? endPiece : afterEndPiece(scan, endPiece, &open);
     if (after < 0 || open) return false;
     point->resume = after;
     point->otherGroupLast = false;
@@ -304,7 +302,7 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
     return true;
 }
 
-bool continueGrowingIndex(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point,
+bool continueGrowingIndex(const Source& input, const GeometryIndex& index, long long size, GrowthPoint* point,
                           std::vector<GeometryEntry>* added, EntryEnergy* lastEnergy) {
     const bool gzip = point->gzipEnd != nullptr;
     if (point->resume < 0 || index.geometries.empty() || !index.geometries.back().complete ||
@@ -317,7 +315,7 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
     scan.wholeLines = rules.wholeLines;
     scan.endPiece = rules.scan == nullptr;
     scan.size = size;
-    scan.path = path;
+    scan.descriptor = input.descriptor;
     // The last geometry's rows, to tell a reprint of it.
     const GeometryEntry& last = index.geometries.back();
     std::string lastRows;
@@ -327,18 +325,18 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
         lastRows = point->lastRows;
         scan.plain = false;
         scan.size = LLONG_MAX;
-        if (!openAccessEnd(&source, path, rules.bufferSize, *point->gzipEnd)) return false;
+        if (!openAccessEnd(&source, input.descriptor, rules.bufferSize, *point->gzipEnd)) return false;
         if (index.access) {
             keepAccessPoints(&source, index.access.get());
             scan.access = index.access.get();
         }
     } else {
         lastRows.resize(static_cast<size_t>(last.rowBytes));
-        if (last.rowBytes > 0 && readPathAt(path, last.rowsOffset, &lastRows[0], last.rowBytes) != last.rowBytes)
+        if (last.rowBytes > 0 && readFileAt(input.descriptor, last.rowsOffset, &lastRows[0], last.rowBytes) != last.rowBytes)
             return false;
         // From a piece start far enough back for a title, cut into the same pieces.
-        const long long start = rules.titled ? historyStart(path, point->resume) : point->resume;
-        if (start < 0 || !openPiecesAt(&source, path, rules.bufferSize, start, size)) return false;
+        const long long start = rules.titled ? historyStart(input.descriptor, point->resume) : point->resume;
+        if (start < 0 || !openPiecesOn(&source, input.descriptor, rules.bufferSize, start, size)) return false;
     }
     // The list goes on from the index's last geometry; the line still being
     // written at the last reading's end is read again.
@@ -393,4 +391,29 @@ bool continueGrowingIndex(const char* path, const GeometryIndex& index, long lon
         lastEnergy->energy = settled.energy;
     }
     return true;
+}
+
+bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryIndex* index, GrowthPoint* point) {
+    Source input;
+    if (!openSource(&input, path)) return false;
+    const bool found = buildGrowingIndex(&input, fileType, size, index, point);
+    closeSource(&input);
+    return found;
+}
+
+bool growthPointAfterLast(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point) {
+    Source input;
+    if (!openSource(&input, path)) return false;
+    const bool found = growthPointAfterLast(input, index, size, point);
+    closeSource(&input);
+    return found;
+}
+
+bool continueGrowingIndex(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point,
+                          std::vector<GeometryEntry>* added, EntryEnergy* lastEnergy) {
+    Source input;
+    if (!openSource(&input, path)) return false;
+    const bool read = continueGrowingIndex(input, index, size, point, added, lastEnergy);
+    closeSource(&input);
+    return read;
 }

@@ -34,6 +34,9 @@ struct GrowthPoint {
 // starts. False when the file cannot be opened or holds no geometry; then
 // neither record changes.
 bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryIndex* index, GrowthPoint* point);
+struct Source;
+// The same over the open input.
+bool buildGrowingIndex(Source* input, int fileType, long long size, GeometryIndex* index, GrowthPoint* point);
 
 // The point just after the index's last geometry, for an index listed by
 // buildGeometryIndex from the first `size` bytes: what lies after it is read
@@ -41,6 +44,7 @@ bool buildGrowingIndex(const char* path, int fileType, long long size, GeometryI
 // none (a file read only from its start, a cut last block, a block longer
 // than the table).
 bool growthPointAfterLast(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point);
+bool growthPointAfterLast(const Source& input, const GeometryIndex& index, long long size, GrowthPoint* point);
 
 // Reads the file on from point->resume up to `size` bytes (a gzip file from
 // the inflater's state at its end to its new end, the points passed added to
@@ -53,4 +57,6 @@ bool growthPointAfterLast(const char* path, const GeometryIndex& index, long lon
 // nothing changed, when the file cannot be read there (gone, or a gzip file
 // written anew rather than appended to).
 bool continueGrowingIndex(const char* path, const GeometryIndex& index, long long size, GrowthPoint* point,
+                          std::vector<GeometryEntry>* added, EntryEnergy* lastEnergy = nullptr);
+bool continueGrowingIndex(const Source& input, const GeometryIndex& index, long long size, GrowthPoint* point,
                           std::vector<GeometryEntry>* added, EntryEnergy* lastEnergy = nullptr);

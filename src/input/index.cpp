@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "input/energies.h"
-#include "input/fileread.h"
 #include "input/filetype.h"
 #include "input/list.h"
 #include "input/parallelindex.h"
+#include "input/source.h"
 #include "model/molecule.h"
 
 // A gzip file's blocks are noted for their access points, then shown to the caller's observer.
@@ -46,37 +46,54 @@ bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* in
 }
 
 bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index) {
+    Source input;
+    if (!openSource(&input, path)) return false;
+    const bool found = buildGeometryIndex(&input, fileType, index);
+    closeSource(&input);
+    return found;
+}
+
+bool buildGeometryIndex(Source* input, int fileType, GeometryIndex* index) {
     // A large plain file on every core, at most four; four shares a thread at
     // least, so that the threads end at about the same time.
     constexpr int sharesPerThread = 4;
     const int threads = parallelIndexThreads();
     bool listed;
-    if (threads > 1 && buildParallelIndex(path, fileType, threads, threads * sharesPerThread, index, &listed)) return listed;
+    if (threads > 1 && buildParallelIndex(*input, fileType, threads, threads * sharesPerThread, index, &listed)) return listed;
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
     PieceSource source;
-    if (!openPieces(&source, path, rules.bufferSize)) return false;
+    if (!openPieces(&source, input, rules.bufferSize)) return false;
     bool found = buildGeometryIndexFrom(&source, fileType, index);
     closePieces(&source);
     return found;
 }
 
 // The bytes at `offset` of the file, read again; false when they cannot all be had.
-static bool readAgain(const char* path, long long offset, long bytes, std::string* into) {
+static bool readAgain(const Source& input, long long offset, long bytes, std::string* into) {
     into->resize(static_cast<size_t>(bytes));
-    return bytes == 0 || readPathAt(path, offset, &(*into)[0], bytes) == bytes;
+    return bytes == 0 || readSourceAt(input, offset, &(*into)[0], bytes) == bytes;
 }
 
 bool loadGeometry(const GeometryIndex& index, const char* path, long number, Reading* reading) {
+    // Rows kept (a pipe's) need no file: a pipe is never opened by the way.
+    Source input;
+    if ((index.access || index.rereadable) && !openSource(&input, path)) return false;
+    const bool loaded = loadGeometry(index, input, number, reading);
+    closeSource(&input);
+    return loaded;
+}
+
+bool loadGeometry(const GeometryIndex& index, const Source& input, long number, Reading* reading) {
     if (number < 0 || number >= static_cast<long>(index.geometries.size())) return false;
     const GeometryEntry& entry = index.geometries[static_cast<size_t>(number)];
     std::string reread;
     const std::string* rows = &entry.rows;
     if (index.access) {
-        if (!readAccessRows(*index.access, path, entry.rowsOffset, entry.rowBytes, &reread)) return false;
+        if (!readAccessRows(*index.access, input.descriptor, entry.rowsOffset, entry.rowBytes, &reread)) return false;
         rows = &reread;
     } else if (index.rereadable) {
-        if (!readAgain(path, entry.rowsOffset, entry.rowBytes, &reread)) return false;
+        if (!readAgain(input, entry.rowsOffset, entry.rowBytes, &reread)) return false;
         rows = &reread;
     }
     *reading = Reading();

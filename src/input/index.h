@@ -23,6 +23,9 @@
 // cannot be opened or holds no geometry; the index is then left as it was.
 // A large plain file is read on several threads, with the same result.
 bool buildGeometryIndex(const char* path, int fileType, GeometryIndex* index);
+struct Source;
+// The same over the open input, as it was listed.
+bool buildGeometryIndex(Source* input, int fileType, GeometryIndex* index);
 // The same over a source already open (read only once: the rows are kept);
 // `observer`, when given, sees every block first, on the reading's thread;
 // `trail`, when given, gets what reading on from the source's end needs for
@@ -33,3 +36,5 @@ bool buildGeometryIndexFrom(PieceSource* source, int fileType, GeometryIndex* in
 // Geometry `number` (0 the first) of the index into the reading; false when
 // its rows cannot be had again.
 bool loadGeometry(const GeometryIndex& index, const char* path, long number, Reading* reading);
+// The same from the open input: rows read again only while it is the file listed.
+bool loadGeometry(const GeometryIndex& index, const Source& input, long number, Reading* reading);

@@ -5,8 +5,30 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "input/vibrations.h"
+#include "model/molecule.h"
+
+// What the section readers give: the modes of one section and its geometry.
+struct Vibration {
+    double frequency = 0.0;           // cm-1; an imaginary one negative
+    bool hasIntensity = false;
+    double intensity = 0.0;           // IR, km/mol
+    bool hasActivity = false;
+    double activity = 0.0;            // Raman, Å^4/amu
+    std::string irrep;                // as printed; "" where none is
+    std::vector<double> displacement; // x, y, z of each atom, in the geometry's order and orientation
+};
+
+// One frequency section of a file and the geometry its modes belong to:
+// that geometry, not the last block, where the two differ.
+struct VibrationSection {
+    long long sectionOffset = -1;     // file offset of the section's heading
+    long long geometryOffset = -1;    // file offset of the first row of the geometry's block
+    std::vector<Atom> geometry;       // its atoms, Å, as the file gives them (not centred)
+    std::vector<Vibration> modes;     // the vibrations in the file's order; rotations and translations left out
+};
 
 // The text still to read: whole lines only, so a line cut by the end of a
 // running job is never taken for a row.

@@ -22,6 +22,7 @@
 #include "input/fileread.h"
 #include "input/list.h"
 #include "input/pieces.h"
+#include "input/source.h"
 #include "input/readers.h"
 
 
@@ -144,10 +145,10 @@ bool blockMet(void* context, const Block& block) {
 // A source whose cursor is at `from`, a piece start of the forward reading.
 // A titled kind's source starts a line start earlier by the bytes its titles
 // are looked for in, so that a header just after `from` gets its title.
-bool openAt(PieceSource* source, const char* path, const BlockRules& rules, int descriptor, long long from) {
+bool openAt(PieceSource* source, const BlockRules& rules, int descriptor, long long from) {
     long long start = from;
     if (rules.titled && from > 0) start = from <= pieceHistory ? 0 : lineStartBefore(descriptor, from - pieceHistory);
-    if (start < 0 || !openPiecesAt(source, path, rules.bufferSize, start)) return false;
+    if (start < 0 || !openPiecesOn(source, descriptor, rules.bufferSize, start)) return false;
     const char* piece;
     int length;
     while (source->offset + source->cursor < from && nextPiece(source, &piece, &length)) {
@@ -163,10 +164,10 @@ bool openAt(PieceSource* source, const char* path, const BlockRules& rules, int 
 // header there, up to where it looks for one at or after the share's end
 // (or at a place where `joined` does too); false when the file cannot be read
 // so, or memory ran out.
-bool scanShare(const char* path, int fileType, const BlockRules& rules, int descriptor, ShareScan* share,
+bool scanShare(int fileType, const BlockRules& rules, int descriptor, ShareScan* share,
                const ShareScan* joined) {
     PieceSource source;
-    if (!openAt(&source, path, rules, descriptor, share->from)) return false;
+    if (!openAt(&source, rules, descriptor, share->from)) return false;
     ShareReading reading = {&source, fileType, kindHasEnergies(fileType), share, joined, -1};
     bool scanned = true;
     try {
@@ -239,7 +240,6 @@ std::vector<long long> shareStarts(int descriptor, long long size, int shares, c
 // the next share not yet taken, in file order.
 constexpr char shareWaiting = 0, shareTaken = 1, shareScanned = 2, shareFailed = 3;
 struct SharePool {
-    const char* path;
     int fileType;
     const BlockRules* rules;
     int descriptor;
@@ -266,7 +266,7 @@ bool scanNextShare(SharePool* pool, bool joiner) {
         k = pool->nextShare++;
         pool->state[k] = shareTaken;
     }
-    const bool scanned = scanShare(pool->path, pool->fileType, *pool->rules, pool->descriptor, &(*pool->scans)[k], nullptr);
+    const bool scanned = scanShare(pool->fileType, *pool->rules, pool->descriptor, &(*pool->scans)[k], nullptr);
     {
         std::lock_guard<std::mutex> hold(pool->lock);
         pool->state[k] = scanned ? shareScanned : shareFailed;
@@ -306,22 +306,25 @@ void stopSharing(SharePool* pool) {
 
 bool buildParallelIndex(const char* path, int fileType, int threads, int shares, GeometryIndex* index,
                         bool* listed) {
+    Source input;
+    if (!openSource(&input, path)) return false;
+    const bool read = buildParallelIndex(input, fileType, threads, shares, index, listed);
+    closeSource(&input);
+    return read;
+}
+
+bool buildParallelIndex(const Source& input, int fileType, int threads, int shares, GeometryIndex* index,
+                        bool* listed) {
     BlockRules rules;
     if (!readerRules(fileType, &rules) || rules.scan) return false;
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return false;
-    struct stat status;
+    if (!input.regular || !sourceUnchanged(input)) return false;
+    const int descriptor = input.descriptor;
     unsigned char magic[2] = {0, 0};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        (readFileAt(descriptor, 0, reinterpret_cast<char*>(magic), 2) == 2 && magic[0] == 0x1f && magic[1] == 0x8b)) {
-        close(descriptor);
+    if (readFileAt(descriptor, 0, reinterpret_cast<char*>(magic), 2) == 2 && magic[0] == 0x1f && magic[1] == 0x8b)
         return false;
-    }
-    const long long size = static_cast<long long>(status.st_size);
-    if (size < readLimits.parallelIndexLeastFile) {
-        close(descriptor);
-        return false;
-    }
+    // The file as listed.
+    const long long size = input.listedSize;
+    if (size < readLimits.parallelIndexLeastFile) return false;
     if (shares < size / shareBytes) shares = static_cast<int>(size / shareBytes);
     if (shares < 1) shares = 1;
     if (size / shares < readLimits.parallelIndexLeastShare) shares = static_cast<int>(size / readLimits.parallelIndexLeastShare);
@@ -335,7 +338,6 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
     // The helpers scan shares in file order; the calling thread joins each
     // as soon as it is scanned, and scans the next one itself while it waits.
     SharePool pool;
-    pool.path = path;
     pool.fileType = fileType;
     pool.rules = &rules;
     pool.descriptor = descriptor;
@@ -379,14 +381,13 @@ bool buildParallelIndex(const char* path, int fileType, int threads, int shares,
             ShareScan again;
             again.from = place;
             again.to = share.to;
-            read = scanShare(path, fileType, rules, descriptor, &again, &share) && feedFrom(&joining, again, place);
+            read = scanShare(fileType, rules, descriptor, &again, &share) && feedFrom(&joining, again, place);
             place = again.stoppedAt;
         }
         scans[k] = ShareScan();  // joined: its rows are no longer needed
     }
     stopSharing(&pool);
     for (std::thread& helper : helpers) helper.join();
-    close(descriptor);
     if (!read) return false;
     *listed = finishList(&joining.scan, index);
     return true;

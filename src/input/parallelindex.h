@@ -20,3 +20,7 @@ int parallelIndexThreads();
 // index is left as it was.
 bool buildParallelIndex(const char* path, int fileType, int threads, int shares, GeometryIndex* index,
                         bool* listed);
+struct Source;
+// The same over the open input, as it was listed.
+bool buildParallelIndex(const Source& input, int fileType, int threads, int shares, GeometryIndex* index,
+                        bool* listed);

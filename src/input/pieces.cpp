@@ -17,6 +17,7 @@
 
 #include "input/fileread.h"
 #include "input/inflate.h"
+#include "input/source.h"
 
 constexpr long windowSlack = 4096;  // bytes kept from the last window: a piece and a text
 constexpr long nulSearchSpan = 4096;  // bytes looked through for a NUL at once
@@ -121,7 +122,7 @@ static void readMore(PieceSource* source) {
     }
     if (source->waitNotice) source->waitNotice(source->waitContext, true);
     const long long at = source->offset + source->count;
-    long got = readFileNext(source->descriptor, at, into, ask);
+    long got = readFileNext(source->descriptor, at, into, ask, source->seekable);
     if (source->waitNotice) source->waitNotice(source->waitContext, false);
     if (got < 0) {
         source->readError = errno;
@@ -135,113 +136,44 @@ static void readMore(PieceSource* source) {
     source->count += got;
 }
 
-// The one source that a first reading of a pipe kept, until its path is opened again.
-static PieceSource keptSource = {};
-static char keptPath[4096] = "";
-static bool sourceKept = false;
-
 void recordPieces(PieceSource* source) {
     if (!source->once || source->offset != 0) return;
     source->recording = true;
     record(source, source->bytes, source->count);
 }
 
-void keepPiecesForReplay(PieceSource* source, const char* path) {
-    if (sourceKept) closePieces(&keptSource);
-    sourceKept = false;
-    if (!source->once || std::strlen(path) >= sizeof keptPath) {
+void keepPiecesForReplay(PieceSource* source, Source* input) {
+    if (!source->once || source->ownsDescriptor) {
         closePieces(source);
         return;
     }
-    keptSource = *source;
-    std::strcpy(keptPath, path);
-    sourceKept = true;
-    // The window goes; the descriptor, the inflater and the recorded bytes stay.
-    releaseWindow(keptSource.buffer, keptSource.windowSize);
-    keptSource.buffer = nullptr;
-    keptSource.bytes = nullptr;
-    *source = {};
-    source->descriptor = -1;
+    closeInflate(input->inflater);
+    std::free(input->recorded);
+    input->handedOver = true;
+    input->inflater = source->inflater;
+    input->recorded = source->recorded;
+    input->recordedCount = source->recordedCount;
+    input->ended = source->ended;
+    source->inflater = nullptr;
+    source->recorded = nullptr;
+    closePieces(source);
 }
 
-// The kept source of the path as a fresh one: the recorded bytes from the
-// start, then the input where the first reading left it.
-static bool adoptKeptSource(PieceSource* source, const char* path, int bufferSize) {
-    if (!sourceKept || std::strcmp(path, keptPath) != 0) return false;
-    sourceKept = false;
-    PieceSource kept = keptSource;
-    keptSource = {};
-    *source = {};
-    source->buffer = takeWindow();
-    if (!source->buffer) {
-        closePieces(&kept);
-        return false;
-    }
-    source->descriptor = kept.descriptor;
-    source->compressed = kept.compressed;
-    source->inflater = kept.inflater;
-    source->once = true;
-    source->fileSize = -1;
-    source->windowSize = windowBufferSize;
-    source->bytes = source->buffer + readAreaStart;
-    source->pieceLength = bufferSize - 1;
-    source->nulSearchFrom = -1;
-    source->limit = -1;
-    if (kept.recordedCount >= 0) {
-        source->replay = kept.recorded;
-        source->replayCount = kept.recordedCount;
-    } else {
-        std::free(kept.recorded);
-    }
-    // A first reading that met the end leaves nothing more to read.
-    if (kept.ended && source->replayCount == 0) source->ended = true;
-    if (source->replayCount > 0 || !source->ended) readMore(source);
-    return true;
-}
-
-// Opens the path; the descriptor, or -1. The first open does not block, so
-// that a device is turned away unread: it is no output file, and one such as
-// /dev/zero never ends. A named pipe with no bytes waiting is opened again,
-// waiting for its writer as cat(1) does: opened before the job, it would read
-// as empty.
-static int openInput(const char* path, struct stat* status) {
-    int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) return -1;
-    if (fstat(descriptor, status) != 0 || S_ISCHR(status->st_mode) || S_ISBLK(status->st_mode)) {
-        close(descriptor);
-        return -1;
-    }
-    int waiting = 0;
-    if (S_ISFIFO(status->st_mode) && (ioctl(descriptor, FIONREAD, &waiting) != 0 || waiting == 0)) {
-        struct stat again;
-        int waited;
-        do {
-            waited = open(path, O_RDONLY | O_CLOEXEC);
-        } while (waited < 0 && errno == EINTR);
-        // The same pipe, or the path no longer names it.
-        const bool same = waited >= 0 && fstat(waited, &again) == 0 && again.st_dev == status->st_dev &&
-                          again.st_ino == status->st_ino;
-        close(descriptor);
-        if (!same) {
-            if (waited >= 0) close(waited);
-            return -1;
-        }
-        descriptor = waited;
-    }
-    // Reads wait again for a pipe's writer, so a slow one is read to its end.
-    int flags = fcntl(descriptor, F_GETFL);
-    if (flags >= 0) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-    return descriptor;
+void takeDescriptor(PieceSource* source, Source* input) {
+    if (source->descriptor != input->descriptor) return;
+    source->ownsDescriptor = true;
+    input->descriptor = -1;
 }
 
 // A source on the open descriptor with its own buffers; false, with the
 // descriptor closed, when they cannot be had.
-static bool startSource(PieceSource* source, int descriptor, const struct stat& status, int bufferSize) {
+static bool startSource(PieceSource* source, int descriptor, bool owned, const struct stat& status, int bufferSize) {
     *source = {};
     source->descriptor = descriptor;
+    source->ownsDescriptor = owned;
     source->buffer = takeWindow();
     if (!source->buffer) {
-        close(descriptor);
+        if (owned) close(descriptor);
         source->descriptor = -1;
         return false;
     }
@@ -256,64 +188,106 @@ static bool startSource(PieceSource* source, int descriptor, const struct stat& 
     return true;
 }
 
-bool openPieces(PieceSource* source, const char* path, int bufferSize) {
-    if (adoptKeptSource(source, path, bufferSize)) return true;
-    struct stat status;
-    int descriptor = openInput(path, &status);
-    if (descriptor < 0 || !startSource(source, descriptor, status, bufferSize)) return false;
-    while (source->count < 2 && !source->ended) readMore(source);
-    bool gzip = source->count >= 2 && static_cast<unsigned char>(source->bytes[0]) == 0x1f &&
-                static_cast<unsigned char>(source->bytes[1]) == 0x8b;
-    if (gzip) {
-        // The bytes read so far are the stream's first: the inflater takes them
-        // from here, so a pipe, which cannot seek back, is read as a file is.
-        if (source->count > inflateInputSize) source->count = inflateInputSize;
-        source->inflater = openInflate(source->descriptor, source->bytes, source->count);
-        if (!source->inflater) {
-            // Without an inflater the file is unread; nothing is shown from it.
-            source->count = 0;
-            source->ended = true;
-            return true;
-        }
-        source->compressed = true;
-        source->seekable = false;
+// The pipe's first reading handed over in the source: its recorded bytes
+// from the start, then the pipe where that reading left it.
+static bool adoptHandedOver(PieceSource* source, Source* input, int bufferSize) {
+    input->handedOver = false;
+    *source = {};
+    source->buffer = takeWindow();
+    if (!source->buffer) return false;
+    source->descriptor = input->descriptor;
+    source->inflater = input->inflater;
+    source->compressed = input->inflater != nullptr;
+    input->inflater = nullptr;
+    source->once = true;
+    source->fileSize = -1;
+    source->windowSize = windowBufferSize;
+    source->bytes = source->buffer + readAreaStart;
+    source->pieceLength = bufferSize - 1;
+    source->nulSearchFrom = -1;
+    source->limit = -1;
+    if (input->recordedCount >= 0) {
+        source->replay = input->recorded;
+        source->replayCount = input->recordedCount;
+    } else {
+        std::free(input->recorded);
+    }
+    input->recorded = nullptr;
+    input->recordedCount = 0;
+    // A first reading that met the end leaves nothing more to read.
+    if (input->ended && source->replayCount == 0) source->ended = true;
+    if (source->replayCount > 0 || !source->ended) readMore(source);
+    return true;
+}
+
+// The gzip magic bytes begin the window: the inflater takes the bytes read so
+// far, so a pipe, which cannot seek back, is read as a file is.
+static void startInflating(PieceSource* source) {
+    if (source->count > inflateInputSize) source->count = inflateInputSize;
+    // A regular file's window was read at offsets: the inflater reads on from the descriptor's place.
+    const bool placed = !source->seekable || lseek(source->descriptor, static_cast<off_t>(source->count), SEEK_SET) == source->count;
+    source->inflater = placed ? openInflate(source->descriptor, source->bytes, source->count) : nullptr;
+    if (!source->inflater) {
+        // Without an inflater the file is unread; nothing is shown from it.
         source->count = 0;
-        readMore(source);
+        source->ended = true;
+        return;
+    }
+    source->compressed = true;
+    source->seekable = false;
+    source->count = 0;
+    readMore(source);
+}
+
+static bool startsGzip(const PieceSource* source) {
+    return source->count >= 2 && static_cast<unsigned char>(source->bytes[0]) == 0x1f &&
+           static_cast<unsigned char>(source->bytes[1]) == 0x8b;
+}
+
+bool openPieces(PieceSource* source, Source* input, int bufferSize) {
+    if (input->handedOver) return adoptHandedOver(source, input, bufferSize);
+    if (input->descriptor < 0 || (input->regular && !sourceUnchanged(*input))) return false;
+    struct stat status;
+    if (fstat(input->descriptor, &status) != 0) return false;
+    // A gzip file is inflated from its first byte, through the one descriptor.
+    if (input->regular && lseek(input->descriptor, 0, SEEK_SET) != 0) return false;
+    if (!startSource(source, input->descriptor, false, status, bufferSize)) return false;
+    if (input->regular) {
+        source->fileSize = input->listedSize;
+        source->limit = input->listedSize;
+    }
+    while (source->count < 2 && !source->ended) readMore(source);
+    if (startsGzip(source)) {
+        // The compressed bytes decide where the text ends, not the listed size.
+        source->limit = -1;
+        if (input->regular) source->fileSize = static_cast<long long>(status.st_size);
+        startInflating(source);
     }
     return true;
 }
 
-bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset, long long limit) {
+bool openPieces(PieceSource* source, const char* path, int bufferSize) {
+    Source input;
+    if (!openSource(&input, path)) return false;
     struct stat status;
-    int descriptor = openInput(path, &status);
-    if (descriptor < 0) return false;
-    unsigned char magic[2] = {0, 0};
-    bool gzip = pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
-    if (!S_ISREG(status.st_mode) || gzip || offset < 0 ||
-        lseek(descriptor, static_cast<off_t>(offset), SEEK_SET) != offset) {
-        close(descriptor);
+    if (fstat(input.descriptor, &status) != 0 || !startSource(source, input.descriptor, true, status, bufferSize)) {
+        closeSource(&input);
         return false;
     }
-    if (!startSource(source, descriptor, status, bufferSize)) return false;
-    source->offset = offset;
-    source->limit = limit;
-    readMore(source);
+    // The reading owns the descriptor from here on.
+    input.descriptor = -1;
+    closeSource(&input);
+    while (source->count < 2 && !source->ended) readMore(source);
+    if (startsGzip(source)) startInflating(source);
     return true;
 }
 
 bool openPiecesOn(PieceSource* source, int descriptor, int bufferSize, long long offset, long long limit) {
-    // A copy of the descriptor is the source's to close: the caller's stays open.
     struct stat status;
-    if (offset < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return false;
     unsigned char magic[2] = {0, 0};
-    bool gzip = pread(own, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
-    if (gzip || lseek(own, static_cast<off_t>(offset), SEEK_SET) != offset) {
-        close(own);
-        return false;
-    }
-    if (!startSource(source, own, status, bufferSize)) return false;
+    bool gzip = pread(descriptor, magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || gzip || offset < 0) return false;
+    if (!startSource(source, descriptor, false, status, bufferSize)) return false;
     source->offset = offset;
     source->limit = limit;
     readMore(source);
@@ -325,11 +299,9 @@ bool openPiecesInflating(PieceSource* source, int descriptor, GzipInflater* infl
     struct stat status;
     if (fstat(descriptor, &status) != 0) {
         closeInflate(inflater);
-        close(descriptor);
         return false;
     }
-    // Without its buffers the source closes the descriptor itself.
-    if (!startSource(source, descriptor, status, bufferSize)) {
+    if (!startSource(source, descriptor, false, status, bufferSize)) {
         closeInflate(inflater);
         return false;
     }
@@ -381,7 +353,7 @@ void closePieces(PieceSource* source) {
     source->recorded = nullptr;
     source->replay = nullptr;
     source->recording = false;
-    if (source->descriptor >= 0) close(source->descriptor);
+    if (source->descriptor >= 0 && source->ownsDescriptor) close(source->descriptor);
     source->inflater = nullptr;
     source->buffer = nullptr;
     source->bytes = nullptr;

@@ -24,11 +24,13 @@
 constexpr int longestPieceBuffer = 256;    // bytes, the largest read buffer any kind uses
 
 struct GzipInflater;
+struct Source;
 
 // One open input file and the window of its bytes held in memory. Each
 // source owns its buffers, so readings on two threads never share one.
 struct PieceSource {
     int descriptor;            // the open file, -1 when closed
+    bool ownsDescriptor;       // closePieces closes it: the reading opened the path itself
     bool compressed;           // a gzip file, its bytes decompressed as they are read
     bool seekable;             // a regular file: its bytes can be read again at any offset
     long long fileSize;        // bytes of a regular file when opened, else -1
@@ -77,20 +79,22 @@ struct SearchText {
     int anchorOffset;  // characters from the text's start to the anchor's
 };
 
-// Opens the file read-only; a file that starts with the gzip magic bytes is
-// decompressed as it is read. False when it cannot be opened.
+// A reading of the open input from its start; a file that starts with the
+// gzip magic bytes is decompressed as it is read. A regular file is read at
+// offsets, up to its listed size; a pipe's first reading handed over in the
+// input is given again from its start. closePieces leaves the input open.
+// False when the input is closed or no longer the file listed.
+bool openPieces(PieceSource* source, Source* input, int bufferSize);
+// The same for a reading of its own: the path opened for it, and closed with it.
 bool openPieces(PieceSource* source, const char* path, int bufferSize);
-// Opens a plain regular file (no gzip) for pieces from `offset` on, which
-// must start a piece, up to `limit` when that is not -1. False when it
-// cannot be opened or is no such file.
-bool openPiecesAt(PieceSource* source, const char* path, int bufferSize, long long offset, long long limit = -1);
-// The same on a plain regular file already open: read from `offset` on,
-// the descriptor left open by closePieces. False when it is no such file.
+// Pieces of the plain regular file open at `descriptor` (no gzip) from
+// `offset` on, which must start a piece, up to `limit` when that is not -1.
+// closePieces leaves the descriptor open. False when it is no such file.
 bool openPiecesOn(PieceSource* source, int descriptor, int bufferSize, long long offset, long long limit = -1);
 // A gzip file's source that goes on from an inflater already under way
-// (which it then owns, with the open descriptor): the `count` bytes at
-// `first` as the text from `offset` on, then what the inflater gives.
-// False, both closed, when there is no memory.
+// (which it then owns; closePieces leaves the descriptor open): the `count`
+// bytes at `first` as the text from `offset` on, then what the inflater
+// gives. False, the inflater closed, when there is no memory.
 bool openPiecesInflating(PieceSource* source, int descriptor, GzipInflater* inflater, int bufferSize,
                          long long offset, const char* first, long count);
 // A source of `count` bytes held in memory, as the text of a file from
@@ -99,12 +103,15 @@ bool openPiecesOver(PieceSource* source, const char* bytes, long count, int buff
 void closePieces(PieceSource* source);
 
 // Detection and reading in one pass over what can be read only once: the
-// first reading records every byte, and instead of closing the source keeps
-// it for the next openPieces of the same path, which gives the recorded bytes
-// again from the start and then reads on. A first reading that had to read
-// more than replayBudget bytes hands over only the rest of the input.
+// first reading records every byte, and closing it hands them over in the
+// input, where the next openPieces of that input gives them again from the
+// start and then reads on. A first reading that had to read more than
+// replayBudget bytes hands over only the rest of the input.
 void recordPieces(PieceSource* source);
-void keepPiecesForReplay(PieceSource* source, const char* path);
+void keepPiecesForReplay(PieceSource* source, Source* input);
+// The reading takes the input's descriptor: closing it closes the input,
+// which is then closed to every other reading.
+void takeDescriptor(PieceSource* source, Source* input);
 
 // A pipe whose writer lives but has given nothing more for `ms`: no byte
 // waits to be read and the writer has not closed it. False for any other

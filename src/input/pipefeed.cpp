@@ -13,6 +13,7 @@
 #include "input/energies.h"
 #include "input/list.h"
 #include "input/readers.h"
+#include "input/source.h"
 
 
 namespace {
@@ -36,6 +37,7 @@ struct PipeFeed {
     Clock::time_point firstComplete;  // when the first one came
     bool ended = false;         // the writer ended the pipe, or a read failed
     bool abandoned = false;     // a new input came first: the thread lets the pipe go at its end
+    std::string path;           // Reload's: the pipe the thread opens itself
     // What the window took of the list: its group, its newest geometry's
     // serial and energy, and how many of the group's geometries.
     bool newsWaiting = false;  // the record changed since the last take
@@ -101,6 +103,19 @@ bool newsOf(PipeFeed* f, PipeNews* news) {
     return true;
 }
 
+// A reading that listed nothing while it read (a pipe holding only a cut
+// block): the list the whole reading gives, as news replacing the list.
+bool wholeListNews(PipeFeed* f, PipeNews* news) {
+    GeometryIndex whole;
+    if (!finishList(&f->scan, &whole) || whole.geometries.empty()) return false;
+    news->regrouped = true;
+    news->title = whole.title;
+    news->skipped = whole.droppedGeometries;
+    news->added = std::move(whole.geometries);
+    f->takenGroup = f->scan.shownGroup;
+    return true;
+}
+
 bool feedBlock(void* context, const Block& block) {
     PipeFeed* f = static_cast<PipeFeed*>(context);
     std::lock_guard<std::mutex> guard(f->lock);
@@ -122,8 +137,23 @@ void feedGap(void* context, const char* bytes, long count) {
     if (!f->listing) f->newsWaiting = true;
 }
 
-void readOn(PipeFeed* f) {
+// The pipe read through `source` to its end, every block into the record.
+void scanPipe(PipeFeed* f) {
     scanBlocks(&f->source, f->rules, f, feedBlock, true, kindHasEnergies(f->fileType) ? feedGap : nullptr);
+}
+
+void readOn(PipeFeed* f) {
+    if (f->path.empty()) {
+        scanPipe(f);
+    } else {
+        // Opened here: a pipe with no writer yet holds this thread, not the window.
+        Source input;
+        if (openSource(&input, f->path.c_str()) && openPieces(&f->source, &input, f->rules.bufferSize)) {
+            takeDescriptor(&f->source, &input);
+            scanPipe(f);
+        }
+        closeSource(&input);
+    }
     bool abandoned;
     {
         std::lock_guard<std::mutex> guard(f->lock);
@@ -195,6 +225,32 @@ bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index) 
     return true;
 }
 
+bool readPipeOnReload(const char* path, int fileType) {
+    forgetPipeReading();
+    PipeFeed* f = new PipeFeed;
+    if (!readerRules(fileType, &f->rules)) {
+        delete f;
+        return false;
+    }
+    f->fileType = fileType;
+    f->path = path;
+    f->source = {};
+    f->source.descriptor = -1;
+    startList(&f->scan, fileType, f->rules, true);
+    // Nothing is taken yet: the first news replace the list.
+    f->listing = false;
+    feed = f;
+    f->worker = std::thread(readOn, f);
+    return true;
+}
+
+bool pipeNewsWaiting() {
+    PipeFeed* f = feed;
+    if (!f) return false;
+    std::lock_guard<std::mutex> guard(f->lock);
+    return f->newsWaiting || f->ended;
+}
+
 bool pipeReadOn() { return feed != nullptr; }
 
 bool pipeReadToItsEnd() { return readToItsEnd; }
@@ -210,6 +266,7 @@ bool takePipeNews(PipeNews* news) {
         came = f->newsWaiting && newsOf(f, news);
         f->newsWaiting = false;
         ended = f->ended;
+        if (ended && !came && f->takenGroup < 0) came = wholeListNews(f, news);
     }
     if (ended) {
         feed = nullptr;

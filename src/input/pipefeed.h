@@ -20,6 +20,16 @@
 // its end. False when the reading found no geometry.
 bool readPipeAtStartUp(PieceSource* source, int fileType, GeometryIndex* index);
 
+// Reload's reading of the pipe at `path`: opened and read from its start on
+// the pipe's thread, the window not waiting even for its writer to come.
+// Every geometry it lists comes as news, the first replacing the list; a
+// pipe that held only a cut block gives that block's rows when it ends, as
+// any one reading does. A reading before it is let go. False when the kind
+// has no reader.
+bool readPipeOnReload(const char* path, int fileType);
+// Whether news of the pipe wait to be taken, or its end.
+bool pipeNewsWaiting();
+
 // Whether the pipe is still being read on, or holds geometries not yet taken:
 // no second reading may open it meanwhile.
 bool pipeReadOn();

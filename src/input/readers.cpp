@@ -8,6 +8,7 @@
 #include "input/filetype.h"
 #include "input/kinds.h"
 #include "input/pieces.h"
+#include "input/source.h"
 #include "input/symbols.h"
 #include "model/molecule.h"
 
@@ -203,12 +204,24 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
 }
 
 bool readLastBlock(const char* path, int fileType, Reading* reading) {
+    Source input;
+    if (!openSource(&input, path)) {
+        *reading = Reading();
+        reading->fileType = fileType;
+        return false;
+    }
+    const bool read = readLastBlock(&input, fileType, reading);
+    closeSource(&input);
+    return read;
+}
+
+bool readLastBlock(Source* input, int fileType, Reading* reading) {
     *reading = Reading();
     reading->fileType = fileType;
     BlockRules rules;
     if (!readerRules(fileType, &rules)) return false;
     PieceSource source;
-    if (!openPieces(&source, path, rules.bufferSize)) return false;
+    if (!openPieces(&source, input, rules.bufferSize)) return false;
     readLastBlockFrom(&source, fileType, reading);
     closePieces(&source);
     return true;

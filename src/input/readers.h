@@ -25,6 +25,9 @@ struct Reading {
 // Reads the file with the kind's reader into the record, touching no other
 // state; false when the file cannot be opened or the kind is none.
 bool readLastBlock(const char* path, int fileType, Reading* reading);
+struct Source;
+// The same over the open input, which is left open.
+bool readLastBlock(Source* input, int fileType, Reading* reading);
 // The same on a source already open, from its cursor; `observer`, when
 // given, sees every block first, on the reading's thread.
 void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void* context = nullptr,

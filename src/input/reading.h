@@ -13,3 +13,6 @@
 // (input/pipefeed). `listed` is left as it was for any other input.
 // False when the path cannot be opened or the kind has no reader.
 bool readInput(const char* path, int fileType, Reading* reading, GeometryIndex* listed = nullptr);
+struct Source;
+// The same over the open input, which is left open for the readings after it.
+bool readInput(Source* input, int fileType, Reading* reading, GeometryIndex* listed = nullptr);

@@ -15,21 +15,12 @@ constexpr double kcalPerHartreeScan = 627.509474;  // kcal/mol per hartree
 constexpr double summaryValueTolerance = 1e-3;     // the summary prints 5 decimals, the points' tables 4
 constexpr double summaryEnergyTolerance = 1e-5;    // hartree: the Gaussian summary prints 5 decimals
 
-// Detection's first window, from the file's first byte on.
-static char fileTop[scanTopBytes];
-static long fileTopCount = 0;
-
-void keepFileTop(const char* bytes, long long offset, long count) {
-    if (offset == 0) fileTopCount = 0;
-    // Only a window that goes on from what is kept: the kept bytes stay the file's first.
-    if (offset > fileTopCount || offset >= scanTopBytes) return;
-    const long long end = std::min<long long>(offset + count, scanTopBytes);
-    if (end <= fileTopCount) return;
-    std::memcpy(fileTop + fileTopCount, bytes + (fileTopCount - offset), static_cast<size_t>(end - fileTopCount));
-    fileTopCount = static_cast<long>(end);
+// Over the file's top that detection kept.
+bool detectScan(int fileType, ScanTop* top) {
+    long count;
+    const char* bytes = detectedFileTop(&count);
+    return detectScanIn(bytes, count, fileType, top);
 }
-
-bool detectScan(int fileType, ScanTop* top) { return detectScanIn(fileTop, fileTopCount, fileType, top); }
 
 static const char* findText(const char* from, const char* end, const char* text) {
     const size_t length = std::strlen(text);

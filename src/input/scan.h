@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "input/detect.h"
 #include "input/index.h"
 
-constexpr long scanTopBytes = 256 * 1024;  // bytes of the file's start kept for scan detection
+constexpr long scanTopBytes = keptTopBytes;  // bytes of the file's start kept for scan detection
 constexpr int scanNameSize = 64;           // characters of a coordinate's name kept, with the terminator
 
 // ScanTop kinds
@@ -41,10 +42,6 @@ struct ScanPoints {
     bool summaryAgrees = false;     // it lists the points found with their values and energies
 };
 
-// Called by detection with every window it reads (`count` bytes from file
-// offset `offset`): the file's first scanTopBytes are kept, so that scan
-// detection reads nothing more. A window from offset 0 starts a new file.
-void keepFileTop(const char* bytes, long long offset, long count);
 // The scan the kept top defines; false, kind scanNone, for a file that is no scan.
 bool detectScan(int fileType, ScanTop* top);
 // The same from a text: the file's first bytes.

@@ -6,26 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "input/modetext.h"
 #include "model/molecule.h"
-
-struct Vibration {
-    double frequency = 0.0;           // cm-1; an imaginary one negative
-    bool hasIntensity = false;
-    double intensity = 0.0;           // IR, km/mol
-    bool hasActivity = false;
-    double activity = 0.0;            // Raman, Å^4/amu
-    std::string irrep;                // as printed; "" where none is
-    std::vector<double> displacement; // x, y, z of each atom, in the geometry's order and orientation
-};
-
-// One frequency section of a file and the geometry its modes belong to:
-// that geometry, not the last block, where the two differ.
-struct VibrationSection {
-    long long sectionOffset = -1;     // file offset of the section's heading
-    long long geometryOffset = -1;    // file offset of the first row of the geometry's block
-    std::vector<Atom> geometry;       // its atoms, Å, as the file gives them (not centred)
-    std::vector<Vibration> modes;     // the vibrations in the file's order; rotations and translations left out
-};
 
 // The last frequency section of the file, found from its end: its heading
 // searched backwards, then read forwards with the geometry it belongs to.

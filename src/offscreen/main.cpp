@@ -26,6 +26,7 @@
 #include "app/refusals.h"
 #include "input/detect.h"
 #include "input/index.h"
+#include "input/input.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "offscreen/offscreen.h"
@@ -133,7 +134,8 @@ static int parseArguments(int argc, char** argv, PictureRequest* request) {
 // The file into the atom table as the window's start reads it; the refusal
 // lines and false when it gives no atoms.
 static bool readFile(const char* path) {
-    if (detectFileType(path) == fileTypeNone) {
+    // Opened once: detection, the reading and the listing go through that one open.
+    if (openInput(path, &shownInput()) == fileTypeNone) {
         std::fputs(incorrectFileTypeText, stderr);
         std::fputs(supportedTypesText(), stderr);
         return false;
@@ -151,7 +153,7 @@ static bool readFile(const char* path) {
 // them, into the atom table; its message and false when there is none such.
 static bool showWantedGeometry(const char* path, long long wanted) {
     GeometryIndex listed;
-    if (!takeOnePassGeometries(&listed) && !buildGeometryIndex(path, currentFileType, &listed)) {
+    if (!takeOnePassGeometries(&listed) && !listWholeInput(&inputAt(path), &listed)) {
         std::fputs(noCoordinatesText, stderr);
         return false;
     }
@@ -160,7 +162,7 @@ static bool showWantedGeometry(const char* path, long long wanted) {
     const long long number = wanted > 0 ? wanted : count + 1 + wanted;  // 1-based
     const long long index = number - 1 - listed.droppedGeometries;      // into the kept ones
     Reading reading;
-    if (number < 1 || number > count || index < 0 || !loadGeometry(listed, path, long(index), &reading)) {
+    if (number < 1 || number > count || index < 0 || !loadGeometry(listed, inputAt(path), long(index), &reading)) {
         std::fprintf(stderr, "zarvex: %s: no geometry %lld of %lld\n", printableName(path).c_str(), wanted, count);
         return false;
     }

@@ -20,6 +20,7 @@
 #include "app/startup.h"
 #include "input/detect.h"
 #include "input/index.h"
+#include "input/input.h"
 #include "input/pipefeed.h"
 #include "input/readers.h"
 #include "model/molecule.h"
@@ -79,7 +80,7 @@ const float turned[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 void followOn(const std::string& path) {
     stopSteppingGeometries();
     molecule = Molecule{};
-    ASSERT_EQ(fileTypeGaussian, detectFileType(path.c_str()));
+    ASSERT_EQ(fileTypeGaussian, openInput(path.c_str(), &shownInput()));
     std::snprintf(inputPath, sizeof inputPath, "%s", path.c_str());
     readCoordinates(inputPath);
     prepareMolecule();

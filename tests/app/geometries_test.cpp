@@ -23,6 +23,7 @@
 #include "app/startup.h"
 #include "input/detect.h"
 #include "input/index.h"
+#include "input/input.h"
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "render/frame.h"
@@ -381,7 +382,7 @@ TEST(Geometries, APipeOpensAndStepsLikeTheFile) {
             FilledPipe filled(pipe, text);
             molecule = Molecule{};
             stopSteppingGeometries();
-            ASSERT_EQ(fileTypeGaussian, detectFileType(pipe.c_str()));
+            ASSERT_EQ(fileTypeGaussian, openInput(pipe.c_str(), &shownInput()));
             std::snprintf(inputPath, sizeof inputPath, "%s", pipe.c_str());
             readCoordinates(inputPath);
         }
@@ -461,7 +462,7 @@ TEST(Geometries, APipesOldestGeometriesBeyondTheBudgetAreDroppedAndTheCaptionSay
         FilledPipe filled(pipe, text);
         molecule = Molecule{};
         stopSteppingGeometries();
-        ASSERT_EQ(fileTypeGaussian, detectFileType(pipe.c_str()));
+        ASSERT_EQ(fileTypeGaussian, openInput(pipe.c_str(), &shownInput()));
         std::snprintf(inputPath, sizeof inputPath, "%s", pipe.c_str());
         readCoordinates(inputPath);
     }
@@ -535,3 +536,115 @@ TEST(Geometries, CaptionEnergiesKeepTheirWidth) {
 }
 
 }  // namespace
+
+// A Gaussian block of two atoms `step` angstrom apart, under its title.
+std::string twoAtomBlock(int step, const char* title = "Standard orientation:") {
+    char rows[160];
+    std::snprintf(rows, sizeof rows,
+                  "      1          6           0        %d.000000    0.000000    0.000000\n"
+                  "      2          1           0        0.000000    0.000000    0.000000\n",
+                  step);
+    const std::string rule = " ---------------------------------------------------------------------\n";
+    return std::string("                         ") + title + "\n" + rule +
+           " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
+           " Number     Number      Type              X           Y           Z\n" +
+           rule + rows + rule;
+}
+
+double shownSpan() { return molecule.atoms[0].x - molecule.atoms[1].x; }
+
+// The step keys list the file that start-up opened, as it was then: a file
+// renamed over the path, grown or rewritten shorter in place shows none of
+// its rows and nothing new until Reload opens the path again.
+TEST(Geometries, TheStepKeysListTheFileAsStartUpOpenedIt) {
+    const std::string header = " Entering Gaussian System\n";
+    const std::string opened = header + twoAtomBlock(1) + twoAtomBlock(2) + twoAtomBlock(3);
+    struct Case {
+        const char* change;
+        const char* listed;    // the caption after End
+        const char* reloaded;  // after Reload and End
+    };
+    const Case cases[] = {
+        {"renamed over", "Geometry 3 of 3", "Geometry 2 of 2"},
+        {"grown", "Geometry 3 of 3", "Geometry 4 of 4"},
+        {"rewritten shorter", "", "Geometry 1 of 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::string path = writeFixture(opened, "run.log");
+        startOn(path);
+        ASSERT_EQ(3.0, shownSpan());
+        const std::string change = c.change;
+        if (change == "renamed over") {
+            const std::string other = freshDirectory() + "/other.log";
+            std::ofstream(other) << header + twoAtomBlock(7) + twoAtomBlock(8);
+            ASSERT_EQ(0, std::rename(other.c_str(), path.c_str()));
+        } else if (change == "grown") {
+            std::ofstream(path, std::ios::app) << twoAtomBlock(4);
+        } else {
+            std::ofstream(path, std::ios::trunc) << header + twoAtomBlock(9);
+        }
+        onSpecialKey(GLUT_KEY_END, 0, 0);
+        EXPECT_STREQ(c.listed, geometryCaption());
+        EXPECT_EQ(3.0, shownSpan()) << "the rows of the file opened";
+        onCommand(1, IDM_RELOAD, 0);
+        onSpecialKey(GLUT_KEY_END, 0, 0);
+        EXPECT_STREQ(c.reloaded, geometryCaption());
+        stopSteppingGeometries();
+    }
+}
+
+// Reload of a pipe reads it on the pipe's thread: the window goes on, each
+// geometry the list counts is shown as it comes (a step's input orientation
+// before its standard one regroups the list only while it is the last block,
+// as following a pipe shows it), a pipe that held only a cut block shows its
+// rows as start-up would, and a second Reload after its writer ended it
+// shows the last geometry it held without opening it again.
+TEST(Geometries, ReloadOfAPipeReadsItOnThePipesThread) {
+    const std::string header = " Entering Gaussian System\n";
+    const std::string block = twoAtomBlock(5);
+    const std::string cut = block.substr(0, block.rfind(" ---"));  // its closing rule not yet written
+    struct Case {
+        const char* name;
+        std::string text;
+        double shown;  // the span of the geometry shown once the writer ended it
+    };
+    const Case cases[] = {
+        {"only a cut block", header + cut, 5.0},
+        {"both orientations of each step",
+         header + twoAtomBlock(4, "Input orientation:") + twoAtomBlock(4) + twoAtomBlock(6, "Input orientation:") +
+             twoAtomBlock(6),
+         6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeFixture(header + twoAtomBlock(1) + twoAtomBlock(2) + twoAtomBlock(3), "run.log");
+        startOn(path);
+        ASSERT_EQ(0, unlink(path.c_str()));
+        ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+        const int writer = open(path.c_str(), O_RDWR);
+        ASSERT_GE(writer, 0);
+        onCommand(1, IDM_RELOAD, 0);
+        EXPECT_TRUE(reloadPending());
+        ASSERT_EQ(static_cast<ssize_t>(c.text.size()), write(writer, c.text.data(), c.text.size()));
+        // The writer lives on a while, as a job does: the reading opens the pipe meanwhile.
+        for (int i = 0; i < 20; ++i) {
+            usleep(10000);
+            pollReload(0);
+        }
+        close(writer);
+        for (int i = 0; i < 500 && reloadPending(); ++i) {
+            usleep(10000);
+            pollReload(0);
+        }
+        ASSERT_FALSE(reloadPending());
+        EXPECT_EQ(c.shown, shownSpan());
+        // No writer now: a Reload that opened the pipe again would wait for one.
+        molecule = Molecule{};
+        onCommand(1, IDM_RELOAD, 0);
+        EXPECT_FALSE(reloadPending());
+        ASSERT_EQ(2, molecule.atomCount);
+        EXPECT_EQ(c.shown, shownSpan());
+        stopSteppingGeometries();
+    }
+}

@@ -17,6 +17,7 @@
 #include "input/detect.h"
 #include "input/growth.h"
 #include "input/index.h"
+#include "input/input.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "input/reading.h"
@@ -202,10 +203,12 @@ TEST(LongRows, EveryLineOfALineReadKindIsOneRowInEveryReading) {
                 const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
                 ASSERT_EQ(static_cast<ssize_t>(text.size()), write(writer, text.data(), text.size()));
                 close(writer);
-                EXPECT_EQ(k.kind, detectFileType(pipe.c_str()));
+                Input input;
+                EXPECT_EQ(k.kind, openInput(pipe.c_str(), &input));
                 Reading reading;
                 GeometryIndex index;
-                EXPECT_TRUE(readInput(pipe.c_str(), k.kind, &reading, &index));
+                EXPECT_TRUE(readInput(&input.source, k.kind, &reading, &index));
+                closeInput(&input);
                 close(hold);
                 ASSERT_TRUE(index.built);
                 EXPECT_EQ(2u, index.geometries.size());

@@ -1,4 +1,5 @@
 // A pipe read on while its writer writes: what start-up lists, and what comes after.
+#include "input/input.h"
 #include "input/pipefeed.h"
 
 #include <fcntl.h>
@@ -65,11 +66,13 @@ struct Writer {
 
 // Detection, then start-up's reading, as the program runs them.
 bool startOn(const Writer& w, GeometryIndex* index) {
-    if (detectFileType(w.path.c_str()) != fileTypeGaussian) return false;
+    Input input;
+    if (openInput(w.path.c_str(), &input) != fileTypeGaussian) return false;
     BlockRules rules;
     readerRules(fileTypeGaussian, &rules);
     PieceSource source;
-    if (!openPieces(&source, w.path.c_str(), rules.bufferSize)) return false;
+    if (!openPieces(&source, &input.source, rules.bufferSize)) return false;
+    takeDescriptor(&source, &input.source);
     return readPipeAtStartUp(&source, fileTypeGaussian, index);
 }
 
@@ -170,12 +173,14 @@ TEST(PipeFeed, AWriterThatNeverPausesIsShownSoonAfterItsFirstGeometry) {
             w.end();
         });
         GeometryIndex index;
-        const int kind = detectFileType(w.path.c_str());
+        Input input;
+        const int kind = openInput(w.path.c_str(), &input);
         BlockRules rules;
         readerRules(c.kind, &rules);
         PieceSource source;
-        const bool read =
-            openPieces(&source, w.path.c_str(), rules.bufferSize) && readPipeAtStartUp(&source, c.kind, &index);
+        const bool opened = openPieces(&source, &input.source, rules.bufferSize);
+        if (opened) takeDescriptor(&source, &input.source);
+        const bool read = opened && readPipeAtStartUp(&source, c.kind, &index);
         EXPECT_TRUE(pipeReadOn()) << "held until the writer ends";
         stop.store(true);
         EXPECT_EQ(c.kind, kind);
@@ -328,13 +333,15 @@ TEST(PipeFeed, AProgramOnAPipeStillWrittenIsNamedOnceItFallsSilent) {
         w.end();
     });
     const auto begin = std::chrono::steady_clock::now();
-    const int kind = detectFileType(w.path.c_str());
+    Input input;
+    const int kind = openInput(w.path.c_str(), &input);
     BlockRules rules;
     readerRules(fileTypeOrca, &rules);
     PieceSource source;
     GeometryIndex index;
-    const bool read = openPieces(&source, w.path.c_str(), rules.bufferSize) &&
-                      readPipeAtStartUp(&source, fileTypeOrca, &index);
+    const bool opened = openPieces(&source, &input.source, rules.bufferSize);
+    if (opened) takeDescriptor(&source, &input.source);
+    const bool read = opened && readPipeAtStartUp(&source, fileTypeOrca, &index);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(4)) << "not held until the end";
     EXPECT_EQ(fileTypeOrca, kind);
     ASSERT_TRUE(read);

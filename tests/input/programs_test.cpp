@@ -20,6 +20,7 @@
 #include "input/backwards.h"
 #include "input/detect.h"
 #include "input/index.h"
+#include "input/input.h"
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "input/reading.h"
@@ -441,9 +442,11 @@ TEST(Programs, APipeOpensLikeTheFile) {
         const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
         ASSERT_EQ(static_cast<ssize_t>(text.size()), write(writer, text.data(), text.size()));
         close(writer);
-        EXPECT_EQ(kind, detectFileType(pipe.c_str()));
+        Input input;
+        EXPECT_EQ(kind, openInput(pipe.c_str(), &input));
         Reading fromPipe;
-        EXPECT_TRUE(readInput(pipe.c_str(), kind, &fromPipe));
+        EXPECT_TRUE(readInput(&input.source, kind, &fromPipe));
+        closeInput(&input);
         close(hold);
         ASSERT_EQ(fromFile.atoms.size(), fromPipe.atoms.size());
         for (size_t i = 0; i < fromFile.atoms.size(); ++i) {
