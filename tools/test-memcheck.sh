@@ -34,7 +34,8 @@ finish() {
 # Debug information, so that valgrind names the program's own frames.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEX_TESTS=OFF \
     -DZARVEX_BENCHMARKS=OFF >/dev/null
-if ! cmake --build "$dir" --target zarvex; then
+# The window program itself: the front that zarvex is would hand valgrind only its exec.
+if ! cmake --build "$dir" --target zarvex-window; then
     fail "the build"
     finish
 fi
@@ -82,7 +83,7 @@ viewerRun() {  # viewerRun COUNT FIRST-DISPLAY
     export DISPLAY="$display"
     valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect \
         --errors-for-leak-kinds=none --num-callers=40 --suppressions=tools/memcheck.supp \
-        --log-file="$log" "$dir/zarvex" "$input" >"$work/out-$count.log" 2>&1 &
+        --log-file="$log" "$dir/zarvex-window" "$input" >"$work/out-$count.log" 2>&1 &
     viewerPid=$!
     window=$(timeout 180 xdotool search --sync --onlyvisible --name "Zarvex 0.2.3 beta" | head -n 1) || true
     if [ -z "$window" ]; then
