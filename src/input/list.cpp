@@ -1,11 +1,65 @@
 // The index's record: which blocks are geometries and which energy lines are theirs.
 #include "input/list.h"
 
+#include <malloc.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "input/readers.h"
+
+static_assert(sizeof(GeometryEntry) <= 40, "a list of millions holds 40 bytes a geometry");
+
+KeptRows& KeptRows::operator=(const KeptRows& other) {
+    if (this != &other) assign(other.data(), other.size());
+    return *this;
+}
+
+KeptRows& KeptRows::operator=(KeptRows&& other) noexcept {
+    if (this != &other) {
+        clear();
+        kept = other.kept;
+        other.kept = nullptr;
+    }
+    return *this;
+}
+
+size_t KeptRows::size() const {
+    size_t count = 0;
+    if (kept) std::memcpy(&count, kept, sizeof count);
+    return count;
+}
+
+const char* KeptRows::data() const { return kept ? kept + sizeof(size_t) : ""; }
+
+void KeptRows::assign(const char* bytes, size_t count) {
+    if (count == 0) {
+        clear();
+        return;
+    }
+    char* fresh = static_cast<char*>(std::malloc(sizeof(size_t) + count));
+    if (!fresh) throw std::bad_alloc();
+    std::memcpy(fresh, &count, sizeof count);
+    std::memcpy(fresh + sizeof count, bytes, count);
+    clear();
+    kept = fresh;
+}
+
+void KeptRows::assign(size_t count, char byte) {
+    std::string bytes(count, byte);
+    assign(bytes.data(), count);
+}
+
+void KeptRows::clear() {
+    std::free(kept);
+    kept = nullptr;
+}
+
+bool operator==(const KeptRows& a, const KeptRows& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
 
 namespace {
 
@@ -168,6 +222,12 @@ static bool listBlock(GeometryList* scan, const Block& block) {
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
     joinGapEnergies(scan);
     if (!blockHasRows(block)) return true;  // an empty block is no geometry
+    // Counts beyond what an entry holds end the list here, as memory running
+    // out does; a block holds no more rows than bytes.
+    if (block.rowBytes > mostEntryRows) {
+        scan->outOfMemory = true;
+        return false;
+    }
     if (!block.complete) {
         if (showsInstead(block, scan->shownGroup >= 0)) {
             GeometryEntry cut = entryOf(*scan, block, -1, rowsOf(*scan, block));
@@ -178,6 +238,10 @@ static bool listBlock(GeometryList* scan, const Block& block) {
         return true;
     }
     const int group = groupOf(scan, block);
+    if (group > mostEntryGroups) {
+        scan->outOfMemory = true;
+        return false;
+    }
     GeometryList::Group& g = scan->groups[static_cast<size_t>(group)];
     const long long rows = rowsOf(*scan, block);
     // A reprint of the group's last geometry is that geometry again.
@@ -325,10 +389,15 @@ bool finishList(GeometryList* scan, GeometryIndex* index, EnergyTrail* trail) {
                 for (const GeometryEntry& entry : scan->counted) listed += entry.group == scan->shownGroup;
             }
         }
+        // The record's pages go back to the system as the list fills, so that
+        // the two together never hold much more than one of them.
+        constexpr long movedBetweenTrims = 1L << 18;
+        long moved = 0;
         while (!scan->counted.empty()) {
             if (scan->counted.front().group == scan->shownGroup && built.geometries.size() < listed)
                 built.geometries.push_back(std::move(scan->counted.front()));
             scan->counted.pop_front();
+            if (++moved % movedBetweenTrims == 0) malloc_trim(0);
         }
         built.droppedGeometries = scan->groups[static_cast<size_t>(scan->shownGroup)].dropped;
         if (built.geometries.empty()) return false;
