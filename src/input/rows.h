@@ -135,10 +135,12 @@ inline int plainFieldsAtOnce(const char* text, int length, const char* pattern, 
         starts &= starts - 1;
         const unsigned long long after = blanks >> start;
         int end = 64;
+        bool runsOn = false;  // the field goes on past the masks' 64 bytes
         if (after) {
             end = start + __builtin_ctzll(after);
         } else if (n > 64 && !isBlank(p[64])) {
-            return -1;  // the field may run on
+            if (field[1] != '\0') return -1;  // fields after it would lie past the masks too
+            runsOn = true;
         }
         const unsigned long long span = (end >= 64 ? ~0ULL : (1ULL << end) - 1ULL) & ~((1ULL << start) - 1ULL);
         if (*field == 'W') continue;
@@ -147,6 +149,14 @@ inline int plainFieldsAtOnce(const char* text, int length, const char* pattern, 
         if ((span & ~allowed) != 0 || (span & signs & ~(1ULL << start)) != 0 ||
             (fieldPoints & (fieldPoints - 1ULL)) != 0 || (span & digits) == 0)
             return 0;
+        // The last field's bytes past the masks (a row of two-digit centres
+        // is 65 bytes from its first field): digits, and a point where none came yet.
+        bool point = fieldPoints != 0;
+        for (int at = 64; runsOn && at < n && !isBlank(p[at]); ++at) {
+            if (static_cast<unsigned>(p[at] - '0') < 10u) continue;
+            if (p[at] != '.' || *field != 'N' || point) return 0;
+            point = true;
+        }
     }
     return 1;
 }
