@@ -217,7 +217,9 @@ bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, l
 
 // The block into the record; every allocation comes before the record
 // changes, so that memory running out leaves it as it was before the block.
-static bool listBlock(GeometryList* scan, const Block& block) {
+// `told`: -1 the block's rows tell a reprint here; else whether it is one,
+// told by the reading that met it, its rows (when given) then the group's last.
+static bool listBlock(GeometryList* scan, const Block& block, int told) {
     if (scan->outOfMemory) return false;
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
     joinGapEnergies(scan);
@@ -246,12 +248,23 @@ static bool listBlock(GeometryList* scan, const Block& block) {
     const long long rows = rowsOf(*scan, block);
     // A reprint of the group's last geometry is that geometry again.
     scan->blockAtoms.known.clear();
-    if (g.any && reprintsGroup(scan, &g, block, rows)) {
+    if (told == 1) {
+        // Rows with the same atoms as the group's last tell later reprints as its own do.
+        if (block.rows) {
+            g.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
+            g.header = block.header;
+            g.atoms.known.clear();
+        }
+        scan->shownGroup = group;
+        return true;
+    }
+    if (told < 0 && g.any && reprintsGroup(scan, &g, block, rows)) {
         scan->shownGroup = group;
         return true;
     }
     GeometryEntry entry = entryOf(*scan, block, group, rows);
-    std::string groupRows(block.rows, static_cast<size_t>(block.rowBytes));
+    // Without rows the group's last rows wait for the told block that brings them.
+    std::string groupRows = block.rows ? std::string(block.rows, static_cast<size_t>(block.rowBytes)) : std::string();
     const EnergySide side = sideOf(*scan, block.header);
     // The lines since the group's last geometry: this one's when its energy
     // stands before its block, else the last one's.
@@ -266,7 +279,7 @@ static bool listBlock(GeometryList* scan, const Block& block) {
     g.any = true;
     g.header = block.header;
     g.rowCount = rows;
-    g.rows = std::move(groupRows);
+    if (block.rows) g.rows = std::move(groupRows);
     // The rows converted in the check are this block's: they stand for the group's last now.
     std::swap(g.atoms, scan->blockAtoms);
     scan->blockAtoms.known.clear();
@@ -284,7 +297,16 @@ static bool listBlock(GeometryList* scan, const Block& block) {
 bool addBlock(void* context, const Block& block) {
     GeometryList* scan = static_cast<GeometryList*>(context);
     try {
-        return listBlock(scan, block);
+        return listBlock(scan, block, -1);
+    } catch (const std::bad_alloc&) {
+        scan->outOfMemory = true;
+        return false;
+    }
+}
+
+bool addToldBlock(GeometryList* scan, const Block& block, int told) {
+    try {
+        return listBlock(scan, block, told);
     } catch (const std::bad_alloc&) {
         scan->outOfMemory = true;
         return false;

@@ -158,6 +158,11 @@ void addGapEnergies(GeometryList* scan, const EnergyRange& gap);
 void addGap(void* scan, const char* bytes, long count);
 // The next block of the file, in file order; false when the observer ended the reading or memory ran out.
 bool addBlock(void* scan, const Block& block);
+// The same for a block whose reprint a reading of its stretch of the file
+// already told, against the block before it of its group there: `told` 1 a
+// reprint, 0 not, -1 not told (its rows tell it, as addBlock). A told
+// block's rows may be null; given, they stand for the group's last rows.
+bool addToldBlock(GeometryList* scan, const Block& block, int told);
 // The geometries that the reading listed; false, with `index` unchanged, when it found none.
 // Where memory ran out, as many of them as can be kept, the index marked cut.
 // `trail`, when given, gets what reading on after the record's end needs.
