@@ -413,7 +413,7 @@ bool finishList(GeometryList* scan, GeometryIndex* index, EnergyTrail* trail) {
         }
         // The record's pages go back to the system as the list fills, so that
         // the two together never hold much more than one of them.
-        constexpr long movedBetweenTrims = 1L << 18;
+        constexpr long movedBetweenTrims = 1L << 15;
         long moved = 0;
         while (!scan->counted.empty()) {
             if (scan->counted.front().group == scan->shownGroup && built.geometries.size() < listed)

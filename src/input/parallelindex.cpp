@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <iterator>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -45,13 +46,17 @@ namespace {
 constexpr size_t noRows = static_cast<size_t>(-1);
 
 struct ScanItem {
+    long long start;      // file offset of the stretch, or of the block's header piece
+    long long end;        // after the stretch, or after the piece that ended the block (fileEnded: the file's end)
+    long long rowsOffset; // a block's, and what follows, as the scan's Block gave them; rowCount counted
+    long long rowCount;
+    long rowBytes;
+    size_t rowsAt;        // a block's rows among the share's, a stretch's energies among its; noRows: none kept
+    int titleAt;          // a block's title among the share's; -1 ""
+    signed char header;
     bool isBlock;
-    Block block;           // rowCount counted; its rows are the share's at rowsAt, else none
-    size_t rowsAt;         // where its rows stand among the share's; noRows when they are not kept
-    int told;              // a complete block with rows: 1 a reprint of its group's block before it in the scan, 0 not; -1 the first of its group
-    long long start;       // file offset of the stretch, or of the block's header piece
-    long long end;         // after the stretch, or after the piece that ended the block (fileEnded: the file's end)
-    EnergyRange energies;  // the stretch's energy lines
+    bool complete;
+    signed char told;     // a complete block with rows: 1 a reprint of its group's block before it in the scan, 0 not; -1 the first of its group
 };
 
 // Of one group of blocks (as the list groups them) in a scan, the last one met.
@@ -73,6 +78,8 @@ struct ShareScan {
     long long to;                // fileEnded for the last share
     std::vector<ScanItem> items;
     std::vector<char> rows;      // the kept rows of its blocks, one after another
+    std::vector<std::string> titles;      // its blocks' titles, each once in a row
+    std::vector<EnergyRange> energies;    // of its stretches, those that hold energy lines
     long long stoppedAt = -1;    // where it stopped looking for a header; -1 when the file ended first
     std::unordered_map<std::string, ScanGroup> groups;  // while it runs, by the list's group key
     KeptAtoms blockAtoms;        // of the block being told, the rows converted
@@ -133,7 +140,15 @@ void lookedThrough(void* context, const char* bytes, long count) {
         item.isBlock = false;
         item.start = c;
         item.end = upTo;
-        if (reading->energies) searchEnergies(reading->fileType, bytes, static_cast<long>(upTo - c), &item.energies);
+        item.rowsAt = noRows;
+        if (reading->energies) {
+            EnergyRange energies;
+            searchEnergies(reading->fileType, bytes, static_cast<long>(upTo - c), &energies);
+            if (std::find(std::begin(energies.found), std::end(energies.found), true) != std::end(energies.found)) {
+                item.rowsAt = share->energies.size();
+                share->energies.push_back(energies);
+            }
+        }
         share->items.push_back(item);
     }
     if (stop >= 0) {
@@ -149,18 +164,26 @@ bool blockMet(void* context, const Block& block) {
     if (share->stoppedAt >= 0 || block.headerOffset >= share->to) return false;
     ScanItem item = {};
     item.isBlock = true;
-    item.block = block;
-    if (item.block.rowCount < 0) item.block.rowCount = countRows(reading->fileType, block.rows, block.rowBytes);
-    item.block.rows = nullptr;
+    item.header = static_cast<signed char>(block.header);
+    item.rowsOffset = block.rowsOffset;
+    item.rowCount = block.rowCount < 0 ? countRows(reading->fileType, block.rows, block.rowBytes) : block.rowCount;
+    item.rowBytes = block.rowBytes;
+    item.complete = block.complete;
     item.rowsAt = noRows;
     item.told = -1;
+    item.titleAt = -1;
+    if (block.title[0] != '\0') {
+        if (share->titles.empty() || share->titles.back() != block.title) share->titles.push_back(block.title);
+        item.titleAt = static_cast<int>(share->titles.size()) - 1;
+    }
     // The blocks that the list checks for a reprint, as it checks them.
     const size_t at = share->items.size();
-    if (block.complete && blockHasRows(item.block) && block.rowBytes <= mostEntryRows) {
+    if (block.complete && (item.rowCount > 0 || (item.rowCount < 0 && block.rowBytes > 0)) &&
+        block.rowBytes <= mostEntryRows) {
         const std::string key = reading->rules->headerGroups ? std::string(1, static_cast<char>(block.header))
                                 : reading->rules->titled     ? std::string(block.title)
                                                              : std::string();
-        const long long count = item.block.rowCount;
+        const long long count = item.rowCount;
         auto known = share->groups.find(key);
         if (known == share->groups.end()) {
             ScanGroup& g = share->groups[key];
@@ -254,15 +277,26 @@ bool feedFrom(Joining* joining, const ShareScan& share, long long place) {
     for (const ScanItem& item : share.items) {
         if (item.isBlock) {
             if (item.start >= place) {
-                Block block = item.block;
+                Block block;
+                block.header = item.header;
+                block.headerOffset = item.start;
+                block.rowsOffset = item.rowsOffset;
+                block.rowCount = item.rowCount;
                 block.rows = item.rowsAt == noRows ? nullptr : share.rows.data() + item.rowsAt;
+                block.rowBytes = item.rowBytes;
+                block.complete = item.complete;
+                block.title[0] = '\0';
+                if (item.titleAt >= 0) {
+                    const std::string& title = share.titles[static_cast<size_t>(item.titleAt)];
+                    std::memcpy(block.title, title.c_str(), title.size() + 1);
+                }
                 if (!addToldBlock(&joining->scan, block, item.told)) return false;  // memory ran out
             }
             continue;
         }
         if (item.end <= place) continue;
         if (item.start >= place) {
-            addGapEnergies(&joining->scan, item.energies);
+            addGapEnergies(&joining->scan, item.rowsAt == noRows ? EnergyRange() : share.energies[item.rowsAt]);
         } else if (joining->energies) {
             // The forward reading's stretch starts inside this one: its lines from there.
             std::string bytes;
