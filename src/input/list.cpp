@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "input/kinds.h"
 #include "input/readers.h"
 
 static_assert(sizeof(GeometryEntry) <= 40, "a list of millions holds 40 bytes a geometry");
@@ -158,8 +159,8 @@ void settleEnergy(GeometryList* scan, GeometryList::Group* g) {
 }  // namespace
 
 // Bytes of the row that starts at `at`, cut as the kind cuts its pieces.
-static long rowPiece(const char* rows, long bytes, long at, const BlockRules& rules) {
-    return cutBytes(rows + at, bytes - at, rules.bufferSize - 1, rules.wholeLines, true);
+static long rowPiece(const char* rows, long bytes, long at, const Kind& kind) {
+    return cutBytes(rows + at, bytes - at, kind.bufferSize - 1, kind.wholeLines, true);
 }
 
 // Coordinates compare as numbers (a reprint may write -0.000000 for
@@ -193,15 +194,16 @@ static bool atomOfRow(int fileType, int header, const char* text, long length, l
 bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, long long countA, int headerB,
                     const char* rowsB, long bytesB, long long countB, KeptAtoms* atomsA, KeptAtoms* atomsB) {
     if (countA != countB) return false;
-    BlockRules rules;
-    if (!readerRules(fileType, &rules)) return false;
+    // The kind's piece cut alone: its whole rules are more than a block's check needs.
+    const Kind* kind = kindOf(fileType);
+    if (!kind) return false;
     const long long rows = countA < maxAtoms ? countA : maxAtoms;
     // Row by row: the same text gives the same atom, so only rows whose text
     // differs are converted, and the first that differs in its atom settles it.
     long atA = 0, atB = 0;
     for (long long i = 0; i < rows && atA < bytesA && atB < bytesB; ++i) {
-        const long lengthA = rowPiece(rowsA, bytesA, atA, rules);
-        const long lengthB = rowPiece(rowsB, bytesB, atB, rules);
+        const long lengthA = rowPiece(rowsA, bytesA, atA, *kind);
+        const long lengthB = rowPiece(rowsB, bytesB, atB, *kind);
         if (headerA != headerB || lengthA != lengthB ||
             std::memcmp(rowsA + atA, rowsB + atB, static_cast<size_t>(lengthA)) != 0) {
             Atom a, b;

@@ -192,13 +192,24 @@ long findEndOrNoRow(const PieceSource* source, long from) {
     bool lineStart = pieceStartsLine(source, from);
     long nul = -1;            // the first NUL byte at or after nulSearched's start, -1 none
     long nulSearched = from;  // no NUL byte in [from, nulSearched) but at nul
+    // Newlines are looked for a stretch at a time, so that a block that ends
+    // near its start in a window of one long line walks no further than that.
+    constexpr long newlineStretch = 16384;
     NewlineWalk walk = newlineWalk(bytes, count, from);
-    long newline = -2;  // the first newline from `at` on; -1: none in the rest of the window
+    long newline = -2;       // the first newline from `at` on; -1: none before `horizon`
+    long horizon = from;     // where the newlines looked for end
     for (long at = from; at < count;) {
-        // A newline within reach ends the piece; else the bounded read cuts it.
-        if (newline != -1 && newline < at) newline = nextNewline(&walk, at);
+        if ((newline != -1 && newline < at) || (newline == -1 && horizon < count && at + most >= horizon)) {
+            horizon = count - at > newlineStretch + most ? at + newlineStretch + most : count;
+            walk.count = horizon;
+            newline = nextNewline(&walk, at);
+        }
+        // A newline within reach ends the piece; with none up to a byte
+        // beyond its reach, the bounded read takes `most` bytes; else it settles the piece.
+        const bool noneInReach = newline >= 0 ? newline - at > most : horizon > at + most;
         const long piece = newline >= 0 && newline - at < most ? newline - at + 1
-                                                               : pieceBytes(bytes + at, count - at, most, source->ended);
+                           : noneInReach && count - at > most   ? most
+                                                                : pieceBytes(bytes + at, count - at, most, source->ended);
         if (piece == 0) return -1;
         // A piece's text ends at its first NUL byte; spans of 4 KiB are looked through at once.
         if (at + piece > nulSearched && nul < at) {
