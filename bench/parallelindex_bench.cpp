@@ -25,12 +25,15 @@
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/parallelindex.h"
+#include "input/readers.h"
 
 namespace {
 
 std::string logPath;
 long long logBytes = 0;
+int logKind = fileTypeGaussian;  // the log's kind
 const char* const gaussianHeader = "Center     Atomic     Atomic              Coordinates (Angstroms)";
+std::string needle = gaussianHeader;  // the text memmem looks for in it
 
 // A Gaussian optimisation of 30 atoms: each step its input and standard
 // orientation, the text a run prints between them, and its energy.
@@ -65,17 +68,17 @@ void writeLog(const std::string& path, long long bytes) {
     std::fclose(f);
 }
 
-// The reference: 1 MiB reads and one memmem pass for the header over each.
+// The reference: 1 MiB reads and one memmem pass for the header (another kind's anchor) over each.
 long memmemScan() {
     static char buf[1 << 20];
     int fd = open(logPath.c_str(), O_RDONLY);
-    const size_t length = std::strlen(gaussianHeader);
+    const size_t length = needle.size();
     long hits = 0;
     ssize_t n;
     while ((n = read(fd, buf, sizeof buf)) > 0) {
         const char* at = buf;
         const char* end = buf + n;
-        while (const char* hit = static_cast<const char*>(memmem(at, static_cast<size_t>(end - at), gaussianHeader, length))) {
+        while (const char* hit = static_cast<const char*>(memmem(at, static_cast<size_t>(end - at), needle.data(), length))) {
             ++hits;
             at = hit + 1;
         }
@@ -92,13 +95,13 @@ double seconds(std::chrono::steady_clock::time_point start) {
 void forwardIndex(GeometryIndex* index) {
     const long long least = readLimits.parallelIndexLeastFile;
     readLimits.parallelIndexLeastFile = LLONG_MAX;
-    buildGeometryIndex(logPath.c_str(), fileTypeGaussian, index);
+    buildGeometryIndex(logPath.c_str(), logKind, index);
     readLimits.parallelIndexLeastFile = least;
 }
 
 bool threadsIndex(int threads, GeometryIndex* index) {
     bool listed = false;
-    return buildParallelIndex(logPath.c_str(), fileTypeGaussian, threads, threads * 4, index, &listed) && listed;
+    return buildParallelIndex(logPath.c_str(), logKind, threads, threads * 4, index, &listed) && listed;
 }
 
 // Field by field, energies bit for bit.
@@ -233,6 +236,9 @@ int main(int argc, char** argv) {
     std::fseek(f, 0, SEEK_END);
     logBytes = std::ftell(f);
     std::fclose(f);
+    logKind = detectFileType(logPath.c_str());
+    BlockRules rules;
+    if (logKind != fileTypeGaussian && readerRules(logKind, &rules) && rules.anchor) needle = rules.anchor;
     memmemScan();  // in the page cache, as a log just written is
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     const char* iterations = std::getenv("ZARVEX_INDEX_BENCH_RUNS");
