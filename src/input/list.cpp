@@ -226,15 +226,15 @@ static bool listBlock(GeometryList* scan, const Block& block, int told) {
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
     joinGapEnergies(scan);
     if (!blockHasRows(block)) return true;  // an empty block is no geometry
-    // Counts beyond what an entry holds end the list here, as memory running
-    // out does; a block holds no more rows than bytes.
-    if (block.rowBytes > mostEntryRows) {
+    // Counts beyond what an entry holds end the list here, as memory running out does.
+    const long long rows = rowsOf(*scan, block);
+    if (block.rowBytes > mostEntryRows || rows > mostEntryRows) {
         scan->outOfMemory = true;
         return false;
     }
     if (!block.complete) {
         if (showsInstead(block, scan->shownGroup >= 0)) {
-            GeometryEntry cut = entryOf(*scan, block, -1, rowsOf(*scan, block));
+            GeometryEntry cut = entryOf(*scan, block, -1, rows);
             if (sideOf(*scan, block.header) == energyBefore) takeEnergy(scan->sinceStart, energyBefore, &cut);
             scan->cut = std::move(cut);
             scan->haveCut = true;
@@ -247,7 +247,6 @@ static bool listBlock(GeometryList* scan, const Block& block, int told) {
         return false;
     }
     GeometryList::Group& g = scan->groups[static_cast<size_t>(group)];
-    const long long rows = rowsOf(*scan, block);
     // A reprint of the group's last geometry is that geometry again.
     scan->blockAtoms.known.clear();
     if (told == 1) {

@@ -30,7 +30,6 @@ public:
     void assign(const char* bytes, size_t count);
     void assign(size_t count, char byte);
     void clear();
-    std::string text() const { return std::string(data(), size()); }
 
 private:
     char* kept = nullptr;  // a size_t of the bytes' count, then the bytes
@@ -40,8 +39,8 @@ inline bool operator!=(const KeptRows& a, const KeptRows& b) { return !(a == b);
 
 // One geometry: a block of the file, its rows read again from the file or
 // kept from the one reading of a pipe. 40 bytes, since a list holds millions:
-// the counts that share a word hold up to 2^39 - 1, a group number up to
-// 2^23 - 1 (a reading ends its list before a block beyond them).
+// the counts held in part of a word go up to 2^39 - 1, a group number up to
+// 2^23 - 1 (a reading ends its list before a block beyond them, as where memory runs out).
 struct GeometryEntry {
     GeometryEntry() : rowBytes(0), header(0), complete(false), hasEnergy(false), rowCount(0), group(0) {}
     long long rowsOffset = 0;  // file offset of its first row

@@ -179,7 +179,7 @@ bool blockMet(void* context, const Block& block) {
     // The blocks that the list checks for a reprint, as it checks them.
     const size_t at = share->items.size();
     if (block.complete && (item.rowCount > 0 || (item.rowCount < 0 && block.rowBytes > 0)) &&
-        block.rowBytes <= mostEntryRows) {
+        block.rowBytes <= mostEntryRows && item.rowCount <= mostEntryRows) {
         const std::string key = reading->rules->headerGroups ? std::string(1, static_cast<char>(block.header))
                                 : reading->rules->titled     ? std::string(block.title)
                                                              : std::string();
