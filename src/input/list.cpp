@@ -3,8 +3,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -127,6 +129,11 @@ bool reprintsGroup(GeometryList* scan, GeometryList::Group* g, const Block& bloc
 // The lines since the last block belong to every group's range: after its
 // last geometry so far, and before its next one.
 void joinGapEnergies(GeometryList* scan) {
+    // Lines that held no energy change no range: back-to-back blocks cost no pass over the groups.
+    const auto holdsEnergy = [](const EnergyRange& range) {
+        return std::find(std::begin(range.found), std::end(range.found), true) != std::end(range.found);
+    };
+    if (!holdsEnergy(scan->gapEnergies) && !holdsEnergy(scan->openLine)) return;
     joinEnergyRange(&scan->gapEnergies, scan->openLine);
     scan->openLine = EnergyRange();
     for (GeometryList::Group& g : scan->groups) joinEnergyRange(&g.energies, scan->gapEnergies);

@@ -225,8 +225,9 @@ long findEndOrNoRow(const PieceSource* source, long from) {
 #ifdef __SSE2__
             row = plainFieldsAtOnce(bytes + at, text, pattern, count - at) == 1;
 #endif
-            if (!row && !isRow(bytes + at, text)) return at;
+            // The end test first: it is cheap, and a rule is no row either.
             if (!rowsPass && endsRow(bytes + at, text)) return at;
+            if (!row && !isRow(bytes + at, text)) return at;
         } else if (endsRow(bytes + at, text)) {
             return at;
         }
