@@ -93,7 +93,7 @@ inline bool plainFieldsOneByOne(const char* text, int length, const char* patter
 
 #ifdef __SSE2__
 // plainFields from masks of the 64 bytes from the first field on: 1 the
-// fields are there, 0 they are not, -1 not settled (a field runs past them).
+// fields are there, 0 they are not, -1 not settled (a field before the last runs past them).
 // `readable`: bytes from `text` on that may be loaded, the text's or more.
 inline int plainFieldsAtOnce(const char* text, int length, const char* pattern, long readable) {
     const int lead = skipBlanks(text, 0, length);
