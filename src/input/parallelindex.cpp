@@ -59,7 +59,8 @@ struct ScanItem {
     signed char told;     // a complete block with rows: 1 a reprint of its group's block before it in the scan, 0 not; -1 the first of its group
 };
 
-// Of one group of blocks (as the list groups them) in a scan, the last one met.
+// Of one group of blocks (as the list groups them) in a scan: its first block,
+// and the last one met with that one's rows.
 struct ScanGroup {
     size_t firstItem;
     size_t lastItem;
