@@ -1,11 +1,15 @@
 // The index of every geometry of a large log on 1, 2 and 4 threads and on
 // every core, beside the one forward reading and a memmem scan of the same
-// file, all in one run.
-//   parallelindex_bench [--log FILE] [benchmark flags]
+// file, all in one run; and the index's peak memory a geometry, of the log
+// and of an XYZ file of one-atom frames.
+//   parallelindex_bench [--log FILE] [--xyz-frames N] [benchmark flags]
 // Without --log a Gaussian optimisation log of ZARVEX_INDEX_BENCH_MB
-// megabytes (256 unless set) is written to a fresh temporary folder first.
+// megabytes (256 unless set) is written to a fresh temporary folder first;
+// the XYZ file (10^6 frames unless --xyz-frames) goes there too.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,15 +21,19 @@
 #include <thread>
 #include <vector>
 
+#include "input/detect.h"
 #include "input/filetype.h"
 #include "input/index.h"
 #include "input/parallelindex.h"
+#include "input/readers.h"
 
 namespace {
 
 std::string logPath;
 long long logBytes = 0;
+int logKind = fileTypeGaussian;  // the log's kind
 const char* const gaussianHeader = "Center     Atomic     Atomic              Coordinates (Angstroms)";
+std::string needle = gaussianHeader;  // the text memmem looks for in it
 
 // A Gaussian optimisation of 30 atoms: each step its input and standard
 // orientation, the text a run prints between them, and its energy.
@@ -60,17 +68,17 @@ void writeLog(const std::string& path, long long bytes) {
     std::fclose(f);
 }
 
-// The reference: 1 MiB reads and one memmem pass for the header over each.
+// The reference: 1 MiB reads and one memmem pass for the header (another kind's anchor) over each.
 long memmemScan() {
     static char buf[1 << 20];
     int fd = open(logPath.c_str(), O_RDONLY);
-    const size_t length = std::strlen(gaussianHeader);
+    const size_t length = needle.size();
     long hits = 0;
     ssize_t n;
     while ((n = read(fd, buf, sizeof buf)) > 0) {
         const char* at = buf;
         const char* end = buf + n;
-        while (const char* hit = static_cast<const char*>(memmem(at, static_cast<size_t>(end - at), gaussianHeader, length))) {
+        while (const char* hit = static_cast<const char*>(memmem(at, static_cast<size_t>(end - at), needle.data(), length))) {
             ++hits;
             at = hit + 1;
         }
@@ -87,13 +95,13 @@ double seconds(std::chrono::steady_clock::time_point start) {
 void forwardIndex(GeometryIndex* index) {
     const long long least = readLimits.parallelIndexLeastFile;
     readLimits.parallelIndexLeastFile = LLONG_MAX;
-    buildGeometryIndex(logPath.c_str(), fileTypeGaussian, index);
+    buildGeometryIndex(logPath.c_str(), logKind, index);
     readLimits.parallelIndexLeastFile = least;
 }
 
 bool threadsIndex(int threads, GeometryIndex* index) {
     bool listed = false;
-    return buildParallelIndex(logPath.c_str(), fileTypeGaussian, threads, threads * 4, index, &listed) && listed;
+    return buildParallelIndex(logPath.c_str(), logKind, threads, threads * 4, index, &listed) && listed;
 }
 
 // Field by field, energies bit for bit.
@@ -142,26 +150,83 @@ void BM_Index(benchmark::State& state) {
     state.counters["per_thread"] = forwardTime / threadsTime / threads;
 }
 
+// One-atom frames, each atom elsewhere, as many as asked.
+void writeFrames(const std::string& path, long long frames) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) std::abort();
+    for (long long i = 0; i < frames; ++i) std::fprintf(f, "1\n\nH 0 0 %lld\n", i % 10);
+    std::fclose(f);
+}
+
+// A child's peak resident bytes, the index of `path` built in it when
+// `build`; *geometries gets how many it listed.
+long long childPeak(const std::string& path, bool build, long long* geometries) {
+    int link[2];
+    if (pipe(link) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        long long listed = 0;
+        if (build) {
+            GeometryIndex index;
+            if (buildGeometryIndex(path.c_str(), detectFileType(path.c_str()), &index))
+                listed = static_cast<long long>(index.geometries.size());
+        }
+        if (write(link[1], &listed, sizeof listed) != sizeof listed) _exit(1);
+        _exit(0);
+    }
+    close(link[1]);
+    long long listed = 0;
+    if (read(link[0], &listed, sizeof listed) != sizeof listed) listed = 0;
+    close(link[0]);
+    int status = 0;
+    struct rusage use;
+    if (child < 0 || wait4(child, &status, 0, &use) != child) return -1;
+    *geometries = listed;
+    return static_cast<long long>(use.ru_maxrss) * 1024;
+}
+
+// The index's peak memory as the program builds it (on threads where the
+// file is large), in a child, over an idle child's: bytes a geometry.
+void BM_IndexMemory(benchmark::State& state, const std::string& path) {
+    long long geometries = 0, idle = 0, peak = 0, none = 0;
+    for (auto _ : state) {
+        idle = childPeak(path, false, &none);
+        peak = childPeak(path, true, &geometries);
+    }
+    if (geometries <= 0 || idle < 0 || peak < 0) {
+        state.SkipWithError("the index lists no geometry");
+        return;
+    }
+    state.counters["geometries"] = static_cast<double>(geometries);
+    state.counters["peak_MB"] = static_cast<double>(peak - idle) / 1e6;
+    state.counters["bytes_per_geometry"] = static_cast<double>(peak - idle) / static_cast<double>(geometries);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int kept = 1;
+    long long frames = 1000000;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
             logPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--xyz-frames") == 0 && i + 1 < argc) {
+            frames = std::atoll(argv[++i]);
         } else {
             argv[kept++] = argv[i];
         }
     }
     argc = kept;
     std::string folder;
-    if (logPath.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/zarvex-index-bench-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (!mkdtemp(name.data())) return 1;
-        folder = name.data();
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zarvex-index-bench-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) return 1;
+    folder = name.data();
+    const std::string xyzPath = folder + "/frames.xyz";
+    const bool ownLog = logPath.empty();
+    if (ownLog) {
         logPath = folder + "/optimisation.log";
         const char* megabytes = std::getenv("ZARVEX_INDEX_BENCH_MB");
         writeLog(logPath, (megabytes ? std::atoll(megabytes) : 256) << 20);
@@ -171,6 +236,9 @@ int main(int argc, char** argv) {
     std::fseek(f, 0, SEEK_END);
     logBytes = std::ftell(f);
     std::fclose(f);
+    logKind = detectFileType(logPath.c_str());
+    BlockRules rules;
+    if (logKind != fileTypeGaussian && readerRules(logKind, &rules) && rules.anchor) needle = rules.anchor;
     memmemScan();  // in the page cache, as a log just written is
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     const char* iterations = std::getenv("ZARVEX_INDEX_BENCH_RUNS");
@@ -182,12 +250,14 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(iterations ? std::atoi(iterations) : 3);
     }
+    if (frames > 0) writeFrames(xyzPath, frames);
+    benchmark::RegisterBenchmark("BM_IndexMemory/log", BM_IndexMemory, logPath)->Iterations(1);
+    if (frames > 0) benchmark::RegisterBenchmark("BM_IndexMemory/xyz_frames", BM_IndexMemory, xyzPath)->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!folder.empty()) {
-        std::remove(logPath.c_str());
-        rmdir(folder.c_str());
-    }
+    if (ownLog) std::remove(logPath.c_str());
+    std::remove(xyzPath.c_str());
+    rmdir(folder.c_str());
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "app/coordinates.h"
 #include "input/detect.h"
+#include "input/index.h"
 #include "input/readers.h"
 #include "input/rows.h"
 #include "model/molecule.h"
@@ -264,6 +266,50 @@ void BM_MolproReader(benchmark::State& state) {
 void BM_XyzReader(benchmark::State& state) {
     readerBench(state, fileTypeXyz, generated("trajectory.xyz", "", xyzFrame), "energy:");
 }
+// The index of every geometry, as the first step key builds it (on threads
+// for these files), or on one thread, beside the same memmem scan.
+void indexBench(benchmark::State& state, int kind, const std::string& path, const char* header, bool oneThread) {
+    const long long least = readLimits.parallelIndexLeastFile;
+    if (oneThread) readLimits.parallelIndexLeastFile = LLONG_MAX;
+    GeometryIndex index;
+    compare(state, fileSize(path), [&] { buildGeometryIndex(path.c_str(), kind, &index); },
+            [&] { return memmemScan(path, header); });
+    readLimits.parallelIndexLeastFile = least;
+    if (index.geometries.empty()) state.SkipWithError("no geometry listed");
+}
+
+// Every kind's index, each on threads and on one.
+struct KindFile {
+    const char* name;
+    int kind;
+    const char* file;
+    const char* banner;
+    void (*step)(Writer&, int);
+    const char* header;
+};
+const KindFile kindFiles[] = {
+    {"Orca", fileTypeOrca, "orca.out", "\n                                 * O   R   C   A *\n", orcaStep, orcaHeader},
+    {"Nwchem", fileTypeNwchem, "nwchem.out", "              Northwest Computational Chemistry Package (NWChem) 6.6\n",
+     nwchemStep, nwchemHeader},
+    {"Qchem", fileTypeQchem, "qchem.out", "                  Welcome to Q-Chem\n", qchemStep, qchemHeader},
+    {"Psi4", fileTypePsi4, "psi4.out", "          Psi4: An Open-Source Ab Initio Electronic Structure Package\n", psi4Step,
+     psi4Header},
+    {"Molpro", fileTypeMolpro, "molpro.out", "                                         ***  PROGRAM SYSTEM MOLPRO  ***\n",
+     molproStep, molproHeader},
+    {"Xyz", fileTypeXyz, "trajectory.xyz", "", xyzFrame, "energy:"},
+};
+const bool indexBenchesRegistered = [] {
+    for (const KindFile& k : kindFiles) {
+        for (bool oneThread : {false, true}) {
+            const std::string name = std::string("BM_") + k.name + (oneThread ? "IndexOneThread" : "Index");
+            benchmark::RegisterBenchmark(name.c_str(), [k, oneThread](benchmark::State& state) {
+                indexBench(state, k.kind, generated(k.file, k.banner, k.step), k.header, oneThread);
+            })->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+        }
+    }
+    return true;
+}();
+
 // Detection of an output of no kind reads all of it, for the four kinds and the later ones.
 void BM_DetectionOfNoKind(benchmark::State& state) {
     const std::string path = generated("nokind.out", " A run of no known program\n", noKindText);

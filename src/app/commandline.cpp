@@ -275,7 +275,7 @@ static bool loadListed(const GeometryIndex& index, const char* path, long number
     const long long end = entry.rowsOffset + entry.rowBytes;
     if (entry.rowsOffset < window->start || end > window->start + static_cast<long long>(window->bytes.size())) {
         window->start = entry.rowsOffset;
-        window->bytes.resize(static_cast<size_t>(std::max(rowWindowSize, entry.rowBytes)));
+        window->bytes.resize(static_cast<size_t>(std::max<long>(rowWindowSize, entry.rowBytes)));
         size_t got = 0;
         while (got < window->bytes.size()) {
             const ssize_t part = pread(window->fd, &window->bytes[got], window->bytes.size() - got,

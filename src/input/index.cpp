@@ -88,17 +88,18 @@ bool loadGeometry(const GeometryIndex& index, const Source& input, long number, 
     if (number < 0 || number >= static_cast<long>(index.geometries.size())) return false;
     const GeometryEntry& entry = index.geometries[static_cast<size_t>(number)];
     std::string reread;
-    const std::string* rows = &entry.rows;
-    if (index.access) {
-        if (!readAccessRows(*index.access, input.descriptor, entry.rowsOffset, entry.rowBytes, &reread)) return false;
-        rows = &reread;
-    } else if (index.rereadable) {
-        if (!readAgain(input, entry.rowsOffset, entry.rowBytes, &reread)) return false;
-        rows = &reread;
+    const char* rows = entry.rows.data();
+    size_t bytes = entry.rows.size();
+    if (index.access || index.rereadable) {
+        if (index.access ? !readAccessRows(*index.access, input.descriptor, entry.rowsOffset, entry.rowBytes, &reread)
+                         : !readAgain(input, entry.rowsOffset, entry.rowBytes, &reread))
+            return false;
+        rows = reread.data();
+        bytes = reread.size();
     }
     *reading = Reading();
     reading->fileType = index.fileType;
-    setReadingRows(reading, index.fileType, entry.header, rows->data(), static_cast<long>(rows->size()),
-                   entry.rowCount, entry.complete);
+    setReadingRows(reading, index.fileType, entry.header, rows, static_cast<long>(bytes), entry.rowCount,
+                   entry.complete);
     return reading->found;
 }

@@ -1,11 +1,68 @@
 // The index's record: which blocks are geometries and which energy lines are theirs.
 #include "input/list.h"
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
+#include "input/kinds.h"
 #include "input/readers.h"
+
+static_assert(sizeof(GeometryEntry) <= 40, "a list of millions holds 40 bytes a geometry");
+
+KeptRows& KeptRows::operator=(const KeptRows& other) {
+    if (this != &other) assign(other.data(), other.size());
+    return *this;
+}
+
+KeptRows& KeptRows::operator=(KeptRows&& other) noexcept {
+    if (this != &other) {
+        clear();
+        kept = other.kept;
+        other.kept = nullptr;
+    }
+    return *this;
+}
+
+size_t KeptRows::size() const {
+    size_t count = 0;
+    if (kept) std::memcpy(&count, kept, sizeof count);
+    return count;
+}
+
+const char* KeptRows::data() const { return kept ? kept + sizeof(size_t) : ""; }
+
+void KeptRows::assign(const char* bytes, size_t count) {
+    if (count == 0) {
+        clear();
+        return;
+    }
+    char* fresh = static_cast<char*>(std::malloc(sizeof(size_t) + count));
+    if (!fresh) throw std::bad_alloc();
+    std::memcpy(fresh, &count, sizeof count);
+    std::memcpy(fresh + sizeof count, bytes, count);
+    clear();
+    kept = fresh;
+}
+
+void KeptRows::assign(size_t count, char byte) {
+    std::string bytes(count, byte);
+    assign(bytes.data(), count);
+}
+
+void KeptRows::clear() {
+    std::free(kept);
+    kept = nullptr;
+}
+
+bool operator==(const KeptRows& a, const KeptRows& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
 
 namespace {
 
@@ -72,6 +129,11 @@ bool reprintsGroup(GeometryList* scan, GeometryList::Group* g, const Block& bloc
 // The lines since the last block belong to every group's range: after its
 // last geometry so far, and before its next one.
 void joinGapEnergies(GeometryList* scan) {
+    // Lines that held no energy change no range: back-to-back blocks cost no pass over the groups.
+    const auto holdsEnergy = [](const EnergyRange& range) {
+        return std::find(std::begin(range.found), std::end(range.found), true) != std::end(range.found);
+    };
+    if (!holdsEnergy(scan->gapEnergies) && !holdsEnergy(scan->openLine)) return;
     joinEnergyRange(&scan->gapEnergies, scan->openLine);
     scan->openLine = EnergyRange();
     for (GeometryList::Group& g : scan->groups) joinEnergyRange(&g.energies, scan->gapEnergies);
@@ -104,8 +166,8 @@ void settleEnergy(GeometryList* scan, GeometryList::Group* g) {
 }  // namespace
 
 // Bytes of the row that starts at `at`, cut as the kind cuts its pieces.
-static long rowPiece(const char* rows, long bytes, long at, const BlockRules& rules) {
-    return cutBytes(rows + at, bytes - at, rules.bufferSize - 1, rules.wholeLines, true);
+static long rowPiece(const char* rows, long bytes, long at, const Kind& kind) {
+    return cutBytes(rows + at, bytes - at, kind.bufferSize - 1, kind.wholeLines, true);
 }
 
 // Coordinates compare as numbers (a reprint may write -0.000000 for
@@ -139,15 +201,16 @@ static bool atomOfRow(int fileType, int header, const char* text, long length, l
 bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, long long countA, int headerB,
                     const char* rowsB, long bytesB, long long countB, KeptAtoms* atomsA, KeptAtoms* atomsB) {
     if (countA != countB) return false;
-    BlockRules rules;
-    if (!readerRules(fileType, &rules)) return false;
+    // The kind's piece cut alone: its whole rules are more than a block's check needs.
+    const Kind* kind = kindOf(fileType);
+    if (!kind) return false;
     const long long rows = countA < maxAtoms ? countA : maxAtoms;
     // Row by row: the same text gives the same atom, so only rows whose text
     // differs are converted, and the first that differs in its atom settles it.
     long atA = 0, atB = 0;
     for (long long i = 0; i < rows && atA < bytesA && atB < bytesB; ++i) {
-        const long lengthA = rowPiece(rowsA, bytesA, atA, rules);
-        const long lengthB = rowPiece(rowsB, bytesB, atB, rules);
+        const long lengthA = rowPiece(rowsA, bytesA, atA, *kind);
+        const long lengthB = rowPiece(rowsB, bytesB, atB, *kind);
         if (headerA != headerB || lengthA != lengthB ||
             std::memcmp(rowsA + atA, rowsB + atB, static_cast<size_t>(lengthA)) != 0) {
             Atom a, b;
@@ -163,14 +226,22 @@ bool sameBlockAtoms(int fileType, int headerA, const char* rowsA, long bytesA, l
 
 // The block into the record; every allocation comes before the record
 // changes, so that memory running out leaves it as it was before the block.
-static bool listBlock(GeometryList* scan, const Block& block) {
+// `told`: -1 the block's rows tell a reprint here; else whether it is one,
+// told by the reading that met it, its rows (when given) then the group's last.
+static bool listBlock(GeometryList* scan, const Block& block, int told) {
     if (scan->outOfMemory) return false;
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
     joinGapEnergies(scan);
     if (!blockHasRows(block)) return true;  // an empty block is no geometry
+    // Counts beyond what an entry holds end the list here, as memory running out does.
+    const long long rows = rowsOf(*scan, block);
+    if (block.rowBytes > mostEntryRows || rows > mostEntryRows) {
+        scan->outOfMemory = true;
+        return false;
+    }
     if (!block.complete) {
         if (showsInstead(block, scan->shownGroup >= 0)) {
-            GeometryEntry cut = entryOf(*scan, block, -1, rowsOf(*scan, block));
+            GeometryEntry cut = entryOf(*scan, block, -1, rows);
             if (sideOf(*scan, block.header) == energyBefore) takeEnergy(scan->sinceStart, energyBefore, &cut);
             scan->cut = std::move(cut);
             scan->haveCut = true;
@@ -178,16 +249,30 @@ static bool listBlock(GeometryList* scan, const Block& block) {
         return true;
     }
     const int group = groupOf(scan, block);
+    if (group > mostEntryGroups) {
+        scan->outOfMemory = true;
+        return false;
+    }
     GeometryList::Group& g = scan->groups[static_cast<size_t>(group)];
-    const long long rows = rowsOf(*scan, block);
     // A reprint of the group's last geometry is that geometry again.
     scan->blockAtoms.known.clear();
-    if (g.any && reprintsGroup(scan, &g, block, rows)) {
+    if (told == 1) {
+        // Rows with the same atoms as the group's last tell later reprints as its own do.
+        if (block.rows) {
+            g.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
+            g.header = block.header;
+            g.atoms.known.clear();
+        }
+        scan->shownGroup = group;
+        return true;
+    }
+    if (told < 0 && g.any && reprintsGroup(scan, &g, block, rows)) {
         scan->shownGroup = group;
         return true;
     }
     GeometryEntry entry = entryOf(*scan, block, group, rows);
-    std::string groupRows(block.rows, static_cast<size_t>(block.rowBytes));
+    // Without rows the group's last rows wait for the told block that brings them.
+    std::string groupRows = block.rows ? std::string(block.rows, static_cast<size_t>(block.rowBytes)) : std::string();
     const EnergySide side = sideOf(*scan, block.header);
     // The lines since the group's last geometry: this one's when its energy
     // stands before its block, else the last one's.
@@ -202,7 +287,7 @@ static bool listBlock(GeometryList* scan, const Block& block) {
     g.any = true;
     g.header = block.header;
     g.rowCount = rows;
-    g.rows = std::move(groupRows);
+    if (block.rows) g.rows = std::move(groupRows);
     // The rows converted in the check are this block's: they stand for the group's last now.
     std::swap(g.atoms, scan->blockAtoms);
     scan->blockAtoms.known.clear();
@@ -220,7 +305,16 @@ static bool listBlock(GeometryList* scan, const Block& block) {
 bool addBlock(void* context, const Block& block) {
     GeometryList* scan = static_cast<GeometryList*>(context);
     try {
-        return listBlock(scan, block);
+        return listBlock(scan, block, -1);
+    } catch (const std::bad_alloc&) {
+        scan->outOfMemory = true;
+        return false;
+    }
+}
+
+bool addToldBlock(GeometryList* scan, const Block& block, int told) {
+    try {
+        return listBlock(scan, block, told);
     } catch (const std::bad_alloc&) {
         scan->outOfMemory = true;
         return false;
@@ -325,10 +419,15 @@ bool finishList(GeometryList* scan, GeometryIndex* index, EnergyTrail* trail) {
                 for (const GeometryEntry& entry : scan->counted) listed += entry.group == scan->shownGroup;
             }
         }
+        // The record's pages go back to the system as the list fills, so that
+        // the two together never hold much more than one of them.
+        constexpr long movedBetweenTrims = 1L << 15;
+        long moved = 0;
         while (!scan->counted.empty()) {
             if (scan->counted.front().group == scan->shownGroup && built.geometries.size() < listed)
                 built.geometries.push_back(std::move(scan->counted.front()));
             scan->counted.pop_front();
+            if (++moved % movedBetweenTrims == 0) malloc_trim(0);
         }
         built.droppedGeometries = scan->groups[static_cast<size_t>(scan->shownGroup)].dropped;
         if (built.geometries.empty()) return false;

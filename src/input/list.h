@@ -14,19 +14,47 @@
 #include "input/energies.h"
 #include "model/molecule.h"
 
-// One geometry: a block of the file, its rows read again from the file or
-// kept from the one reading of a pipe.
-struct GeometryEntry {
-    int header;              // the header text that opened it
-    int group;               // blocks that share the title above (Gaussian) or the unit (GAMESS)
-    long long rowsOffset;    // file offset of its first row
-    long rowBytes;           // bytes of its rows that are kept: at least the table's rows
-    long long rowCount;
-    bool complete;
-    bool hasEnergy = false;  // the program printed its total energy between this block and the next
-    double energy = 0.0;     // hartree
-    std::string rows;        // its row bytes, for an input that cannot be read again; else empty
+// A geometry's row bytes kept from an input that cannot be read again: one
+// allocation holding their length and them, or none (8 bytes in the entry).
+class KeptRows {
+public:
+    KeptRows() = default;
+    KeptRows(const KeptRows& other) { assign(other.data(), other.size()); }
+    KeptRows(KeptRows&& other) noexcept : kept(other.kept) { other.kept = nullptr; }
+    KeptRows& operator=(const KeptRows& other);
+    KeptRows& operator=(KeptRows&& other) noexcept;
+    ~KeptRows() { clear(); }
+    size_t size() const;
+    bool empty() const { return kept == nullptr; }
+    const char* data() const;  // "" when empty
+    void assign(const char* bytes, size_t count);
+    void assign(size_t count, char byte);
+    void clear();
+
+private:
+    char* kept = nullptr;  // a size_t of the bytes' count, then the bytes
 };
+bool operator==(const KeptRows& a, const KeptRows& b);
+inline bool operator!=(const KeptRows& a, const KeptRows& b) { return !(a == b); }
+
+// One geometry: a block of the file, its rows read again from the file or
+// kept from the one reading of a pipe. 40 bytes, since a list holds millions:
+// the counts held in part of a word go up to 2^39 - 1, a group number up to
+// 2^23 - 1 (a reading ends its list before a block beyond them, as where memory runs out).
+struct GeometryEntry {
+    GeometryEntry() : rowBytes(0), header(0), complete(false), hasEnergy(false), rowCount(0), group(0) {}
+    long long rowsOffset = 0;  // file offset of its first row
+    double energy = 0.0;       // hartree
+    KeptRows rows;             // its row bytes, for an input that cannot be read again; else empty
+    long long rowBytes : 40;   // bytes of its rows that are kept: at least the table's rows
+    long long header : 8;      // the header text that opened it
+    bool complete : 1;
+    bool hasEnergy : 1;        // the program printed its total energy between this block and the next
+    long long rowCount : 40;
+    long long group : 24;      // blocks that share the title above (Gaussian) or the unit (GAMESS)
+};
+constexpr long long mostEntryRows = (1LL << 39) - 1;  // of rowBytes and rowCount
+constexpr long long mostEntryGroups = (1LL << 23) - 1;
 
 // A geometry's energy as the lines after its block, read later, settle it.
 struct EntryEnergy {
@@ -129,6 +157,11 @@ void addGapEnergies(GeometryList* scan, const EnergyRange& gap);
 void addGap(void* scan, const char* bytes, long count);
 // The next block of the file, in file order; false when the observer ended the reading or memory ran out.
 bool addBlock(void* scan, const Block& block);
+// The same for a block whose reprint a reading of its stretch of the file
+// already told, against the block before it of its group there: `told` 1 a
+// reprint, 0 not, -1 not told (its rows tell it, as addBlock). A told
+// block's rows may be null; given, they stand for the group's last rows.
+bool addToldBlock(GeometryList* scan, const Block& block, int told);
 // The geometries that the reading listed; false, with `index` unchanged, when it found none.
 // Where memory ran out, as many of them as can be kept, the index marked cut.
 // `trail`, when given, gets what reading on after the record's end needs.

@@ -9,12 +9,15 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <iterator>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "input/blocks.h"
@@ -41,23 +44,47 @@ namespace {
 
 // What a scan met in file order: a block, or a stretch of the bytes looked
 // through for a header between blocks.
+constexpr size_t noRows = static_cast<size_t>(-1);
+
 struct ScanItem {
+    long long start;      // file offset of the stretch, or of the block's header piece
+    long long end;        // after the stretch, or after the piece that ended the block (fileEnded: the file's end)
+    long long rowsOffset; // a block's, and what follows, as the scan's Block gave them; rowCount counted
+    long long rowCount;
+    long rowBytes;
+    size_t rowsAt;        // a block's rows among the share's, a stretch's energies among its; noRows: none kept
+    int titleAt;          // a block's title among the share's; -1 ""
+    signed char header;
     bool isBlock;
-    Block block;           // rowCount counted; its rows are the share's, at rowsAt
-    size_t rowsAt;         // where its rows stand among the share's
-    long long start;       // file offset of the stretch, or of the block's header piece
-    long long end;         // after the stretch, or after the piece that ended the block (fileEnded: the file's end)
-    EnergyRange energies;  // the stretch's energy lines
+    bool complete;
+    signed char told;     // a complete block with rows: 1 a reprint of its group's block before it in the scan, 0 not; -1 the first of its group
+};
+
+// Of one group of blocks (as the list groups them) in a scan: its first block,
+// and the last one met with that one's rows.
+struct ScanGroup {
+    size_t firstItem;
+    size_t lastItem;
+    int header;
+    long long rowCount;
+    std::string rows;
+    KeptAtoms atoms;  // of those rows, the ones converted
 };
 
 // One scan of a stretch of the file, as the block scan would read it if it
 // looked for a header at `from`: the blocks whose headers stand before `to`.
+// Its blocks' reprints are told as it goes, so that it keeps the rows of
+// only the first and the last block of each group.
 struct ShareScan {
     long long from;
     long long to;                // fileEnded for the last share
     std::vector<ScanItem> items;
-    std::vector<char> rows;      // the rows of its blocks, one after another
+    std::vector<char> rows;      // the kept rows of its blocks, one after another
+    std::vector<std::string> titles;      // its blocks' titles, each once in a row
+    std::vector<EnergyRange> energies;    // of its stretches, those that hold energy lines
     long long stoppedAt = -1;    // where it stopped looking for a header; -1 when the file ended first
+    std::unordered_map<std::string, ScanGroup> groups;  // while it runs, by the list's group key
+    KeptAtoms blockAtoms;        // of the block being told, the rows converted
 };
 
 // The place from `c` to `e` (inclusive) where the scan of `share` first looks
@@ -81,6 +108,7 @@ long long firstLookingPlace(const ShareScan& share, long long c, long long e) {
 struct ShareReading {
     PieceSource* source;
     int fileType;
+    const BlockRules* rules;
     bool energies;
     ShareScan* share;
     const ShareScan* joined;  // the share scan that this one stops at when both look for a header at one place
@@ -114,7 +142,15 @@ void lookedThrough(void* context, const char* bytes, long count) {
         item.isBlock = false;
         item.start = c;
         item.end = upTo;
-        if (reading->energies) searchEnergies(reading->fileType, bytes, static_cast<long>(upTo - c), &item.energies);
+        item.rowsAt = noRows;
+        if (reading->energies) {
+            EnergyRange energies;
+            searchEnergies(reading->fileType, bytes, static_cast<long>(upTo - c), &energies);
+            if (std::find(std::begin(energies.found), std::end(energies.found), true) != std::end(energies.found)) {
+                item.rowsAt = share->energies.size();
+                share->energies.push_back(energies);
+            }
+        }
         share->items.push_back(item);
     }
     if (stop >= 0) {
@@ -130,11 +166,49 @@ bool blockMet(void* context, const Block& block) {
     if (share->stoppedAt >= 0 || block.headerOffset >= share->to) return false;
     ScanItem item = {};
     item.isBlock = true;
-    item.block = block;
-    if (item.block.rowCount < 0) item.block.rowCount = countRows(reading->fileType, block.rows, block.rowBytes);
-    item.block.rows = nullptr;
-    item.rowsAt = share->rows.size();
-    if (block.rowBytes > 0) share->rows.insert(share->rows.end(), block.rows, block.rows + block.rowBytes);
+    item.header = static_cast<signed char>(block.header);
+    item.rowsOffset = block.rowsOffset;
+    item.rowCount = block.rowCount < 0 ? countRows(reading->fileType, block.rows, block.rowBytes) : block.rowCount;
+    item.rowBytes = block.rowBytes;
+    item.complete = block.complete;
+    item.rowsAt = noRows;
+    item.told = -1;
+    item.titleAt = -1;
+    if (block.title[0] != '\0') {
+        if (share->titles.empty() || share->titles.back() != block.title) share->titles.push_back(block.title);
+        item.titleAt = static_cast<int>(share->titles.size()) - 1;
+    }
+    // The blocks that the list checks for a reprint, as it checks them.
+    const size_t at = share->items.size();
+    if (block.complete && (item.rowCount > 0 || (item.rowCount < 0 && block.rowBytes > 0)) &&
+        block.rowBytes <= mostEntryRows && item.rowCount <= mostEntryRows) {
+        const std::string key = reading->rules->headerGroups ? std::string(1, static_cast<char>(block.header))
+                                : reading->rules->titled     ? std::string(block.title)
+                                                             : std::string();
+        const long long count = item.rowCount;
+        auto known = share->groups.find(key);
+        if (known == share->groups.end()) {
+            ScanGroup& g = share->groups[key];
+            g.firstItem = g.lastItem = at;
+            g.header = block.header;
+            g.rowCount = count;
+            g.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
+            item.rowsAt = share->rows.size();
+            share->rows.insert(share->rows.end(), block.rows, block.rows + block.rowBytes);
+        } else {
+            ScanGroup& g = known->second;
+            share->blockAtoms.known.clear();
+            item.told = sameBlockAtoms(reading->fileType, g.header, g.rows.data(), static_cast<long>(g.rows.size()),
+                                       g.rowCount, block.header, block.rows, block.rowBytes, count, &g.atoms,
+                                       &share->blockAtoms);
+            // A reprint has its group's last atoms: either stands for them.
+            g.lastItem = at;
+            g.header = block.header;
+            g.rowCount = count;
+            g.rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
+            std::swap(g.atoms, share->blockAtoms);
+        }
+    }
     item.start = block.headerOffset;
     item.end = fileEnded;
     share->items.push_back(item);
@@ -168,10 +242,19 @@ bool scanShare(int fileType, const BlockRules& rules, int descriptor, ShareScan*
                const ShareScan* joined) {
     PieceSource source;
     if (!openAt(&source, rules, descriptor, share->from)) return false;
-    ShareReading reading = {&source, fileType, kindHasEnergies(fileType), share, joined, -1};
+    ShareReading reading = {&source, fileType, &rules, kindHasEnergies(fileType), share, joined, -1};
     bool scanned = true;
     try {
         scanBlocks(&source, rules, &reading, blockMet, true, lookedThrough);
+        // The last block of each group brings the group's last rows to the list.
+        for (auto& known : share->groups) {
+            const ScanGroup& g = known.second;
+            if (g.lastItem == g.firstItem) continue;
+            share->items[g.lastItem].rowsAt = share->rows.size();
+            share->rows.insert(share->rows.end(), g.rows.begin(), g.rows.end());
+        }
+        share->groups.clear();
+        share->blockAtoms = KeptAtoms();
     } catch (const std::bad_alloc&) {
         // Its memory goes back at once; the file is then read forwards on one thread.
         *share = ShareScan();
@@ -196,15 +279,26 @@ bool feedFrom(Joining* joining, const ShareScan& share, long long place) {
     for (const ScanItem& item : share.items) {
         if (item.isBlock) {
             if (item.start >= place) {
-                Block block = item.block;
-                block.rows = share.rows.data() + item.rowsAt;
-                if (!addBlock(&joining->scan, block)) return false;  // memory ran out
+                Block block;
+                block.header = item.header;
+                block.headerOffset = item.start;
+                block.rowsOffset = item.rowsOffset;
+                block.rowCount = item.rowCount;
+                block.rows = item.rowsAt == noRows ? nullptr : share.rows.data() + item.rowsAt;
+                block.rowBytes = item.rowBytes;
+                block.complete = item.complete;
+                block.title[0] = '\0';
+                if (item.titleAt >= 0) {
+                    const std::string& title = share.titles[static_cast<size_t>(item.titleAt)];
+                    std::memcpy(block.title, title.c_str(), title.size() + 1);
+                }
+                if (!addToldBlock(&joining->scan, block, item.told)) return false;  // memory ran out
             }
             continue;
         }
         if (item.end <= place) continue;
         if (item.start >= place) {
-            addGapEnergies(&joining->scan, item.energies);
+            addGapEnergies(&joining->scan, item.rowsAt == noRows ? EnergyRange() : share.energies[item.rowsAt]);
         } else if (joining->energies) {
             // The forward reading's stretch starts inside this one: its lines from there.
             std::string bytes;
@@ -221,6 +315,15 @@ bool feedFrom(Joining* joining, const ShareScan& share, long long place) {
         }
     }
     return true;
+}
+
+// Whether a block that the scan told reprints against stands before `place`.
+bool toldBefore(const ShareScan& share, long long place) {
+    for (const ScanItem& item : share.items) {
+        if (item.start >= place) return false;
+        if (item.isBlock && (item.told >= 0 || item.rowsAt != noRows)) return true;
+    }
+    return false;
 }
 
 // The share starts, each a line start: one per share, fewer where a line is
@@ -374,8 +477,18 @@ bool buildParallelIndex(const Source& input, int fileType, int threads, int shar
         const ShareScan& share = scans[k];
         while (read && place >= 0 && place < share.to) {
             if (firstLookingPlace(share, place, place) == place) {
-                read = feedFrom(&joining, share, place);
-                place = share.stoppedAt;
+                if (!toldBefore(share, place)) {
+                    read = feedFrom(&joining, share, place);
+                    place = share.stoppedAt;
+                    continue;
+                }
+                // The scan told reprints against a block the forward reading
+                // does not meet: the rest of the share is scanned again from here.
+                ShareScan rest;
+                rest.from = place;
+                rest.to = share.to;
+                read = scanShare(fileType, rules, descriptor, &rest, nullptr) && feedFrom(&joining, rest, place);
+                place = rest.stoppedAt;
                 continue;
             }
             ShareScan again;

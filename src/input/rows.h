@@ -93,7 +93,7 @@ inline bool plainFieldsOneByOne(const char* text, int length, const char* patter
 
 #ifdef __SSE2__
 // plainFields from masks of the 64 bytes from the first field on: 1 the
-// fields are there, 0 they are not, -1 not settled (a field runs past them).
+// fields are there, 0 they are not, -1 not settled (a field before the last runs past them).
 // `readable`: bytes from `text` on that may be loaded, the text's or more.
 inline int plainFieldsAtOnce(const char* text, int length, const char* pattern, long readable) {
     const int lead = skipBlanks(text, 0, length);
@@ -135,10 +135,12 @@ inline int plainFieldsAtOnce(const char* text, int length, const char* pattern, 
         starts &= starts - 1;
         const unsigned long long after = blanks >> start;
         int end = 64;
+        bool runsOn = false;  // the field goes on past the masks' 64 bytes
         if (after) {
             end = start + __builtin_ctzll(after);
         } else if (n > 64 && !isBlank(p[64])) {
-            return -1;  // the field may run on
+            if (field[1] != '\0') return -1;  // fields after it would lie past the masks too
+            runsOn = true;
         }
         const unsigned long long span = (end >= 64 ? ~0ULL : (1ULL << end) - 1ULL) & ~((1ULL << start) - 1ULL);
         if (*field == 'W') continue;
@@ -147,6 +149,14 @@ inline int plainFieldsAtOnce(const char* text, int length, const char* pattern, 
         if ((span & ~allowed) != 0 || (span & signs & ~(1ULL << start)) != 0 ||
             (fieldPoints & (fieldPoints - 1ULL)) != 0 || (span & digits) == 0)
             return 0;
+        // The last field's bytes past the masks (a row of two-digit centres
+        // is 65 bytes from its first field): digits, and a point where none came yet.
+        bool point = fieldPoints != 0;
+        for (int at = 64; runsOn && at < n && !isBlank(p[at]); ++at) {
+            if (static_cast<unsigned>(p[at] - '0') < 10u) continue;
+            if (p[at] != '.' || *field != 'N' || point) return 0;
+            point = true;
+        }
     }
     return 1;
 }
@@ -182,13 +192,24 @@ long findEndOrNoRow(const PieceSource* source, long from) {
     bool lineStart = pieceStartsLine(source, from);
     long nul = -1;            // the first NUL byte at or after nulSearched's start, -1 none
     long nulSearched = from;  // no NUL byte in [from, nulSearched) but at nul
+    // Newlines are looked for a stretch at a time, so that a block that ends
+    // near its start in a window of one long line walks no further than that.
+    constexpr long newlineStretch = 16384;
     NewlineWalk walk = newlineWalk(bytes, count, from);
-    long newline = -2;  // the first newline from `at` on; -1: none in the rest of the window
+    long newline = -2;       // the first newline from `at` on; -1: none before `horizon`
+    long horizon = from;     // where the newlines looked for end
     for (long at = from; at < count;) {
-        // A newline within reach ends the piece; else the bounded read cuts it.
-        if (newline != -1 && newline < at) newline = nextNewline(&walk, at);
+        if ((newline != -1 && newline < at) || (newline == -1 && horizon < count && at + most >= horizon)) {
+            horizon = count - at > newlineStretch + most ? at + newlineStretch + most : count;
+            walk.count = horizon;
+            newline = nextNewline(&walk, at);
+        }
+        // A newline within reach ends the piece; with none up to a byte
+        // beyond its reach, the bounded read takes `most` bytes; else it settles the piece.
+        const bool noneInReach = newline >= 0 ? newline - at > most : horizon > at + most;
         const long piece = newline >= 0 && newline - at < most ? newline - at + 1
-                                                               : pieceBytes(bytes + at, count - at, most, source->ended);
+                           : noneInReach && count - at > most   ? most
+                                                                : pieceBytes(bytes + at, count - at, most, source->ended);
         if (piece == 0) return -1;
         // A piece's text ends at its first NUL byte; spans of 4 KiB are looked through at once.
         if (at + piece > nulSearched && nul < at) {
@@ -204,8 +225,9 @@ long findEndOrNoRow(const PieceSource* source, long from) {
 #ifdef __SSE2__
             row = plainFieldsAtOnce(bytes + at, text, pattern, count - at) == 1;
 #endif
-            if (!row && !isRow(bytes + at, text)) return at;
+            // The end test first: it is cheap, and a rule is no row either.
             if (!rowsPass && endsRow(bytes + at, text)) return at;
+            if (!row && !isRow(bytes + at, text)) return at;
         } else if (endsRow(bytes + at, text)) {
             return at;
         }

@@ -114,7 +114,7 @@ TEST(BuildGeometryIndex, MemoryRunningOutKeepsTheGeometriesListedSoFar) {
         gaussian += block + row + rule;
     }
 
-    // Far less than either list needs: 80 bytes and more a geometry.
+    // Far less than either list needs: 40 bytes and more a geometry.
     constexpr long long room = 8LL << 20;
     struct Case {
         const char* name;
@@ -129,7 +129,7 @@ TEST(BuildGeometryIndex, MemoryRunningOutKeepsTheGeometriesListedSoFar) {
         {"XYZ frames", xyz, fileTypeXyz, frames, 3, frameBytes, room},
         {"Gaussian blocks on threads", gaussian, fileTypeGaussian, blocks,
          static_cast<long long>(opening.size() + block.size()),
-         static_cast<long long>(block.size() + rowBytes + rule.size()), room},
+         static_cast<long long>(block.size() + rowBytes + rule.size()), room / 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

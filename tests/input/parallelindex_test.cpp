@@ -207,6 +207,36 @@ TEST(ParallelIndex, GeneratedAndMutatedFilesOfEveryKindGiveTheForwardIndex) {
     }
 }
 
+// Runs of reprints in two groups, with rows whose text differs but whose
+// atoms do not (-0.0 and 0.0, 1.50 and 1.5) and rows whose atoms differ only
+// in the last row: every share's first block, its middle ones and its last
+// one are told against the group's last geometry of every cut.
+TEST(ParallelIndex, RunsOfReprintsAcrossEveryShareCutGiveTheForwardIndex) {
+    TinyShares tiny;
+    const std::string rule = " ---------------------------------------------------------------------\n";
+    const char* const lastRows[] = {"      2          1           0        0.000000    0.000000    1.500000\n",
+                                    "      2          1           0        0.000000   -0.000000    1.50\n",
+                                    "      2          1           0        0.000000    0.000000    1.600000\n"};
+    std::string text = " Entering Gaussian System, Link 0=g16\n";
+    for (int step = 0; step < 40; ++step) {
+        for (const char* title : {"Input orientation:", "Standard orientation:"}) {
+            if (next(5) == 0) continue;  // a group that skips a step
+            text += std::string("                          ") + title + "\n" + rule +
+                    " Center     Atomic     Atomic              Coordinates (Angstroms)\n"
+                    " Number     Number      Type              X           Y           Z\n" + rule +
+                    "      1          8           0        0.000000    0.000000    0.000000\n" + lastRows[next(3)] + rule;
+            if (next(3) == 0) text += " SCF Done:  E(RB3LYP) =  -76.4089533     A.U. after   10 cycles\n";
+        }
+    }
+    const std::string path = writeFixture(text, "reprints.log");
+    GeometryIndex whole;
+    ASSERT_TRUE(buildGeometryIndex(path.c_str(), fileTypeGaussian, &whole));
+    for (int shares = 2; shares < 120; shares += 3) {
+        SCOPED_TRACE(shares);
+        compareIndexes(path, fileTypeGaussian, 1 + shares % 4, shares);
+    }
+}
+
 // The header piece of a titled block cut by the window's end: reading it
 // moves the window, and its title and place are those of the bytes above it.
 TEST(ParallelIndex, AHeaderAtTheWindowsEndKeepsItsTitle) {
