@@ -54,11 +54,43 @@ void addHeaderText(BlockRules* rules, const char* text, int skippedPieces) {
 
 int headerInPiece(const BlockRules& rules, const char* piece, int length) {
     const void* nul = std::memchr(piece, '\0', static_cast<size_t>(length));
-    const size_t textLength = nul ? static_cast<size_t>(static_cast<const char*>(nul) - piece) : static_cast<size_t>(length);
-    for (int i = 0; i < rules.headerCount; ++i) {
-        if (memmem(piece, textLength, rules.headers[i].text, static_cast<size_t>(rules.headers[i].length))) return i;
+    const long textLength = nul ? static_cast<const char*>(nul) - piece : length;
+    // Every header text holds the kind's anchor: one search for the anchor's
+    // first byte that is no blank, digit or dash (rare in rows and rules)
+    // finds the pieces worth testing, where a library search per text costs
+    // its set-up on every line.
+    const char* anchor = rules.anchor ? rules.anchor : "";
+    const long anchorLength = static_cast<long>(std::strlen(anchor));
+    long key = 0;
+    while (key < anchorLength && (anchor[key] == ' ' || anchor[key] == '-' || (anchor[key] >= '0' && anchor[key] <= '9'))) ++key;
+    if (key == anchorLength) {
+        for (int i = 0; i < rules.headerCount; ++i) {
+            if (memmem(piece, static_cast<size_t>(textLength), rules.headers[i].text, static_cast<size_t>(rules.headers[i].length)))
+                return i;
+        }
+        return -1;
     }
-    return -1;
+    int found = -1;
+    for (long at = key; at < textLength;) {
+        const void* hit = std::memchr(piece + at, anchor[key], static_cast<size_t>(textLength - at));
+        if (!hit) break;
+        const long place = static_cast<const char*>(hit) - piece - key;  // where the anchor would start
+        at = place + key + 1;
+        if (place < 0 || place + anchorLength > textLength || std::memcmp(piece + place, anchor, static_cast<size_t>(anchorLength)) != 0)
+            continue;
+        // The first text in precedence that stands around this anchor.
+        const int before = found < 0 ? rules.headerCount : found;
+        for (int i = 0; i < before; ++i) {
+            const SearchText& h = rules.headers[i];
+            const long start = place - h.anchorOffset;
+            if (start >= 0 && start + h.length <= textLength && std::memcmp(piece + start, h.text, static_cast<size_t>(h.length)) == 0) {
+                found = i;
+                break;
+            }
+        }
+        if (found == 0) break;
+    }
+    return found;
 }
 
 // Whether the line holds a run of the dashes that rule a Gaussian table.

@@ -745,9 +745,11 @@ int detectFileTypeIn(Source* input) {
         findMarkers(&source, &set, scan);
         // Scan detection looks at the file's first bytes when asked: they are kept as they are read here anyway.
         keepFileTop(source.bytes, source.offset, source.count);
-        noteProgramScan(&source, &programs);
         long stop;
         fileType = completedFileType(set, &stop);
+        // A combination of the four kinds within fixedRowReach names the file
+        // whatever the programs' texts say: they are not looked for again.
+        if (fileType == fileTypeNone || stop >= fixedRowReach) noteProgramScan(&source, &programs);
         // Keep the piece that a marker cut by the window's end would start in.
         long from = source.count - longest;
         long keep = from > source.cursor ? pieceStartAt(&source, source.cursor, from) : source.cursor;
