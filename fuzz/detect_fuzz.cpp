@@ -5,6 +5,7 @@
 #include "fuzz/fuzz_support.h"
 #include "input/detect.h"
 #include "input/pieces.h"
+#include "tests/support/limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* path = writeInputFile(data, size);
@@ -15,14 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireThat(currentFileType == kind, "the kind kept for the readers");
 
     currentFileType = fileTypeNone;
-    readLimits.pieceChunkLimit = 1 + (size > 0 ? data[size - 1] % 97 : 0);
-    const int again = detectFileType(path);
-    readLimits.pieceChunkLimit = pieceChunkSize;
+    int again;
+    {
+        const ScopedReadLimits shortReads;
+        readLimits.pieceChunkLimit = 1 + (size > 0 ? data[size - 1] % 97 : 0);
+        again = detectFileType(path);
+    }
     requireThat(again == kind, "the same kind in short reads");
 
-    readLimits.wideMarkerScan = false;
-    const int narrow = detectFileType(path);
-    readLimits.wideMarkerScan = true;
+    int narrow;
+    {
+        const ScopedReadLimits narrowScan;
+        readLimits.wideMarkerScan = false;
+        narrow = detectFileType(path);
+    }
     requireThat(narrow == kind, "the same kind in the 16-byte scan");
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "model/molecule.h"
+#include "tests/support/limits.h"
 
 // Frames of larger molecules are left to the drawing target: the recording
 // double keeps every call, and a big frame costs many of them.
@@ -41,9 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     firstReading = molecule;
 
     resetMolecule();
-    readLimits.pieceChunkLimit = shortReadLength(data, size);
-    readCoordinates(path);
-    readLimits.pieceChunkLimit = pieceChunkSize;
+    {
+        const ScopedReadLimits shortReads;
+        readLimits.pieceChunkLimit = shortReadLength(data, size);
+        readCoordinates(path);
+    }
     requireThat(molecule.atomCount == firstReading.atomCount, "same atom count in short reads");
     requireThat(droppedAtomCount == firstDropped, "same dropped rows in short reads");
     // Field by field, bit for bit: the padding inside an Atom holds nothing.

@@ -29,6 +29,7 @@
 #include "input/pieces.h"
 #include "input/readers.h"
 #include "model/molecule.h"
+#include "tests/support/limits.h"
 
 // Texts up to this size are compared with their readings; a longer one, a
 // gzip bomb, is only read once.
@@ -57,6 +58,7 @@ static long shortReadLength(const std::uint8_t* data, std::size_t size, std::siz
 // Detection, then the reader of the kind found, as at the start of a process,
 // in reads of at most `chunk` bytes.
 static void readAsStartUp(const char* path, long chunk, StartUpReading* reading) {
+    const ScopedReadLimits limits;
     readLimits.pieceChunkLimit = chunk;
     currentFileType = fileTypeNone;
     const int kind = detectFileType(path);
@@ -65,7 +67,6 @@ static void readAsStartUp(const char* path, long chunk, StartUpReading* reading)
     resetMolecule();
     droppedAtomCount = 0;
     if (kind != fileTypeNone) readCoordinates(path);
-    readLimits.pieceChunkLimit = pieceChunkSize;
     requireThat(molecule.atomCount >= 0 && molecule.atomCount <= maxAtoms, "atom count in table");
     requireThat(droppedAtomCount >= 0, "dropped rows counted");
     reading->kind = kind;
@@ -144,8 +145,7 @@ static void requireLastGeometryShown(const char* path, const StartUpReading& sho
 static void requireGeometriesLoadFromTheirPoints(const char* path, int kind, std::size_t textSize) {
     constexpr long most = 200;  // geometries loaded
     constexpr long long points = 64;
-    const long long spacing = readLimits.accessPointSpacing;
-    const long fill = readLimits.inflateFillLimit;
+    const ScopedReadLimits limits;
     readLimits.accessPointSpacing = 1 + static_cast<long long>(textSize) / points;
     readLimits.inflateFillLimit = 300;
     readLimits.pieceChunkLimit = 333;
@@ -158,15 +158,12 @@ static void requireGeometriesLoadFromTheirPoints(const char* path, int kind, std
             requireThat(loadGeometry(index, path, g, &reading), "every geometry loads from its access point");
         }
     }
-    readLimits.accessPointSpacing = spacing;
-    readLimits.inflateFillLimit = fill;
-    readLimits.pieceChunkLimit = pieceChunkSize;
 }
 
 // A gzip file's text as the inflater makes it, igzip given a room and the
 // reading asking for sizes unlike any reading's: false when it outgrows `most`.
 static bool inflatedFileText(const char* path, std::size_t most, std::string* text) {
-    const long fill = readLimits.inflateFillLimit;
+    const ScopedReadLimits limits;
     readLimits.inflateFillLimit = 1021;
     const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
     const char none = 0;
@@ -181,7 +178,6 @@ static bool inflatedFileText(const char* path, std::size_t most, std::string* te
     }
     closeInflate(inflater);
     if (descriptor >= 0) close(descriptor);
-    readLimits.inflateFillLimit = fill;
     requireThat(inflater != nullptr, "an inflater for the gzip file");
     return fits;
 }

@@ -1,5 +1,6 @@
 // The kinds of file read: one record per kind, each filled in its own file
-// under kinds/, and the table of them in FileType order.
+// under kinds/ (beside the kind's section reader of modetext.h, where it has
+// one), and the table of them in FileType order.
 #pragma once
 
 #include "input/blocks.h"

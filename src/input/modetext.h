@@ -1,5 +1,6 @@
 // Lines, words and numbers of a frequency section held in memory, and the
-// per-program section readers that the kinds' table of vibrations.cpp names.
+// per-program section readers that the kinds' table of vibrations.cpp names,
+// each in its kind's file under kinds/.
 #pragma once
 
 #include <cmath>
@@ -99,7 +100,7 @@ void keepWhole(std::vector<ModeDraft>* drafts, const std::vector<bool>& whole, V
 // (a section cut by the end of a running job), or a row that does not fit.
 enum RowsEnd { rowsWhole, rowsCut, rowsMisfit };
 
-// Each program's section reader: the text from the section's heading line to
+// Each program's section reader, in kinds/<program>.cpp: the text from the section's heading line to
 // its end, with section->geometry filled; it appends the complete modes.
 // False where rows do not fit the geometry.
 using SectionReader = bool (*)(const char* text, long size, VibrationSection* section);

@@ -42,7 +42,7 @@ struct ModesKind {
 // the unit of their rows, what follows the section, whether the modes belong
 // to the first block of their job (and what starts that job), what says that
 // the file's first block is its only one, the words of a geometry row, and
-// the section reader.
+// the section reader, which the kind's file under kinds/ holds.
 const ModesKind modesKinds[] = {
 //   kind              section heading
 //                     geometry headings, unit

@@ -25,6 +25,7 @@
 #include "input/readers.h"
 #include "model/molecule.h"
 #include "support/gzip.h"
+#include "support/limits.h"
 #include "support/recorder.h"
 #include "support/support.h"
 #include "view/handlers.h"
@@ -409,7 +410,7 @@ namespace {
 struct LivePipe {
     std::string path;
     int writer = -1;
-    long delay = readLimits.pipeOpenDelay;
+    ScopedReadLimits limits;
     LivePipe() {
         readLimits.pipeOpenDelay = 50;  // start-up need not wait long for a writer this quick
         path = freshDirectory() + "/job.log";
@@ -425,10 +426,7 @@ struct LivePipe {
         if (writer >= 0) close(writer);
         writer = -1;
     }
-    ~LivePipe() {
-        end();
-        readLimits.pipeOpenDelay = delay;
-    }
+    ~LivePipe() { end(); }
 };
 
 // Looks at the followed pipe until the caption reads `caption`, for at most three seconds.
@@ -532,7 +530,7 @@ TEST(Follow, APipesListTakesTheTitleOfItsLastBlockKeepingThePlace) {
 // Beyond the budget of kept rows the oldest geometries of a pipe go, those
 // read on too, and the caption says how many; one stepped back to stays shown.
 TEST(Follow, APipeFollowedBeyondTheBudgetDropsItsOldestGeometries) {
-    const long long budget = readLimits.keptRowsBudget;
+    ScopedReadLimits limits;
     readLimits.keptRowsBudget = 3 * 250;  // a little more than the rows of three geometries
     LivePipe pipe;
     pipe.say(opening + step(0.01) + step(0.02));
@@ -551,7 +549,6 @@ TEST(Follow, APipeFollowedBeyondTheBudgetDropsItsOldestGeometries) {
     pipe.say(step(0.06));
     EXPECT_TRUE(captionComes("Geometry 6 of 6 (the first 3 not kept), following"));
     EXPECT_NEAR(0.06, oxygenShift(), 1e-9);
-    readLimits.keptRowsBudget = budget;
     pipe.end();
     EXPECT_TRUE(captionComes("Geometry 6 of 6 (the first 3 not kept), following, pipe ended"));
     stopFollowing();

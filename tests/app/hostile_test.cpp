@@ -32,6 +32,7 @@
 #include "model/elements.h"
 #include "model/molecule.h"
 #include "render/frame.h"
+#include "support/limits.h"
 #include "support/recorder.h"
 #include "support/support.h"
 
@@ -782,6 +783,7 @@ TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
         expectAnswer(runOn(path), c.answer);
 
         Watchdog watchdog(60);
+        ScopedReadLimits limits;
         readLimits.pieceChunkLimit = pieceChunkSize;
         const int kind = detectFileType(path.c_str());
         if (c.kind >= 0) {
@@ -816,12 +818,10 @@ TEST(HostileInput, EveryInputTheFuzzersFoundIsReadWithoutFault) {
                         << "atom " << i << " in reads of " << reads << " bytes";
                 }
             }
-            readLimits.pieceChunkLimit = pieceChunkSize;
             prepareMolecule();
             computeViewExtent();
             expectSoundFrame();
         }
-        readLimits.pieceChunkLimit = pieceChunkSize;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "support/limits.h"
 #include "support/support.h"
 
 namespace {
@@ -137,6 +138,7 @@ TEST(DetectFileType, MarkersAreFoundAtEveryPlaceAgainstTheScanLanes) {
         {"GAMESS header and column line", bohrHeader + "\n" + bohrColumns, 3},
         {"YRMA keyword and header", "YRMA\n" + yrmaP, 1},
     };
+    ScopedReadLimits limits;
     for (bool wide : {true, false}) {
         readLimits.wideMarkerScan = wide;  // the 16-byte scan too, where the processor has AVX2
         for (const Case& c : cases) {
@@ -146,7 +148,6 @@ TEST(DetectFileType, MarkersAreFoundAtEveryPlaceAgainstTheScanLanes) {
             }
         }
     }
-    readLimits.wideMarkerScan = true;
 }
 
 // The banner opens a Priroda output; a job title that Gaussian or GAMESS

@@ -17,6 +17,7 @@
 #include "input/detect.h"
 #include "input/index.h"
 #include "input/pieces.h"
+#include "support/limits.h"
 #include "support/outputs.h"
 #include "support/support.h"
 #include "support/realdata.h"
@@ -366,6 +367,7 @@ TEST(Energies, EachGeometryHasTheLinesAfterItsBlock) {
                        scfDone("-1.5") + gaussianBlock(2) + gaussianBlock(3) + scfDone("-3.0") + gaussianBlock(3) +
                        " Normal termination\n";
     text += std::string(3 << 20, ' ') + "\n" + scfDone("-3.25");  // far on: after many window reads
+    ScopedReadLimits limits;
     const long chunk = readLimits.pieceChunkLimit;
     for (long limit : {chunk, 4096L, 97L}) {
         readLimits.pieceChunkLimit = limit;
@@ -380,7 +382,6 @@ TEST(Energies, EachGeometryHasTheLinesAfterItsBlock) {
         EXPECT_TRUE(index.geometries[2].hasEnergy);
         EXPECT_EQ(-3.25, index.geometries[2].energy) << limit;
     }
-    readLimits.pieceChunkLimit = chunk;
 }
 
 std::string nwchemEnergy(const char* energy) { return std::string("         Total DFT energy =     ") + energy + "\n"; }
@@ -443,6 +444,7 @@ TEST(Energies, EachKindTakesTheLinesOnItsSideOfTheBlock) {
          {"-", "-1.0", "-2.0"}},
         {"XYZ frame that the end of the file cuts", fileTypeXyz, "2\nE -4.5\nH 0.0 0.0 0.0\nH 0.0 0.0 0.7", {"-4.5"}},
     };
+    ScopedReadLimits limits;
     const long chunk = readLimits.pieceChunkLimit;
     for (const Case& c : cases) {
         for (long limit : {chunk, 97L}) {
@@ -460,7 +462,6 @@ TEST(Energies, EachKindTakesTheLinesOnItsSideOfTheBlock) {
             }
         }
     }
-    readLimits.pieceChunkLimit = chunk;
 }
 
 // Every geometry of every real optimisation, against the table made from the files' own lines.

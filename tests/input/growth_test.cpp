@@ -17,6 +17,7 @@
 #include "input/index.h"
 #include "input/pieces.h"
 #include "support/gzip.h"
+#include "support/limits.h"
 #include "support/outputs.h"
 #include "support/realdata.h"
 #include "support/support.h"
@@ -305,6 +306,7 @@ TEST(GrowthIndex, ReadingOnGivesTheEnergiesOfTheWholeFile) {
         {"NWChem dynamics, before its block", fileTypeNwchem, nwchemDynamics(), 7},
         {"XYZ, in the comment above the frame", fileTypeXyz, xyzTrajectory(), 11},
     };
+    ScopedReadLimits limits;
     const long chunk = readLimits.pieceChunkLimit;
     for (const Case& c : cases) {
         for (long limit : {chunk, 97L}) {
@@ -357,7 +359,6 @@ TEST(GrowthIndex, ReadingOnGivesTheEnergiesOfTheWholeFile) {
             EXPECT_EQ(c.energies, energies);
         }
     }
-    readLimits.pieceChunkLimit = chunk;
 }
 
 // A line cut by the end as it is written gives what the whole file gives

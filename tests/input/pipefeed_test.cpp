@@ -18,6 +18,7 @@
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/readers.h"
+#include "support/limits.h"
 #include "support/support.h"
 
 namespace {
@@ -45,7 +46,7 @@ const char* const standard = "Standard orientation:";
 struct Writer {
     std::string path = freshDirectory() + "/job.log";
     int descriptor = -1;
-    long delay = readLimits.pipeOpenDelay;
+    ScopedReadLimits limits;
     Writer() {
         readLimits.pipeOpenDelay = 50;
         EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
@@ -58,10 +59,7 @@ struct Writer {
         if (descriptor >= 0) close(descriptor);
         descriptor = -1;
     }
-    ~Writer() {
-        end();
-        readLimits.pipeOpenDelay = delay;
-    }
+    ~Writer() { end(); }
 };
 
 // Detection, then start-up's reading, as the program runs them.
@@ -290,7 +288,7 @@ TEST(PipeFeed, NewsBeyondTheBudgetDropsTheOldest) {
         {"the list's oldest go", 2, 0, 2, 3, 1},
         {"news skipped some", 2, 1, 1, 1, 3},
     };
-    const long long budget = readLimits.keptRowsBudget;
+    ScopedReadLimits limits;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         readLimits.keptRowsBudget = 3 * 140;  // three geometries' rows
@@ -309,7 +307,6 @@ TEST(PipeFeed, NewsBeyondTheBudgetDropsTheOldest) {
         EXPECT_EQ(c.kept, index.geometries.size());
         EXPECT_EQ(c.dropped, index.droppedGeometries);
     }
-    readLimits.keptRowsBudget = budget;
 }
 
 // ORCA, NWChem, Q-Chem, Psi4 and Molpro are named only once none of YRMA,

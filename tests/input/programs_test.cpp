@@ -26,6 +26,7 @@
 #include "input/reading.h"
 #include "input/rows.h"
 #include "input/symbols.h"
+#include "support/limits.h"
 #include "support/support.h"
 #include "support/realdata.h"
 
@@ -319,12 +320,12 @@ TEST(Programs, TheReadersOfEveryKindAgreeInShortReads) {
     for (const RealFile& file : programFiles) {
         const std::string path = folder + "/" + file.path;
         SCOPED_TRACE(path);
+        ScopedReadLimits limits;
         const Reading whole = readWith(path, file.kind);
         readLimits.pieceChunkLimit = 37;
         const Reading shortReads = readWith(path, file.kind);
         detectFileType(path.c_str());
         const int kind = currentFileType;
-        readLimits.pieceChunkLimit = pieceChunkSize;
         EXPECT_EQ(file.kind, kind);
         ASSERT_EQ(whole.atoms.size(), shortReads.atoms.size());
         for (size_t i = 0; i < whole.atoms.size(); ++i) {
@@ -346,10 +347,9 @@ TEST(Programs, TheSearchFromTheEndGivesTheForwardReading) {
     };
     EXPECT_TRUE(haveFolder(folder + "/orca")) << "no real output files at " << folder;
     for (const RealFile& file : programFiles) files.push_back({folder + "/" + file.path, file.kind});
-    const long long least = readLimits.backwardsLeastFile;
-    const long long span = readLimits.backwardsFirstSpan;
     for (const auto& [path, kind] : files) {
         SCOPED_TRACE(path);
+        ScopedReadLimits limits;
         Reading forward;
         ASSERT_TRUE(readLastBlock(path.c_str(), kind, &forward));
         readLimits.backwardsLeastFile = 0;
@@ -366,8 +366,6 @@ TEST(Programs, TheSearchFromTheEndGivesTheForwardReading) {
                             std::memcmp(&a.y, &b.y, sizeof a.y) == 0 && std::memcmp(&a.z, &b.z, sizeof a.z) == 0);
             }
         }
-        readLimits.backwardsLeastFile = least;
-        readLimits.backwardsFirstSpan = span;
     }
 }
 

@@ -396,8 +396,7 @@ TEST(ReadCoordinates, AHeaderLineAcrossAReadKeepsItsPlaceAndTitle) {
                               gaussianRule;
     BlockRules rules;
     ASSERT_TRUE(readerRules(fileTypeGaussian, &rules));
-    const long chunk = readLimits.pieceChunkLimit;
-    readLimits.pieceChunkLimit = 97;
+    const ChunkLimit reads(97);
     for (int pad = 0; pad < 200; ++pad) {
         const std::string text = std::string(static_cast<size_t>(pad), 'x') + "\n" + block;
         const std::string path = writeFixture(text, "across.log");
@@ -410,7 +409,6 @@ TEST(ReadCoordinates, AHeaderLineAcrossAReadKeepsItsPlaceAndTitle) {
         EXPECT_EQ(static_cast<long long>(text.find(gaussianHeader)), seen[0].headerOffset) << pad;
         EXPECT_NE(std::string::npos, seen[0].title.find("Standard orientation:")) << pad;
     }
-    readLimits.pieceChunkLimit = chunk;
 }
 
 TEST(ReadCoordinates, UnreadableFileOrUnknownKindChangesNothing) {

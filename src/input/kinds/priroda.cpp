@@ -1,4 +1,4 @@
-// Priroda outputs: "Atomic Coordinates:" blocks, rows of atomic number and x, y, z.
+// Priroda outputs: "Atomic Coordinates:" blocks (rows of atomic number and x, y, z) and their energies.
 #include <cstdio>
 
 #include "input/kinds.h"
