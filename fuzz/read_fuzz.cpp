@@ -34,6 +34,9 @@ static int shortReadLength(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const char* path = writeInputFile(data, size);
     currentFileType = ZARVEX_FUZZ_KIND;
+    // Every run starts from the default limits, whatever the one before set:
+    // an input found failing fails again when run alone.
+    const ScopedReadLimits runLimits;
 
     resetMolecule();
     readLimits.pieceChunkLimit = pieceChunkSize;
