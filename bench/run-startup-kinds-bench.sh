@@ -9,7 +9,7 @@
 #
 # The copies go to WORK (default /tmp/zarvex-startup-kinds), made by repeating
 # each real output until it holds MEGABYTES (default 300); the shapes are made
-# by ../shared/repro/gen_shapes.py when it is there. WORK is left in place.
+# by bench/gen_shapes.py. WORK is left in place.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
@@ -41,8 +41,7 @@ copy gamess.out "$real/gamess/gamess2018_dvb_gopt.out.gz"
 copy uracil.xyz "$here/../tests/data/uracil_two.xyz"
 files="orca.out nwchem.out qchem.out psi4.out molpro.out gaussian.log gamess.out uracil.xyz"
 
-shapes="$here/../../shared/repro/gen_shapes.py"
-[ -f "$shapes" ] || shapes=/work/shared/repro/gen_shapes.py
+shapes="$here/gen_shapes.py"
 if [ -f "$shapes" ]; then
     if [ ! -s "$work/gauss100.log" ]; then
         python3 "$here/gen_gaussian_log.py" --size-mb 120 -o "$work/gauss100.log" >/dev/null
