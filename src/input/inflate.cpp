@@ -94,8 +94,11 @@ struct GzipInflater {
     // below are the lock's.
     pthread_t aheadThread;
     pthread_mutex_t aheadLock;
-    pthread_cond_t aheadChange;
+    pthread_cond_t aheadChange;   // the thread waits on it: asked to run, room made, stop
+    pthread_cond_t readerChange;  // the reader waits on it: a fill made, the thread idle
     bool aheadStarted;       // the thread exists
+    bool aheadWaitsRoom;     // the thread waits for half the ring to be given
+    bool readerWaits;        // the reader waits for the thread
     bool aheadRunning;       // the thread is to make fills while there is room
     bool aheadBusy;          // it makes one now
     bool aheadStop;          // the inflater closes
@@ -283,8 +286,15 @@ static void* fillAhead(void* context) {
     GzipInflater* g = static_cast<GzipInflater*>(context);
     pthread_mutex_lock(&g->aheadLock);
     for (;;) {
-        while (!g->aheadStop && (!g->aheadRunning || g->aheadReady >= fillRing - 1))
-            pthread_cond_wait(&g->aheadChange, &g->aheadLock);
+        while (!g->aheadStop && !g->aheadRunning) pthread_cond_wait(&g->aheadChange, &g->aheadLock);
+        // A full ring waits until half of it is given: a wake for every fill would cost each its own.
+        if (!g->aheadStop && g->aheadReady >= fillRing - 1) {
+            g->aheadWaitsRoom = true;
+            while (!g->aheadStop && g->aheadRunning && g->aheadReady > fillRing / 2)
+                pthread_cond_wait(&g->aheadChange, &g->aheadLock);
+            g->aheadWaitsRoom = false;
+            continue;
+        }
         if (g->aheadStop) break;
         IgzipFill* fill = &g->fills[(g->given + 1 + g->aheadReady) % fillRing];
         const long long text = g->aheadText;
@@ -298,7 +308,7 @@ static void* fillAhead(void* context) {
         g->aheadText = text + fill->held;
         // After the file's end or a broken member the reader goes on alone.
         if (fill->end != igzipEndNone) g->aheadRunning = false;
-        pthread_cond_broadcast(&g->aheadChange);
+        if (g->readerWaits) pthread_cond_signal(&g->readerChange);
     }
     pthread_mutex_unlock(&g->aheadLock);
     return nullptr;
@@ -310,7 +320,10 @@ static void pauseAhead(GzipInflater* g) {
     if (!g->aheadStarted) return;
     pthread_mutex_lock(&g->aheadLock);
     g->aheadRunning = false;
-    while (g->aheadBusy) pthread_cond_wait(&g->aheadChange, &g->aheadLock);
+    pthread_cond_signal(&g->aheadChange);
+    g->readerWaits = true;
+    while (g->aheadBusy) pthread_cond_wait(&g->readerChange, &g->aheadLock);
+    g->readerWaits = false;
     pthread_mutex_unlock(&g->aheadLock);
 }
 
@@ -324,7 +337,13 @@ static bool runAhead(GzipInflater* g) {
             pthread_mutex_destroy(&g->aheadLock);
             return false;
         }
+        if (pthread_cond_init(&g->readerChange, nullptr) != 0) {
+            pthread_cond_destroy(&g->aheadChange);
+            pthread_mutex_destroy(&g->aheadLock);
+            return false;
+        }
         if (pthread_create(&g->aheadThread, nullptr, fillAhead, g) != 0) {
+            pthread_cond_destroy(&g->readerChange);
             pthread_cond_destroy(&g->aheadChange);
             pthread_mutex_destroy(&g->aheadLock);
             return false;
@@ -336,7 +355,7 @@ static bool runAhead(GzipInflater* g) {
     g->aheadText = given.text + given.held;
     g->aheadFillSize = fillSize();
     g->aheadRunning = true;
-    pthread_cond_broadcast(&g->aheadChange);
+    pthread_cond_signal(&g->aheadChange);
     pthread_mutex_unlock(&g->aheadLock);
     return true;
 }
@@ -348,6 +367,7 @@ static void stopAhead(GzipInflater* g) {
     pthread_cond_broadcast(&g->aheadChange);
     pthread_mutex_unlock(&g->aheadLock);
     pthread_join(g->aheadThread, nullptr);
+    pthread_cond_destroy(&g->readerChange);
     pthread_cond_destroy(&g->aheadChange);
     pthread_mutex_destroy(&g->aheadLock);
     g->aheadStarted = false;
@@ -370,13 +390,15 @@ static void nextFill(GzipInflater* g) {
     bool running = false;
     if (g->aheadStarted) {
         pthread_mutex_lock(&g->aheadLock);
+        g->readerWaits = true;
         while (g->aheadReady == 0 && (g->aheadRunning || g->aheadBusy))
-            pthread_cond_wait(&g->aheadChange, &g->aheadLock);
+            pthread_cond_wait(&g->readerChange, &g->aheadLock);
+        g->readerWaits = false;
         if (g->aheadReady > 0) {
             g->given = (g->given + 1) % fillRing;
             --g->aheadReady;
             madeAhead = true;
-            pthread_cond_broadcast(&g->aheadChange);
+            if (g->aheadWaitsRoom && g->aheadReady <= fillRing / 2) pthread_cond_signal(&g->aheadChange);
         }
         running = g->aheadRunning;
         pthread_mutex_unlock(&g->aheadLock);
