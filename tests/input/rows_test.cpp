@@ -28,6 +28,11 @@ const RowCase rowCases[] = {
     {"a field missing past them", "   1   2" + std::string(60, ' ') + "3   4.5   6.5\n", "IIINNN", false},
     {"every field past them", lead70 + "1 2 3 4.0 5.0 6.0\n", "IIINNN", true},
     {"a word across them", "  1" + std::string(58, ' ') + "abcdefgh 1.5\n", "IWN", true},
+    {"a field across 80 bytes", "  1" + std::string(74, ' ') + "2.5e 3 4.0 5.0 6.0\n", "INNNNN", false},
+    {"fields past 80 bytes", "  1" + std::string(70, ' ') + "2 3 4.0 5.0 6.0\n", "IIINNN", true},
+    {"a field past 80 bytes that is no whole number", "  1" + std::string(70, ' ') + "2 3.5 4.0 5.0 6.0\n",
+     "IIINNN", false},
+    {"a field that starts at byte 80", "  1" + std::string(77, ' ') + "2 3 4.0 5.0 6.0\n", "IIINNN", true},
 };
 
 #ifdef __SSE2__
