@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,12 @@ constexpr long passedOverSize = 1L << 16;   // bytes zlib passes over at once
 // Fills the reader and the thread pass round: the thread makes up to all
 // but the given one ahead, so neither waits on the other's every fill.
 constexpr int fillRing = 8;
+// A reader that takes little time over each fill (a bare copy of the text)
+// gains nothing by the thread and loses the hand-over: where over a span of
+// fills it was busy for less than a quarter of the time, the fills are made
+// in turn for a while, then the thread is tried again.
+constexpr int busySpanFills = 32;
+constexpr long long inTurnText = 32LL << 20;  // bytes of text
 
 // One fill of igzip's output buffer and what it ended in.
 struct IgzipFill {
@@ -105,6 +112,14 @@ struct GzipInflater {
     int aheadReady;          // fills made after the given one, not yet given
     long long aheadText;     // text offset of the next fill it makes
     long aheadFillSize;      // bytes each fill makes
+    // The reader's own: whether it set the thread running, and how busy it
+    // was over the fills the thread made.
+    bool readerRunsAhead;
+    long long takenAt;       // ns, when the reader was given its last fill
+    long long spanStart;     // ns, when the span began
+    long long spanBusy;      // ns of it the reader spent on its fills
+    int spanFills;           // fills given in the span
+    long long inTurnUntil;   // text offset before which the fills are made in turn
 };
 
 static IgzipFill& givenFill(GzipInflater* g) { return g->fills[g->given]; }
@@ -318,6 +333,7 @@ static void* fillAhead(void* context) {
 // reader's again. The fills it made stay to be given.
 static void pauseAhead(GzipInflater* g) {
     if (!g->aheadStarted) return;
+    g->readerRunsAhead = false;
     pthread_mutex_lock(&g->aheadLock);
     g->aheadRunning = false;
     pthread_cond_signal(&g->aheadChange);
@@ -357,6 +373,7 @@ static bool runAhead(GzipInflater* g) {
     g->aheadRunning = true;
     pthread_cond_signal(&g->aheadChange);
     pthread_mutex_unlock(&g->aheadLock);
+    g->readerRunsAhead = true;
     return true;
 }
 
@@ -385,10 +402,33 @@ static bool aheadOfGiven(GzipInflater* g) {
 // The next fill for the reader, every byte of the given one given: the one
 // made ahead, else one made now; its point to the sink; and, far enough into
 // the text, the one after it asked of the thread.
+static long long nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Over a span of fills the thread made: whether the reader was busy with
+// them so little that they are better made in turn for a while.
+static bool readerMostlyWaits(GzipInflater* g, long long now) {
+    g->spanBusy += now - g->takenAt;
+    if (++g->spanFills < busySpanFills) return false;
+    const bool idle = 4 * g->spanBusy < now - g->spanStart;
+    g->spanFills = 0;
+    g->spanBusy = 0;
+    g->spanStart = now;
+    return idle;
+}
+
 static void nextFill(GzipInflater* g) {
     bool madeAhead = false;
     bool running = false;
     if (g->aheadStarted) {
+        const long long now = nowNs();
+        if (g->readerRunsAhead && readerMostlyWaits(g, now)) {
+            const IgzipFill& given = givenFill(g);
+            g->inTurnUntil = given.text + given.held + inTurnText;
+            pauseAhead(g);
+        }
         pthread_mutex_lock(&g->aheadLock);
         g->readerWaits = true;
         while (g->aheadReady == 0 && (g->aheadRunning || g->aheadBusy))
@@ -414,8 +454,14 @@ static void nextFill(GzipInflater* g) {
         fill.point = nullptr;
     }
     // The thread goes on from the last fill made, whoever made it.
-    const bool far = fill.text + fill.held - g->startText >= readLimits.inflateAheadAfter;
-    if (!running && !madeAhead && fill.end == igzipEndNone && far) runAhead(g);
+    const long long end = fill.text + fill.held;
+    const bool far = end - g->startText >= readLimits.inflateAheadAfter && end >= g->inTurnUntil;
+    if (!running && !madeAhead && fill.end == igzipEndNone && far && runAhead(g)) {
+        g->spanStart = nowNs();
+        g->spanBusy = 0;
+        g->spanFills = 0;
+    }
+    g->takenAt = nowNs();
 }
 
 // zlib's points kept while passing over igzip's bytes: to the sink, or freed.
