@@ -93,8 +93,7 @@ inline bool plainFieldsOneByOne(const char* text, int length, const char* patter
 
 #ifdef __SSE2__
 // plainFields from masks of the 64 bytes from the first field on: 1 the
-// fields are there, 0 they are not. The fields that run past those bytes
-// (a row of 80 bytes, a centre of two digits) are read one by one.
+// fields are there, 0 they are not, -1 not settled (a field runs past them).
 // `readable`: bytes from `text` on that may be loaded, the text's or more.
 inline int plainFieldsAtOnce(const char* text, int length, const char* pattern, long readable) {
     const int lead = skipBlanks(text, 0, length);
@@ -131,8 +130,7 @@ inline int plainFieldsAtOnce(const char* text, int length, const char* pattern, 
     const unsigned long long words = ~blanks;
     unsigned long long starts = words & ~(words << 1);
     for (const char* field = pattern; *field; ++field) {
-        // Every field so far ended within the 64 bytes: the rest start past them.
-        if (!starts) return n > 64 && plainFieldsOneByOne(p + 64, n - 64, field) ? 1 : 0;
+        if (!starts) return n > 64 ? -1 : 0;
         const int start = __builtin_ctzll(starts);
         starts &= starts - 1;
         const unsigned long long after = blanks >> start;
@@ -140,8 +138,7 @@ inline int plainFieldsAtOnce(const char* text, int length, const char* pattern, 
         if (after) {
             end = start + __builtin_ctzll(after);
         } else if (n > 64 && !isBlank(p[64])) {
-            // The field runs on: it and the rest from its start.
-            return plainFieldsOneByOne(p + start, n - start, field) ? 1 : 0;
+            return -1;  // the field may run on
         }
         const unsigned long long span = (end >= 64 ? ~0ULL : (1ULL << end) - 1ULL) & ~((1ULL << start) - 1ULL);
         if (*field == 'W') continue;
