@@ -1,15 +1,21 @@
-// gzip inflation: the program's ISA-L inflater beside zlib's own inflate of the same 300 MB log, in one run.
+// gzip inflation: the program's ISA-L inflater beside zlib's own inflate of the same 300 MB log, in one run;
+// and start-up's reading of a .gz beside zlib's inflate and ISA-L's bare inflate of it, in interleaved rounds.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <isa-l/igzip_lib.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "input/filetype.h"
 #include "input/inflate.h"
+#include "input/reading.h"
 
 // The log is written and compressed (gzip level 6, as gzip itself) once per
 // run in a fresh temporary folder, removed at exit. Each iteration inflates
@@ -124,7 +130,88 @@ void BM_GzipInflate(benchmark::State& state) {
     state.counters["speedup"] = zlibTime / programTime;
 }
 
+// ISA-L alone, as its own examples drive it: 1 MiB reads into one 1 MiB
+// output, members one after another, nothing but the inflation.
+long isalInflate(const std::string& path) {
+    static unsigned char input[1 << 20];
+    int descriptor = open(path.c_str(), O_RDONLY);
+    inflate_state state;
+    isal_inflate_init(&state);
+    state.crc_flag = ISAL_GZIP;
+    long total = 0;
+    for (;;) {
+        if (state.avail_in == 0) {
+            long got = read(descriptor, input, sizeof input);
+            if (got <= 0) break;
+            state.next_in = input;
+            state.avail_in = static_cast<uint32_t>(got);
+        }
+        state.next_out = reinterpret_cast<uint8_t*>(output);
+        state.avail_out = sizeof output;
+        if (isal_inflate(&state) != ISAL_DECOMP_OK) break;
+        total += static_cast<long>(sizeof output - state.avail_out);
+        if (state.block_state == ISAL_BLOCK_FINISH) {
+            if (state.avail_in == 0) {
+                long got = read(descriptor, input, sizeof input);
+                if (got <= 0) break;
+                state.next_in = input;
+                state.avail_in = static_cast<uint32_t>(got);
+            }
+            uint8_t* in = state.next_in;
+            uint32_t count = state.avail_in;
+            isal_inflate_reset(&state);
+            state.crc_flag = ISAL_GZIP;
+            state.next_in = in;
+            state.avail_in = count;
+        }
+    }
+    close(descriptor);
+    return total;
+}
+
+// Start-up's reading of the .gz: the last block of the Gaussian log, as the program reads it.
+long startUpReading(const std::string& path) {
+    Reading reading;
+    readInput(path.c_str(), fileTypeGaussian, &reading);
+    return static_cast<long>(reading.atoms.size());
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The three in each round, in turn; the medians and their ratios. The log
+// is ZARVEX_BENCH_GZ when set (bench/gen_gaussian_log.py, then gzip -6),
+// else the 300 MB one above.
+void BM_GzipStartUp(benchmark::State& state) {
+    const char* given = std::getenv("ZARVEX_BENCH_GZ");
+    std::string path = given && *given ? given : compressedLog();
+    const int rounds = 7;
+    std::vector<double> zlibTimes, isalTimes, startUpTimes;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(zlibInflate(path));
+            zlibTimes.push_back(seconds(start));
+            start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(isalInflate(path));
+            isalTimes.push_back(seconds(start));
+            start = std::chrono::steady_clock::now();
+            if (startUpReading(path) == 0) state.SkipWithError("start-up found no atoms");
+            startUpTimes.push_back(seconds(start));
+        }
+        state.SetIterationTime(median(startUpTimes));
+    }
+    state.counters["zlib_s"] = median(zlibTimes);
+    state.counters["isal_s"] = median(isalTimes);
+    state.counters["startup_s"] = median(startUpTimes);
+    state.counters["startup/zlib"] = median(startUpTimes) / median(zlibTimes);
+    state.counters["startup/isal"] = median(startUpTimes) / median(isalTimes);
+}
+
 }  // namespace
 
 BENCHMARK(BM_GzipInflate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GzipStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -2,9 +2,10 @@
 # A third build with ThreadSanitizer (clang) of only the test programs whose
 # tests run threads, and the viewer the end-to-end ones start: the reading of a
 # pipe on while its writer writes, the index of a large file on several
-# threads, following, a Reload of a pipe off the window's thread, and a
+# threads, following, a Reload of a pipe off the window's thread, a
 # measurement through every geometry on a thread of its own, --all's
-# formatting workers. Runs the
+# formatting workers, and a gzip file's fills made ahead on its inflater's
+# thread. Runs the
 # tests whose names say so; any report fails its test and so the run.
 # The last line reads "tsan: N passed, M failed".
 set -eu
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 dir=build-tsan
 jobs=$(nproc 2>/dev/null || echo 2)
 # The tests that exercise the threads, by name.
-threaded='Pipe|ParallelIndex|Follow|MeasureRun|XyzOutput|CommandLine'
+threaded='Pipe|ParallelIndex|Follow|MeasureRun|XyzOutput|CommandLine|InflateAhead'
 
 # Warnings are the main build's to judge; this build looks for races at run time.
 # Nothing is inlined: a load inlined into a loop may be hoisted out of it, and

@@ -2,11 +2,13 @@
 #include "input/inflate.h"
 
 #include <isa-l/igzip_lib.h>
+#include <pthread.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,24 @@ enum InflateEngine {
 enum IgzipEnd { igzipEndNone, igzipEndWhole, igzipEndBroken };
 
 constexpr long passedOverSize = 1L << 16;   // bytes zlib passes over at once
+// Fills the reader and the thread pass round: the thread makes up to all
+// but the given one ahead, so neither waits on the other's every fill.
+constexpr int fillRing = 8;
+// A reader that takes little time over each fill (a bare copy of the text)
+// gains nothing by the thread and loses the hand-over: where over a span of
+// fills it was busy for less than a quarter of the time, the fills are made
+// in turn for a while, then the thread is tried again.
+constexpr int busySpanFills = 32;
+constexpr long long inTurnText = 32LL << 20;  // bytes of text
+
+// One fill of igzip's output buffer and what it ended in.
+struct IgzipFill {
+    long long text;        // text offset of bytes[0]
+    long held;             // bytes made
+    IgzipEnd end;          // how the fill ended
+    InflatePoint* point;   // the access point at its start, handed on as it is given; nullptr none
+    unsigned char bytes[igzipOutputSize];
+};
 
 // One gzip file's inflaters and the bytes they hold; its reading owns it.
 struct GzipInflater {
@@ -52,16 +72,16 @@ struct GzipInflater {
     bool memberForZlib;      // that member's header is one igzip is not trusted with
     inflate_state igzip;
     inflate_state igzipBefore;  // igzip's state before its last call, up to the history it keeps
-    long igzipHeld;          // bytes in igzipOutput
-    long igzipGiven;         // of them, bytes given to the reader
-    IgzipEnd igzipEnd;       // how igzip's last fill ended
+    IgzipFill fills[fillRing];  // the fill the reader takes, and those after it made meanwhile
+    int given;               // the fill the reader takes
+    long igzipGiven;         // bytes of it given to the reader
     z_stream zlib;
     bool zlibOpen;
     bool zlibRereads;        // zlib reads the file again at zlibOffset, not on from the descriptor
     long zlibOffset;         // file offset of zlib's next read, when it reads again
     long zlibSkip;           // bytes zlib has yet to pass over, given already by igzip
     long long textMade;      // bytes of text given: the offset of the next one
-    long long fillText;      // text offset of igzipOutput[0]
+    long long startText;     // text offset where this inflater started
     long long memberText;    // text offset where the member being inflated starts
     long long zlibText;      // text offset of zlib's next byte, passed over or not
     long long pointSpacing;  // bytes of text between access points; 0 none kept
@@ -75,9 +95,35 @@ struct GzipInflater {
     long passPointCount;
     long passPointRoom;
     unsigned char compressedInput[inflateInputSize];  // compressed bytes an inflater has yet to take
-    unsigned char igzipOutput[igzipOutputSize];
     unsigned char passedOver[passedOverSize];
+    // The fills made ahead: while the thread makes them it owns igzip's
+    // state and the fills after the given and the ready ones; the counts
+    // below are the lock's.
+    pthread_t aheadThread;
+    pthread_mutex_t aheadLock;
+    pthread_cond_t aheadChange;   // the thread waits on it: asked to run, room made, stop
+    pthread_cond_t readerChange;  // the reader waits on it: a fill made, the thread idle
+    bool aheadStarted;       // the thread exists
+    bool aheadWaitsRoom;     // the thread waits for half the ring to be given
+    bool readerWaits;        // the reader waits for the thread
+    bool aheadRunning;       // the thread is to make fills while there is room
+    bool aheadBusy;          // it makes one now
+    bool aheadStop;          // the inflater closes
+    int aheadReady;          // fills made after the given one, not yet given
+    long long aheadText;     // text offset of the next fill it makes
+    long aheadFillSize;      // bytes each fill makes
+    // The reader's own: whether it set the thread running, and how busy it
+    // was over the fills the thread made.
+    bool readerRunsAhead;
+    long long takenAt;       // ns, when the reader was given its last fill
+    long long spanStart;     // ns, when the span began
+    long long spanBusy;      // ns of it the reader spent on its fills
+    int spanFills;           // fills given in the span
+    long long inTurnUntil;   // text offset before which the fills are made in turn
 };
+
+static IgzipFill& givenFill(GzipInflater* g) { return g->fills[g->given]; }
+static const IgzipFill& givenFill(const GzipInflater* g) { return g->fills[g->given]; }
 
 // One read of the compressed file into a place of the input buffer, again
 // when a signal cuts it short: bytes, 0 at its end, -1 on an error. zlib,
@@ -162,6 +208,7 @@ static void handOverToZlib(GzipInflater* g) {
 }
 
 static void keepPoint(GzipInflater* g);
+static InflatePoint* igzipPoint(GzipInflater* g, long long text);
 static size_t igzipStateBytes(const inflate_state& state);
 
 // After a call that failed, the call again from the state before it, a byte
@@ -195,19 +242,18 @@ static void igzipAgainByBytes(GzipInflater* g, size_t stateBytes) {
 
 // igzip fills its own buffer, of one size, so that how much the reader asks
 // for at a time does not change where a corrupt member breaks off either.
-static void igzipFill(GzipInflater* g) {
+// The fill's text starts at `text`, where the one before ended.
+static void igzipFill(GzipInflater* g, IgzipFill* out, long long text, long fill) {
     inflate_state& igzip = g->igzip;
-    // Every byte of the last fill given: the state here is a whole access point.
-    g->fillText = g->textMade;
-    if (g->pointSink && !g->memberForZlib && g->textMade >= g->nextPointText) keepPoint(g);
-    igzip.next_out = g->igzipOutput;
-    const long limit = readLimits.inflateFillLimit;
-    const long fill = limit > 0 && limit < igzipOutputSize ? limit : igzipOutputSize;
+    out->text = text;
+    out->end = igzipEndNone;
+    // Every byte of the fill before made: the state here is a whole access point.
+    if (g->pointSink && !g->memberForZlib && text >= g->nextPointText) out->point = igzipPoint(g, text);
+    igzip.next_out = out->bytes;
     igzip.avail_out = static_cast<uint32_t>(fill);
-    g->igzipGiven = 0;
     while (igzip.avail_out > 0) {
         if (g->memberForZlib) {
-            g->igzipEnd = igzipEndBroken;
+            out->end = igzipEndBroken;
             break;
         }
         if (igzip.avail_in == 0 && !g->compressedEnded) {
@@ -227,22 +273,195 @@ static void igzipFill(GzipInflater* g) {
         if (status == ISAL_DECOMP_OK && igzip.block_state == ISAL_BLOCK_FINISH) {
             // A member's end is no end: another may follow, as in files joined with cat.
             if (g->compressedEnded && igzip.avail_in == 0) {
-                g->igzipEnd = igzipEndWhole;
+                out->end = igzipEndWhole;
                 break;
             }
-            startIgzipMember(g, g->fillText + (igzip.next_out - g->igzipOutput));
+            startIgzipMember(g, text + (igzip.next_out - out->bytes));
             // The next member on an empty buffer: no bytes of this one before it to look back at.
-            if (igzip.next_out != g->igzipOutput) break;
+            if (igzip.next_out != out->bytes) break;
             continue;
         }
         bool stuck = igzip.avail_out == room && igzip.avail_in == input;
         if (status != ISAL_DECOMP_OK || (stuck && (g->compressedEnded || input > 0))) {
             // A corrupt or cut member: zlib tells what of it can be decoded past what igzip gave.
-            g->igzipEnd = igzipEndBroken;
+            out->end = igzipEndBroken;
             break;
         }
     }
-    g->igzipHeld = fill - static_cast<long>(igzip.avail_out);
+    out->held = fill - static_cast<long>(igzip.avail_out);
+}
+
+// The bytes of text a fill makes, as the limits set them when it is asked for.
+static long fillSize() {
+    const long limit = readLimits.inflateFillLimit;
+    return limit > 0 && limit < igzipOutputSize ? limit : igzipOutputSize;
+}
+
+static void* fillAhead(void* context) {
+    GzipInflater* g = static_cast<GzipInflater*>(context);
+    pthread_mutex_lock(&g->aheadLock);
+    for (;;) {
+        while (!g->aheadStop && !g->aheadRunning) pthread_cond_wait(&g->aheadChange, &g->aheadLock);
+        // A full ring waits until half of it is given: a wake for every fill would cost each its own.
+        if (!g->aheadStop && g->aheadReady >= fillRing - 1) {
+            g->aheadWaitsRoom = true;
+            while (!g->aheadStop && g->aheadRunning && g->aheadReady > fillRing / 2)
+                pthread_cond_wait(&g->aheadChange, &g->aheadLock);
+            g->aheadWaitsRoom = false;
+            continue;
+        }
+        if (g->aheadStop) break;
+        IgzipFill* fill = &g->fills[(g->given + 1 + g->aheadReady) % fillRing];
+        const long long text = g->aheadText;
+        const long size = g->aheadFillSize;
+        g->aheadBusy = true;
+        pthread_mutex_unlock(&g->aheadLock);
+        igzipFill(g, fill, text, size);
+        pthread_mutex_lock(&g->aheadLock);
+        g->aheadBusy = false;
+        ++g->aheadReady;
+        g->aheadText = text + fill->held;
+        // After the file's end or a broken member the reader goes on alone.
+        if (fill->end != igzipEndNone) g->aheadRunning = false;
+        if (g->readerWaits) pthread_cond_signal(&g->readerChange);
+    }
+    pthread_mutex_unlock(&g->aheadLock);
+    return nullptr;
+}
+
+// The thread makes no more fills, and makes none now: igzip's state is the
+// reader's again. The fills it made stay to be given.
+static void pauseAhead(GzipInflater* g) {
+    if (!g->aheadStarted) return;
+    g->readerRunsAhead = false;
+    pthread_mutex_lock(&g->aheadLock);
+    g->aheadRunning = false;
+    pthread_cond_signal(&g->aheadChange);
+    g->readerWaits = true;
+    while (g->aheadBusy) pthread_cond_wait(&g->readerChange, &g->aheadLock);
+    g->readerWaits = false;
+    pthread_mutex_unlock(&g->aheadLock);
+}
+
+// The thread, started where it is not yet, makes the fills after the given
+// one, which is the last made; false where no thread can be had, and the
+// fills are made in turn.
+static bool runAhead(GzipInflater* g) {
+    if (!g->aheadStarted) {
+        if (pthread_mutex_init(&g->aheadLock, nullptr) != 0) return false;
+        if (pthread_cond_init(&g->aheadChange, nullptr) != 0) {
+            pthread_mutex_destroy(&g->aheadLock);
+            return false;
+        }
+        if (pthread_cond_init(&g->readerChange, nullptr) != 0) {
+            pthread_cond_destroy(&g->aheadChange);
+            pthread_mutex_destroy(&g->aheadLock);
+            return false;
+        }
+        if (pthread_create(&g->aheadThread, nullptr, fillAhead, g) != 0) {
+            pthread_cond_destroy(&g->readerChange);
+            pthread_cond_destroy(&g->aheadChange);
+            pthread_mutex_destroy(&g->aheadLock);
+            return false;
+        }
+        g->aheadStarted = true;
+    }
+    const IgzipFill& given = givenFill(g);
+    pthread_mutex_lock(&g->aheadLock);
+    g->aheadText = given.text + given.held;
+    g->aheadFillSize = fillSize();
+    g->aheadRunning = true;
+    pthread_cond_signal(&g->aheadChange);
+    pthread_mutex_unlock(&g->aheadLock);
+    g->readerRunsAhead = true;
+    return true;
+}
+
+static void stopAhead(GzipInflater* g) {
+    if (!g->aheadStarted) return;
+    pthread_mutex_lock(&g->aheadLock);
+    g->aheadStop = true;
+    pthread_cond_broadcast(&g->aheadChange);
+    pthread_mutex_unlock(&g->aheadLock);
+    pthread_join(g->aheadThread, nullptr);
+    pthread_cond_destroy(&g->readerChange);
+    pthread_cond_destroy(&g->aheadChange);
+    pthread_mutex_destroy(&g->aheadLock);
+    g->aheadStarted = false;
+}
+
+// Whether fills are made or being made past the given one.
+static bool aheadOfGiven(GzipInflater* g) {
+    if (!g->aheadStarted) return false;
+    pthread_mutex_lock(&g->aheadLock);
+    const bool ahead = g->aheadReady > 0 || g->aheadRunning || g->aheadBusy;
+    pthread_mutex_unlock(&g->aheadLock);
+    return ahead;
+}
+
+// The next fill for the reader, every byte of the given one given: the one
+// made ahead, else one made now; its point to the sink; and, far enough into
+// the text, the one after it asked of the thread.
+static long long nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Over a span of fills the thread made: whether the reader was busy with
+// them so little that they are better made in turn for a while.
+static bool readerMostlyWaits(GzipInflater* g, long long now) {
+    g->spanBusy += now - g->takenAt;
+    if (++g->spanFills < busySpanFills) return false;
+    const bool idle = 4 * g->spanBusy < now - g->spanStart;
+    g->spanFills = 0;
+    g->spanBusy = 0;
+    g->spanStart = now;
+    return idle;
+}
+
+static void nextFill(GzipInflater* g) {
+    bool madeAhead = false;
+    bool running = false;
+    if (g->aheadStarted) {
+        const long long now = nowNs();
+        if (g->readerRunsAhead && readerMostlyWaits(g, now)) {
+            const IgzipFill& given = givenFill(g);
+            g->inTurnUntil = given.text + given.held + inTurnText;
+            pauseAhead(g);
+        }
+        pthread_mutex_lock(&g->aheadLock);
+        g->readerWaits = true;
+        while (g->aheadReady == 0 && (g->aheadRunning || g->aheadBusy))
+            pthread_cond_wait(&g->readerChange, &g->aheadLock);
+        g->readerWaits = false;
+        if (g->aheadReady > 0) {
+            g->given = (g->given + 1) % fillRing;
+            --g->aheadReady;
+            madeAhead = true;
+            if (g->aheadWaitsRoom && g->aheadReady <= fillRing / 2) pthread_cond_signal(&g->aheadChange);
+        }
+        running = g->aheadRunning;
+        pthread_mutex_unlock(&g->aheadLock);
+    }
+    if (!madeAhead) {
+        const IgzipFill& before = givenFill(g);
+        igzipFill(g, &g->fills[g->given], before.text + before.held, fillSize());
+    }
+    g->igzipGiven = 0;
+    IgzipFill& fill = givenFill(g);
+    if (fill.point) {
+        g->pointSink(g->pointContext, fill.point);
+        fill.point = nullptr;
+    }
+    // The thread goes on from the last fill made, whoever made it.
+    const long long end = fill.text + fill.held;
+    const bool far = end - g->startText >= readLimits.inflateAheadAfter && end >= g->inTurnUntil;
+    if (!running && !madeAhead && fill.end == igzipEndNone && far && runAhead(g)) {
+        g->spanStart = nowNs();
+        g->spanBusy = 0;
+        g->spanFills = 0;
+    }
+    g->takenAt = nowNs();
 }
 
 // zlib's points kept while passing over igzip's bytes: to the sink, or freed.
@@ -312,20 +531,21 @@ long inflateInto(GzipInflater* g, char* into, long ask, long readSize, bool* fin
     *finished = false;
     long made = 0;
     while (g->engine == engineIgzip && made < ask) {
-        if (g->igzipGiven == g->igzipHeld) {
-            if (g->igzipEnd == igzipEndWhole) {
+        const IgzipFill& fill = givenFill(g);
+        if (g->igzipGiven == fill.held) {
+            if (fill.end == igzipEndWhole) {
                 *finished = true;
                 return made;
             }
-            if (g->igzipEnd == igzipEndBroken) {
+            if (fill.end == igzipEndBroken) {
                 handOverToZlib(g);
                 break;
             }
-            igzipFill(g);
+            nextFill(g);
             continue;
         }
-        long take = g->igzipHeld - g->igzipGiven < ask - made ? g->igzipHeld - g->igzipGiven : ask - made;
-        std::memcpy(into + made, g->igzipOutput + g->igzipGiven, static_cast<size_t>(take));
+        long take = fill.held - g->igzipGiven < ask - made ? fill.held - g->igzipGiven : ask - made;
+        std::memcpy(into + made, fill.bytes + g->igzipGiven, static_cast<size_t>(take));
         g->igzipGiven += take;
         g->textMade += take;
         made += take;
@@ -342,6 +562,8 @@ long inflateInto(GzipInflater* g, char* into, long ask, long readSize, bool* fin
 
 void closeInflate(GzipInflater* g) {
     if (!g) return;
+    stopAhead(g);
+    for (IgzipFill& fill : g->fills) freeInflatePoint(fill.point);
     handPassPoints(g, false);
     std::free(g->passPoints);
     if (g->zlibOpen) inflateEnd(&g->zlib);
@@ -395,12 +617,19 @@ static InflatePoint* pointOf(const GzipInflater* g, long long text) {
     return p;
 }
 
+// igzip's point at a fill's start, handed on once the fill is given.
+static InflatePoint* igzipPoint(GzipInflater* g, long long text) {
+    g->nextPointText = text + g->pointSpacing;
+    return pointOf(g, text);
+}
+
+// zlib's point where it stands.
 static void keepPoint(GzipInflater* g) {
-    const long long text = g->engine == engineIgzip ? g->textMade : g->zlibText;
+    const long long text = g->zlibText;
     g->nextPointText = text + g->pointSpacing;
     InflatePoint* p = pointOf(g, text);
     if (!p) return;
-    if (g->engine == engineIgzip || g->zlibSkip == 0) {
+    if (g->zlibSkip == 0) {
         g->pointSink(g->pointContext, p);
         return;
     }
@@ -418,6 +647,8 @@ static void keepPoint(GzipInflater* g) {
 }
 
 void keepInflatePoints(GzipInflater* g, long long spacing, void* context, InflatePointSink sink) {
+    // Fills made ahead meanwhile keep no point: the first falls after them.
+    pauseAhead(g);
     g->pointSpacing = spacing > 0 ? spacing : 1;
     g->nextPointText = g->textMade;
     g->pointContext = context;
@@ -428,7 +659,10 @@ long long inflatedText(const GzipInflater* g) { return g->textMade; }
 
 InflatePoint* inflatePointHere(const GzipInflater* g) {
     if (g->engine == engineIgzip) {
-        if (g->igzipGiven != g->igzipHeld || g->igzipEnd == igzipEndBroken || g->memberForZlib) return nullptr;
+        // A fill made ahead has moved igzip's state past the text given.
+        if (aheadOfGiven(const_cast<GzipInflater*>(g))) return nullptr;
+        const IgzipFill& fill = givenFill(g);
+        if (g->igzipGiven != fill.held || fill.end == igzipEndBroken || g->memberForZlib) return nullptr;
         return pointOf(g, g->textMade);
     }
     if (!g->zlibOpen || !g->zlibRereads || g->zlibSkip != 0) return nullptr;
@@ -441,7 +675,8 @@ GzipInflater* resumeInflate(int descriptor, const InflatePoint* p) {
     g->descriptor = descriptor;
     g->engine = p->engine;
     g->textMade = p->text;
-    g->fillText = p->text;
+    g->startText = p->text;
+    g->fills[0].text = p->text;
     g->memberText = p->memberText;
     g->zlibText = p->text;
     // The bytes it held, as one read: igzip then reads on at the same places as the first time.

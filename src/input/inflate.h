@@ -5,7 +5,10 @@
 
 // A gzip file is read from its open descriptor through one GzipInflater,
 // which holds its inflaters and the bytes they have yet to take; the reading
-// that opened it owns it, so readings on two threads share nothing.
+// that opened it owns it, so readings on two threads share nothing. Past
+// readLimits.inflateAheadAfter of text, igzip makes the next fills on a
+// thread of the inflater's own while the reader takes the ones before, the
+// same bytes in the same order; closeInflate ends it.
 //
 // What comes out is zlib's text for the same bytes: every byte decoded before
 // a corrupt place, a cut end or a failed read stays, and such a place ends the
@@ -41,7 +44,8 @@ using InflatePointSink = void (*)(void* context, InflatePoint* point);
 
 // The inflater hands `sink` a point at its first place on or after every
 // `spacing` bytes of text from the last one, the first at or near the
-// start. Only for a file, which can be read again.
+// start (after the fills already made ahead, if any). Only for a file,
+// which can be read again.
 void keepInflatePoints(GzipInflater* inflater, long long spacing, void* context, InflatePointSink sink);
 // Bytes of text the inflater has given so far: the offset of the next one.
 long long inflatedText(const GzipInflater* inflater);

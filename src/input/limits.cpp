@@ -4,6 +4,7 @@
 constexpr ReadLimits limitsOfARun = {
     pieceChunkSize,    // pieceChunkLimit
     igzipOutputSize,   // inflateFillLimit
+    4LL << 20,         // inflateAheadAfter
     4LL << 20,         // accessPointSpacing
     4LL << 20,         // backwardsLeastFile
     256LL << 10,       // backwardsFirstSpan

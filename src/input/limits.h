@@ -9,6 +9,10 @@ constexpr long igzipOutputSize = 1L << 18;  // bytes igzip inflates at once
 struct ReadLimits {
     long pieceChunkLimit;              // bytes asked for per read, at most pieceChunkSize (1 MiB)
     long inflateFillLimit;             // bytes of text igzip makes at a time (256 KiB): where access points can fall
+    // Bytes of text an inflater gives before it makes its next fills on a
+    // thread of its own while the reader takes them (4 MiB): a short reading
+    // (a step from an access point, a small file) starts no thread.
+    long long inflateAheadAfter;
     // Bytes of text between two gzip access points: 4 MiB, so a geometry is at
     // most that much inflating away, for about 54 KB of igzip's state (40 KB
     // of zlib's) a point, 1.3 % of the text.

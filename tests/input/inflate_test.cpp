@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/limits.h"
 #include "support/support.h"
 
 namespace {
@@ -434,6 +435,93 @@ TEST(Inflate, EveryAccessPointGoesOnAsTheFirstReading) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectPointsGoOnAsTheFirstReading(c.file, c.more);
+    }
+}
+
+// Fills made on the inflater's own thread from the first on, in a ring of
+// small ones that wraps many times: the same text as made in turn, for whole,
+// joined, cut and corrupt files and the fuzz corpus.
+TEST(InflateAhead, TheSameTextAsFillsMadeInTurn) {
+    std::mt19937 random(30);
+    const std::string joined = gzipped(logText(31, 300000), 6) + gzipped(logText(32, 40000), 1) + gzipped("", 6);
+    std::vector<std::string> files = {joined, joined.substr(0, joined.size() / 2), gzipped(logText(33, 200000), 0)};
+    for (int trial = 0; trial < 20; ++trial) {
+        std::string bad = joined;
+        bad[random() % bad.size()] ^= static_cast<char>(1 << (random() % 8));
+        files.push_back(bad);
+    }
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(ZARVEX_SOURCE_DIR) + "/fuzz/corpus/startup")) {
+        const std::string file = fileBytes(entry.path().string());
+        if (file.size() >= 2 && file[0] == '\x1f' && file[1] == '\x8b') files.push_back(file);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE("file " + std::to_string(i));
+        const std::string inTurn = isalStream(files[i], 1 << 17, 1 << 20);
+        ScopedReadLimits limits;
+        readLimits.inflateAheadAfter = 0;
+        for (long fill : {4096L, 65536L, igzipOutputSize}) {
+            readLimits.inflateFillLimit = fill;
+            for (const Sizes& s : {Sizes{1 << 17, 1 << 20}, Sizes{4096, 333}}) {
+                const std::string ahead = isalStream(files[i], s.read, s.output);
+                ASSERT_EQ(inTurn.size(), ahead.size()) << "fill " << fill << ", read " << s.read;
+                ASSERT_TRUE(inTurn == ahead);
+            }
+        }
+    }
+}
+
+// Points kept by the thread, and points asked for once the thread runs:
+// each goes on as the first reading did.
+TEST(InflateAhead, EveryAccessPointGoesOnAsTheFirstReading) {
+    const std::string a = gzipped(logText(34, 120000), 6), b = gzipped(logText(35, 20000), 1);
+    std::string bad = a;
+    bad[bad.size() / 2] = static_cast<char>(bad[bad.size() / 2] ^ 0x10);
+    ScopedReadLimits limits;
+    readLimits.inflateAheadAfter = 0;
+    expectPointsGoOnAsTheFirstReading(a + b, b);
+    expectPointsGoOnAsTheFirstReading(bad, "");
+    readLimits.inflateAheadAfter = 50000;
+    expectPointsGoOnAsTheFirstReading(a + b, b);
+}
+
+// Asked for once the thread has made fills ahead, the points start after
+// them and still go on as the first reading; the reading stops before its end.
+TEST(InflateAhead, PointsAskedForWhileFillsAreMadeAhead) {
+    static const std::string path = freshDirectory() + "/ahead.gz";
+    const std::string text = logText(36, 400000);
+    const std::string file = gzipped(text, 6);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    ScopedReadLimits limits;
+    readLimits.inflateAheadAfter = 0;
+    readLimits.inflateFillLimit = 4096;
+    int descriptor = open(path.c_str(), O_RDONLY);
+    const char none = 0;
+    GzipInflater* inflater = openInflate(descriptor, &none, 0);
+    std::vector<char> out(10000);
+    bool finished = false;
+    std::string read(out.data(), static_cast<size_t>(inflateInto(inflater, out.data(), 10000, 1 << 16, &finished)));
+    PointsKept kept;
+    keepInflatePoints(inflater, 20000, &kept, keepPoint);
+    while (!finished && read.size() < 300000)
+        read.append(out.data(), static_cast<size_t>(inflateInto(inflater, out.data(), 10000, 1 << 16, &finished)));
+    closeInflate(inflater);
+    close(descriptor);
+    ASSERT_TRUE(read == text.substr(0, read.size()));
+    EXPECT_GT(kept.points.size(), 5u);
+    for (InflatePoint* point : kept.points) {
+        SCOPED_TRACE(inflatePointText(point));
+        int again = open(path.c_str(), O_RDONLY);
+        GzipInflater* resumed = resumeInflate(again, point);
+        std::string after;
+        for (bool done = !resumed; !done;)
+            after.append(out.data(), static_cast<size_t>(inflateInto(resumed, out.data(), 3000, 777, &done)));
+        closeInflate(resumed);
+        close(again);
+        EXPECT_TRUE(after == text.substr(static_cast<size_t>(inflatePointText(point))));
+        freeInflatePoint(point);
     }
 }
 
