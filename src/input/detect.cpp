@@ -724,7 +724,9 @@ int detectFileType(const char* path) {
 
 int detectFileTypeIn(Source* input) {
     PieceSource source;
-    if (!openPieces(&source, input, detectionPieceSize)) return 1;
+    // Most files are named within their first bytes: the first read takes
+    // only what is kept of the file's top, the later ones a whole window.
+    if (!openPieces(&source, input, detectionPieceSize, keptTopBytes)) return 1;
     // What can be read only once is detected and read in one pass.
     recordPieces(&source);
     MarkerSet set;

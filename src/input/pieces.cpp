@@ -93,6 +93,8 @@ static void record(PieceSource* source, const char* bytes, long count) {
 static void readMore(PieceSource* source) {
     long room = source->windowSize - windowEnd(source);
     long ask = room < readLimits.pieceChunkLimit ? room : readLimits.pieceChunkLimit;
+    if (source->firstReadLimit > 0 && ask > source->firstReadLimit && !source->compressed) ask = source->firstReadLimit;
+    source->firstReadLimit = 0;
     if (ask <= 0) return;
     char* into = source->buffer + windowEnd(source);
     if (source->replayAt < source->replayCount) {
@@ -244,7 +246,7 @@ static bool startsGzip(const PieceSource* source) {
            static_cast<unsigned char>(source->bytes[1]) == 0x8b;
 }
 
-bool openPieces(PieceSource* source, Source* input, int bufferSize) {
+bool openPieces(PieceSource* source, Source* input, int bufferSize, long firstRead) {
     if (input->handedOver) return adoptHandedOver(source, input, bufferSize);
     if (input->descriptor < 0 || (input->regular && !sourceUnchanged(*input))) return false;
     struct stat status;
@@ -256,6 +258,7 @@ bool openPieces(PieceSource* source, Source* input, int bufferSize) {
         source->fileSize = input->listedSize;
         source->limit = input->listedSize;
     }
+    source->firstReadLimit = firstRead;
     while (source->count < 2 && !source->ended) readMore(source);
     if (startsGzip(source)) {
         // The compressed bytes decide where the text ends, not the listed size.

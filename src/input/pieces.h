@@ -59,6 +59,7 @@ struct PieceSource {
     long long replayCount;
     long long replayAt;
     long long limit;           // file offset where the source ends as if the file ended there; -1 none
+    long firstReadLimit;       // bytes the first read of a plain file asks for at most; 0 as every read
     // Told before a read of a pipe that may wait for its writer (true) and
     // after it (false): how a reading on another thread tells a silent
     // writer from one still writing. nullptr: no one asks.
@@ -84,7 +85,9 @@ struct SearchText {
 // offsets, up to its listed size; a pipe's first reading handed over in the
 // input is given again from its start. closePieces leaves the input open.
 // False when the input is closed or no longer the file listed.
-bool openPieces(PieceSource* source, Source* input, int bufferSize);
+// `firstRead`, when not 0, bounds the first read of a plain file: a reading
+// that is likely done within the file's first bytes reads no more of it.
+bool openPieces(PieceSource* source, Source* input, int bufferSize, long firstRead = 0);
 // The same for a reading of its own: the path opened for it, and closed with it.
 bool openPieces(PieceSource* source, const char* path, int bufferSize);
 // Pieces of the plain regular file open at `descriptor` (no gzip) from
