@@ -12,6 +12,7 @@
 
 #include "input/detect.h"
 #include "input/parallelindex.h"
+#include "support/limits.h"
 #include "support/support.h"
 
 namespace {
@@ -81,8 +82,7 @@ Outcome listUnderLimit(const std::string& path, int fileType, long long room, lo
 // geometries found before, in file order, and says that it was cut. XYZ is
 // listed on the calling thread; a large Gaussian file on several threads.
 TEST(BuildGeometryIndex, MemoryRunningOutKeepsTheGeometriesListedSoFar) {
-    const long long leastFile = readLimits.parallelIndexLeastFile;
-    const long long leastShare = readLimits.parallelIndexLeastShare;
+    const ScopedReadLimits limits;
     readLimits.parallelIndexLeastFile = 1 << 20;
     readLimits.parallelIndexLeastShare = 1 << 18;
 
@@ -142,6 +142,4 @@ TEST(BuildGeometryIndex, MemoryRunningOutKeepsTheGeometriesListedSoFar) {
         EXPECT_LT(outcome.count, c.count);
         EXPECT_TRUE(outcome.inOrder);
     }
-    readLimits.parallelIndexLeastFile = leastFile;
-    readLimits.parallelIndexLeastShare = leastShare;
 }
