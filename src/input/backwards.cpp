@@ -22,6 +22,7 @@
 #include "input/blocks.h"
 #include "input/fileread.h"
 #include "input/pieces.h"
+#include "input/shownenergy.h"
 
 
 constexpr long long heldBytes = 4LL << 20;  // bytes after a synchronising piece held for a read that may fail
@@ -48,10 +49,16 @@ struct BackwardsScan {
     int header = -1;
     bool complete = false;  // a complete block with rows was met
     bool cut = false;       // else a cut block's rows are kept
+    ShownEnergyScan* list = nullptr;  // the list rule over the same blocks, while they are scanned
+    ShownEnergy energy;               // the shown geometry's, where the blocks from the scan's start settle it
+    EnergyRange lines;                // every energy line between the blocks, for a scan that met no geometry
+    std::string stretch;              // the bytes of the stretch looked at, from stretchFrom to its end
+    long long stretchFrom = -1;       // a synchronising piece's end, or the file's start; -1 none held
 };
 
 static bool takeBlock(void* context, const Block& block) {
     BackwardsScan* scan = static_cast<BackwardsScan*>(context);
+    if (scan->list) shownEnergyBlock(scan->list, block);
     if (!showsInstead(block, scan->complete)) return true;
     scan->rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
     scan->rowCount = block.rowCount;
@@ -90,7 +97,7 @@ static long long lastSynchronisingPiece(const char* path, const BlockRules& rule
     long long found = -1;
     long long sinceHeader = from == 0 ? skipped : 0;  // pieces since the last one holding a header text
     std::string held;         // the bytes since heldFrom
-    long long heldFrom = -1;  // the end of a synchronising piece; -1 none yet
+    long long heldFrom = from == 0 ? 0 : -1;  // the end of a synchronising piece, or the file's start; -1 none yet
     const char* piece;
     int length;
     for (;;) {
@@ -109,7 +116,7 @@ static long long lastSynchronisingPiece(const char* path, const BlockRules& rule
             const long long end = source.offset + source.cursor;
             if (heldFrom < 0) {
                 heldFrom = end;
-            } else if (static_cast<long long>(held.size()) > heldBytes) {
+            } else if (found >= heldFrom && static_cast<long long>(held.size()) > heldBytes) {
                 held.erase(0, static_cast<size_t>(found - heldFrom));
                 heldFrom = found;
             }
@@ -128,27 +135,78 @@ static long long lastSynchronisingPiece(const char* path, const BlockRules& rule
             closePieces(&kept);
         }
     }
+    // What was read stays at hand: the blocks before the last synchronising piece may settle the shown energy.
+    if (failure->error == 0 && heldFrom >= 0) {
+        inHand->stretch = std::move(held);
+        inHand->stretchFrom = heldFrom;
+    }
     return found;
 }
 
+static void takeGap(void* context, const char* bytes, long count) {
+    shownEnergyGap(static_cast<BackwardsScan*>(context)->list, bytes, count);
+}
+
+// The source's blocks into the record, with the shown energy they settle;
+// `later`, the energy lines of the file after the source's end.
+static void scanWithEnergy(PieceSource* source, const BlockRules& rules, int fileType, bool fromStart,
+                           const EnergyRange& later, BackwardsScan* scan) {
+    ShownEnergyScan list;
+    startShownEnergy(&list, fileType, rules, fromStart);
+    scan->list = list.active ? &list : nullptr;
+    scanBlocks(source, rules, scan, takeBlock, true, list.active ? takeGap : nullptr);
+    scan->list = nullptr;
+    scan->lines = shownEnergyLines(list);
+    shownEnergyLater(&list, later);
+    scan->energy = finishShownEnergy(&list);
+}
+
 // The blocks from `from` (a piece start where the forward reading looks for
-// a header) up to `limit` (-1: the end of the file) into the record.
-static bool scanFrom(const char* path, const BlockRules& rules, long long from, long long limit, BackwardsScan* scan,
-                     ReadFailure* failure) {
+// a header) up to `limit` (-1: the end of the file) into the record, and the
+// shown energy they settle with `later` after them.
+static bool scanFrom(const char* path, const BlockRules& rules, int fileType, long long from, long long limit,
+                     const EnergyRange& later, BackwardsScan* scan, ReadFailure* failure) {
     PieceSource source;
     if (!openPiecesAt(&source, path, rules.bufferSize, from, limit)) return false;
-    scanBlocks(&source, rules, scan, takeBlock);
+    scanWithEnergy(&source, rules, fileType, from == 0, later, scan);
     noteFailure(source, failure);
     closePieces(&source);
     return failure->error == 0;
 }
 
+// Where the blocks after the last synchronising piece leave the shown energy
+// unsettled (the shown block may reprint one before it, or its energy stand
+// before it): the list again from the stretch's first synchronising piece, over
+// the bytes held from looking at the stretch, and the piece after it up to
+// `scanLimit` (-1: the stretch reaches the file's end). No more is read than that piece.
+static void settleFromStretch(int descriptor, int fileType, const BlockRules& rules, const BackwardsScan& inHand,
+                              long long stretchEnd, long long scanLimit, const EnergyRange& later,
+                              BackwardsScan* result) {
+    if (result->energy.known || inHand.stretchFrom < 0) return;
+    std::string bytes = inHand.stretch;
+    if (scanLimit > stretchEnd) {
+        const long more = static_cast<long>(scanLimit - stretchEnd);
+        bytes.resize(bytes.size() + static_cast<size_t>(more));
+        if (readFileAt(descriptor, stretchEnd, &bytes[bytes.size() - static_cast<size_t>(more)], more) != more) return;
+    }
+    PieceSource kept;
+    if (!openPiecesOver(&kept, bytes.data(), static_cast<long>(bytes.size()), rules.bufferSize, inHand.stretchFrom))
+        return;
+    kept.wholeLines = rules.wholeLines;
+    BackwardsScan again;
+    scanWithEnergy(&kept, rules, fileType, inHand.stretchFrom == 0, later, &again);
+    closePieces(&kept);
+    // The same blocks to the end, so the same shown block: its energy is settled or stays none.
+    if (again.complete == result->complete) result->energy = again.energy;
+}
+
 // The search over the file's first `size` bytes; `scanLimit` -1 reads a
 // block on to the file's end. False, with a failed read in `failure`, when
 // it found no answer.
-static bool searchBackwards(const char* path, const BlockRules& rules, int descriptor, long long size,
+static bool searchBackwards(const char* path, const BlockRules& rules, int fileType, int descriptor, long long size,
                             long long scanLimit, BackwardsScan* result, ReadFailure* failure) {
     BackwardsScan cutScan;   // what follows the last synchronising piece, up to the end
+    EnergyRange later;       // the energy lines after the blocks scanned, from the scans before
     bool first = true;
     long long limit = size;  // the stretch looked at ends here
     long long span = readLimits.backwardsFirstSpan > 0 ? readLimits.backwardsFirstSpan : 1;
@@ -173,7 +231,7 @@ static bool searchBackwards(const char* path, const BlockRules& rules, int descr
             if (from == 0) {
                 // No such piece: the forward reading from the start, up to here.
                 BackwardsScan scan;
-                if (!scanFrom(path, rules, 0, scanLimit, &scan, failure)) break;
+                if (!scanFrom(path, rules, fileType, 0, scanLimit, later, &scan, failure)) break;
                 if (first) cutScan = scan;
                 *result = scan.complete ? scan : cutScan;
                 answered = true;
@@ -183,17 +241,21 @@ static bool searchBackwards(const char* path, const BlockRules& rules, int descr
             continue;
         }
         BackwardsScan scan;
-        if (!scanFrom(path, rules, sync, scanLimit, &scan, failure)) break;
+        if (!scanFrom(path, rules, fileType, sync, scanLimit, later, &scan, failure)) break;
         if (first) {
             cutScan = scan;
             first = false;
         }
         if (scan.complete) {
+            settleFromStretch(descriptor, fileType, rules, inHand, limit, scanLimit, later, &scan);
             *result = scan;
             answered = true;
             break;
         }
-        // Nothing complete after it: the blocks before it, up to its end.
+        // Nothing complete after it: the blocks before it, up to its end, and
+        // its lines after those blocks' lines.
+        joinEnergyRange(&scan.lines, later);
+        later = scan.lines;
         limit = start;
         scanLimit = sync;
         if (limit <= 0) {
@@ -230,10 +292,10 @@ bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
     // starts again from that end; a second failure leaves it to the forward reading.
     ReadFailure failure;
     BackwardsScan result;
-    bool answered = searchBackwards(path, rules, descriptor, size, -1, &result, &failure);
+    bool answered = searchBackwards(path, rules, fileType, descriptor, size, -1, &result, &failure);
     ReadFailure again;
     if (!answered && failure.error != 0 && failure.at > 0)
-        answered = searchBackwards(path, rules, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
+        answered = searchBackwards(path, rules, fileType, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
     close(descriptor);
     if (!answered) return false;
     *reading = Reading();
@@ -241,6 +303,11 @@ bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
     if (result.complete || result.cut)
         setReadingRows(reading, fileType, result.header, result.rows.data(), static_cast<long>(result.rows.size()),
                        result.rowCount, result.complete);
+    // After a failed read the list of the whole file may see other blocks: no energy then.
+    if (reading->found && result.energy.known && failure.error == 0) {
+        reading->hasEnergy = result.energy.hasEnergy;
+        reading->energy = result.energy.energy;
+    }
     reading->readError = failure.error;
     reading->readErrorAt = failure.at;
     return true;

@@ -8,6 +8,7 @@
 #include "input/filetype.h"
 #include "input/kinds.h"
 #include "input/pieces.h"
+#include "input/shownenergy.h"
 #include "input/symbols.h"
 #include "model/molecule.h"
 
@@ -106,6 +107,7 @@ struct LastBlockScan {
     BlockSink observer;   // also sees every block, when given
     bool rereadable;      // a plain regular file: rows are read again at rowsOffset
     long long rowsOffset; // where the kept block's rows are in the file; -1: they are in `rows`
+    ShownEnergyScan* energy; // the list rule over the same blocks, for the shown geometry's energy; null none
 };
 
 static void keepRows(LastBlockScan* scan, const Block& block) {
@@ -136,6 +138,7 @@ static void placeRows(LastBlockScan* scan, const Block& block) {
 static bool takeLastBlock(void* context, const Block& block) {
     LastBlockScan* scan = static_cast<LastBlockScan*>(context);
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
+    if (scan->energy) shownEnergyBlock(scan->energy, block);
     if (!showsInstead(block, scan->haveComplete)) return true;
     if (scan->rereadable) {
         placeRows(scan, block);
@@ -168,6 +171,10 @@ void setReadingRows(Reading* reading, int fileType, int header, const char* rows
     reading->found = n > 0;
 }
 
+static void takeLastGap(void* context, const char* bytes, long count) {
+    shownEnergyGap(static_cast<LastBlockScan*>(context)->energy, bytes, count);
+}
+
 // The kept block's rows from the file, at their offset.
 static bool readRowsAgain(const PieceSource* source, LastBlockScan* scan) {
     if (scan->rowBytes > scan->capacity) {
@@ -189,14 +196,25 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
     scan.observer = observer;
     scan.rereadable = source->seekable && !source->compressed && source->descriptor >= 0;
     scan.rowsOffset = -1;
-    // A file read again needs no copies of the rows on the way; an observer sees them all.
-    scanBlocks(source, rules, &scan, takeLastBlock, !scan.rereadable || observer != nullptr);
+    // The list tells a reprint by its rows, and the energies by the lines between the blocks.
+    ShownEnergyScan energy;
+    startShownEnergy(&energy, fileType, rules, source->offset + source->cursor == 0);
+    scan.energy = energy.active ? &energy : nullptr;
+    // A file read again needs no copies of the rows on the way; an observer and the list see them all.
+    scanBlocks(source, rules, &scan, takeLastBlock, !scan.rereadable || observer != nullptr || energy.active,
+               energy.active ? takeLastGap : nullptr);
+    scan.energy = nullptr;
+    const ShownEnergy shown = finishShownEnergy(&energy);
     if ((scan.haveComplete || scan.haveCut) && scan.rowsOffset >= 0 && !readRowsAgain(source, &scan)) {
         scan.haveComplete = false;
         scan.haveCut = false;
     }
     if (scan.haveComplete || scan.haveCut)
         setReadingRows(reading, fileType, scan.header, scan.rows, scan.rowBytes, scan.rowCount, scan.haveComplete);
+    if (reading->found && shown.known) {
+        reading->hasEnergy = shown.hasEnergy;
+        reading->energy = shown.energy;
+    }
     std::free(scan.rows);
     reading->readError = source->readError;
     reading->readErrorAt = source->readErrorAt;
