@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "input/pieces.h"
+
 void startShownEnergy(ShownEnergyScan* scan, int fileType, const BlockRules& rules, bool fromStart) {
     scan->list = GeometryList();
     scan->active = kindHasEnergies(fileType);
@@ -68,4 +70,20 @@ ShownEnergy finishShownEnergy(ShownEnergyScan* scan) {
     shown.hasEnergy = last.hasEnergy;
     shown.energy = last.energy;
     return shown;
+}
+
+static bool takeBlock(void* context, const Block& block) {
+    shownEnergyBlock(static_cast<ShownEnergyScan*>(context), block);
+    return true;
+}
+
+ShownEnergy shownEnergyOf(const char* bytes, long count, long long offset, int fileType, const BlockRules& rules) {
+    ShownEnergyScan scan;
+    startShownEnergy(&scan, fileType, rules, offset == 0);
+    PieceSource source;
+    if (!openPiecesOver(&source, bytes, count, rules.bufferSize, offset)) return ShownEnergy();
+    source.wholeLines = rules.wholeLines;
+    scanBlocks(&source, rules, &scan, takeBlock, true, shownEnergyGap);
+    closePieces(&source);
+    return finishShownEnergy(&scan);
 }

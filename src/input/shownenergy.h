@@ -36,3 +36,7 @@ void shownEnergyLater(ShownEnergyScan* scan, const EnergyRange& later);
 // the energy stands before its block) lie after the point, so that no block
 // before the point can be the shown one nor bound its lines. Ends the record.
 ShownEnergy finishShownEnergy(ShownEnergyScan* scan);
+
+// The same over bytes held in memory: those of the file from `offset`, a
+// point where the forward reading looks for a header, to the file's end.
+ShownEnergy shownEnergyOf(const char* bytes, long count, long long offset, int fileType, const BlockRules& rules);
