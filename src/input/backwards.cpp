@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "input/blocks.h"
 #include "input/fileread.h"
@@ -26,6 +27,7 @@
 
 
 constexpr long long heldBytes = 4LL << 20;  // bytes after a synchronising piece held for a read that may fail
+constexpr long long energyFirstReach = 16LL << 10;  // bytes before the last synchronising piece first scanned again for the shown energy
 
 // The start of the line that holds `offset`: just after the newline before it, or 0.
 static long long lineStartAt(int descriptor, long long offset) {
@@ -54,6 +56,7 @@ struct BackwardsScan {
     EnergyRange lines;                // every energy line between the blocks, for a scan that met no geometry
     std::string stretch;              // the bytes of the stretch looked at, from stretchFrom to its end
     long long stretchFrom = -1;       // a synchronising piece's end, or the file's start; -1 none held
+    std::vector<long long> syncEnds;  // the synchronising pieces' ends met in the stretch, in file order
 };
 
 static bool takeBlock(void* context, const Block& block) {
@@ -122,6 +125,7 @@ static long long lastSynchronisingPiece(const char* path, const BlockRules& rule
             }
             found = end;
             *pieceStart = start;
+            inHand->syncEnds.push_back(end);
         }
         ++sinceHeader;
     }
@@ -182,22 +186,37 @@ static bool scanFrom(const char* path, const BlockRules& rules, int fileType, lo
 static void settleFromStretch(int descriptor, int fileType, const BlockRules& rules, const BackwardsScan& inHand,
                               long long stretchEnd, long long scanLimit, const EnergyRange& later,
                               BackwardsScan* result) {
-    if (result->energy.known || inHand.stretchFrom < 0) return;
+    if (result->energy.known || inHand.stretchFrom < 0 || inHand.syncEnds.empty()) return;
     std::string bytes = inHand.stretch;
     if (scanLimit > stretchEnd) {
         const long more = static_cast<long>(scanLimit - stretchEnd);
         bytes.resize(bytes.size() + static_cast<size_t>(more));
         if (readFileAt(descriptor, stretchEnd, &bytes[bytes.size() - static_cast<size_t>(more)], more) != more) return;
     }
-    PieceSource kept;
-    if (!openPiecesOver(&kept, bytes.data(), static_cast<long>(bytes.size()), rules.bufferSize, inHand.stretchFrom))
-        return;
-    kept.wholeLines = rules.wholeLines;
-    BackwardsScan again;
-    scanWithEnergy(&kept, rules, fileType, inHand.stretchFrom == 0, later, &again);
-    closePieces(&kept);
-    // The same blocks to the end, so the same shown block: its energy is settled or stays none.
-    if (again.complete == result->complete) result->energy = again.energy;
+    // From a synchronising piece a little before the last, then further back, four times as far each time.
+    const long long last = inHand.syncEnds.back();
+    for (long long reach = energyFirstReach;; reach *= 4) {
+        long long from = inHand.stretchFrom;
+        for (auto end = inHand.syncEnds.rbegin(); end != inHand.syncEnds.rend(); ++end) {
+            if (*end < inHand.stretchFrom) break;
+            if (*end <= last - reach) {
+                from = *end;
+                break;
+            }
+        }
+        const long long skipped = from - inHand.stretchFrom;
+        PieceSource kept;
+        if (!openPiecesOver(&kept, bytes.data() + skipped, static_cast<long>(bytes.size()) - static_cast<long>(skipped),
+                            rules.bufferSize, from))
+            return;
+        kept.wholeLines = rules.wholeLines;
+        BackwardsScan again;
+        scanWithEnergy(&kept, rules, fileType, from == 0, later, &again);
+        closePieces(&kept);
+        // The same blocks to the end, so the same shown block: its energy is settled or stays none.
+        if (again.complete == result->complete) result->energy = again.energy;
+        if (result->energy.known || from == inHand.stretchFrom) return;
+    }
 }
 
 // The search over the file's first `size` bytes; `scanLimit` -1 reads a
