@@ -398,6 +398,8 @@ TEST(Geometries, APipeOpensAndStepsLikeTheFile) {
             EXPECT_EQ(fromFile.atoms[i].x, molecule.atoms[i].x);
             EXPECT_EQ(fromFile.atoms[i].z, molecule.atoms[i].z);
         }
+        // Its list, made at start, counts the geometries and gives the last one's energy.
+        EXPECT_EQ(lastCaption, geometryCaption());
         // The pipe is gone, yet every geometry of it steps.
         onSpecialKey(GLUT_KEY_HOME, 0, 0);
         EXPECT_EQ(caption, geometryCaption());
