@@ -111,6 +111,7 @@ struct LastBlockScan {
     BlockSink observer;   // also sees every block, when given
     bool rereadable;      // a plain regular file: rows are read again at rowsOffset
     long long rowsOffset; // where the kept block's rows are in the file; -1: they are in `rows`
+    ShownEnergyScan* energy; // the list rule over the same blocks, for an input read once; null none
     long long recentHeaders[recentHeaderCount]; // of the latest blocks, by serial modulo the count: places to read again from
     long long blockCount;
 };
@@ -143,6 +144,7 @@ static void placeRows(LastBlockScan* scan, const Block& block) {
 static bool takeLastBlock(void* context, const Block& block) {
     LastBlockScan* scan = static_cast<LastBlockScan*>(context);
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
+    if (scan->energy) shownEnergyBlock(scan->energy, block);
     scan->recentHeaders[scan->blockCount++ % recentHeaderCount] = block.headerOffset;
     if (!showsInstead(block, scan->haveComplete)) return true;
     if (scan->rereadable) {
@@ -174,6 +176,10 @@ void setReadingRows(Reading* reading, int fileType, int header, const char* rows
     reading->header = header;
     reading->complete = complete;
     reading->found = n > 0;
+}
+
+static void takeLastGap(void* context, const char* bytes, long count) {
+    shownEnergyGap(static_cast<LastBlockScan*>(context)->energy, bytes, count);
 }
 
 // The shown energy of a plain file from the headers of its latest blocks
@@ -216,15 +222,22 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
     scan.observer = observer;
     scan.rereadable = source->seekable && !source->compressed && source->descriptor >= 0;
     scan.rowsOffset = -1;
+    // An input read once (gzip, a pipe) gives the list its blocks and lines
+    // on the way; a plain file is read again from a late header once the shown block is known.
     const long long start = source->offset + source->cursor;
+    ShownEnergyScan energy;
+    startShownEnergy(&energy, fileType, rules, start == 0);
+    scan.energy = energy.active && !scan.rereadable ? &energy : nullptr;
     // A file read again needs no copies of the rows on the way; an observer sees them all.
-    scanBlocks(source, rules, &scan, takeLastBlock, !scan.rereadable || observer != nullptr);
-    // A plain file is read again from a late header for the shown energy;
-    // an input read once (gzip, a pipe) gives none: the list over all of it
-    // would slow the reading down by a tenth.
+    scanBlocks(source, rules, &scan, takeLastBlock, !scan.rereadable || observer != nullptr,
+               scan.energy ? takeLastGap : nullptr);
     ShownEnergy shown;
-    if (scan.rereadable && kindHasEnergies(fileType) && (scan.haveComplete || scan.haveCut))
+    if (scan.energy) {
+        scan.energy = nullptr;
+        shown = finishShownEnergy(&energy);
+    } else if (energy.active && (scan.haveComplete || scan.haveCut)) {
         shown = replayedEnergy(source, fileType, rules, scan, start);
+    }
     if ((scan.haveComplete || scan.haveCut) && scan.rowsOffset >= 0 && !readRowsAgain(source, &scan)) {
         scan.haveComplete = false;
         scan.haveCut = false;
