@@ -189,7 +189,7 @@ static ShownEnergy replayedEnergy(const PieceSource* source, int fileType, const
                                   const LastBlockScan& scan, long long start) {
     const long long end = source->offset + source->count;
     std::string bytes;
-    for (long long back = 8;; back *= 4) {
+    for (long long back = 2;; back *= 4) {
         const bool reaches = back > scan.blockCount || back > recentHeaderCount;
         const long long from = reaches ? start : scan.recentHeaders[(scan.blockCount - back) % recentHeaderCount];
         if (end - from > replayedBytesLimit) return ShownEnergy();
