@@ -27,7 +27,6 @@
 
 
 constexpr long long heldBytes = 4LL << 20;  // bytes after a synchronising piece held for a read that may fail
-constexpr long long energyFirstReach = 16LL << 10;  // bytes before the last synchronising piece first scanned again for the shown energy
 
 // The start of the line that holds `offset`: just after the newline before it, or 0.
 static long long lineStartAt(int descriptor, long long offset) {
@@ -180,43 +179,21 @@ static bool scanFrom(const char* path, const BlockRules& rules, int fileType, lo
 
 // Where the blocks after the last synchronising piece leave the shown energy
 // unsettled (the shown block may reprint one before it, or its energy stand
-// before it): the list again from the stretch's first synchronising piece, over
-// the bytes held from looking at the stretch, and the piece after it up to
+// before it): the list again from synchronising pieces before it, over the
+// bytes held from looking at the stretch and the piece after it up to
 // `scanLimit` (-1: the stretch reaches the file's end). No more is read than that piece.
 static void settleFromStretch(int descriptor, int fileType, const BlockRules& rules, const BackwardsScan& inHand,
                               long long stretchEnd, long long scanLimit, const EnergyRange& later,
                               BackwardsScan* result) {
-    if (result->energy.known || inHand.stretchFrom < 0 || inHand.syncEnds.empty()) return;
+    if (result->energy.known || inHand.stretchFrom < 0) return;
     std::string bytes = inHand.stretch;
     if (scanLimit > stretchEnd) {
         const long more = static_cast<long>(scanLimit - stretchEnd);
         bytes.resize(bytes.size() + static_cast<size_t>(more));
         if (readFileAt(descriptor, stretchEnd, &bytes[bytes.size() - static_cast<size_t>(more)], more) != more) return;
     }
-    // From a synchronising piece a little before the last, then further back, four times as far each time.
-    const long long last = inHand.syncEnds.back();
-    for (long long reach = energyFirstReach;; reach *= 4) {
-        long long from = inHand.stretchFrom;
-        for (auto end = inHand.syncEnds.rbegin(); end != inHand.syncEnds.rend(); ++end) {
-            if (*end < inHand.stretchFrom) break;
-            if (*end <= last - reach) {
-                from = *end;
-                break;
-            }
-        }
-        const long long skipped = from - inHand.stretchFrom;
-        PieceSource kept;
-        if (!openPiecesOver(&kept, bytes.data() + skipped, static_cast<long>(bytes.size()) - static_cast<long>(skipped),
-                            rules.bufferSize, from))
-            return;
-        kept.wholeLines = rules.wholeLines;
-        BackwardsScan again;
-        scanWithEnergy(&kept, rules, fileType, from == 0, later, &again);
-        closePieces(&kept);
-        // The same blocks to the end, so the same shown block: its energy is settled or stays none.
-        if (again.complete == result->complete) result->energy = again.energy;
-        if (result->energy.known || from == inHand.stretchFrom) return;
-    }
+    result->energy = shownEnergyFromPoints(bytes.data(), static_cast<long>(bytes.size()), inHand.stretchFrom,
+                                           inHand.syncEnds, fileType, rules, later);
 }
 
 // The search over the file's first `size` bytes; `scanLimit` -1 reads a

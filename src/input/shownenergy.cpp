@@ -77,7 +77,8 @@ static bool takeBlock(void* context, const Block& block) {
     return true;
 }
 
-ShownEnergy shownEnergyOf(const char* bytes, long count, long long offset, int fileType, const BlockRules& rules) {
+ShownEnergy shownEnergyOf(const char* bytes, long count, long long offset, int fileType, const BlockRules& rules,
+                          const EnergyRange* later) {
     ShownEnergyScan scan;
     startShownEnergy(&scan, fileType, rules, offset == 0);
     PieceSource source;
@@ -85,5 +86,25 @@ ShownEnergy shownEnergyOf(const char* bytes, long count, long long offset, int f
     source.wholeLines = rules.wholeLines;
     scanBlocks(&source, rules, &scan, takeBlock, true, shownEnergyGap);
     closePieces(&source);
+    if (later) shownEnergyLater(&scan, *later);
     return finishShownEnergy(&scan);
+}
+
+constexpr long long firstReach = 16LL << 10;  // bytes before the last point scanned first
+
+ShownEnergy shownEnergyFromPoints(const char* bytes, long count, long long offset, const std::vector<long long>& points,
+                                  int fileType, const BlockRules& rules, const EnergyRange& later) {
+    const long long last = points.empty() ? offset : points.back();
+    for (long long reach = firstReach;; reach *= 4) {
+        long long from = offset;
+        for (auto point = points.rbegin(); point != points.rend() && *point >= offset; ++point) {
+            if (*point <= last - reach) {
+                from = *point;
+                break;
+            }
+        }
+        const long skipped = static_cast<long>(from - offset);
+        const ShownEnergy shown = shownEnergyOf(bytes + skipped, count - skipped, from, fileType, rules, &later);
+        if (shown.known || from == offset) return shown;
+    }
 }

@@ -2,6 +2,8 @@
 // blocks that a start-up reading meets, and whether they settle it.
 #pragma once
 
+#include <vector>
+
 #include "input/blocks.h"
 #include "input/energies.h"
 #include "input/list.h"
@@ -38,5 +40,12 @@ void shownEnergyLater(ShownEnergyScan* scan, const EnergyRange& later);
 ShownEnergy finishShownEnergy(ShownEnergyScan* scan);
 
 // The same over bytes held in memory: those of the file from `offset`, a
-// point where the forward reading looks for a header, to the file's end.
-ShownEnergy shownEnergyOf(const char* bytes, long count, long long offset, int fileType, const BlockRules& rules);
+// point where the forward reading looks for a header, up to the lines `later`, or the file's end.
+ShownEnergy shownEnergyOf(const char* bytes, long count, long long offset, int fileType, const BlockRules& rules,
+                          const EnergyRange* later = nullptr);
+// The same from the latest of `points` (further such points among the bytes,
+// in file order) a little before the last of them, then from points further
+// back, four times as far each time, until settled or from `offset`: few
+// bytes scanned where the blocks near the end settle it.
+ShownEnergy shownEnergyFromPoints(const char* bytes, long count, long long offset, const std::vector<long long>& points,
+                                  int fileType, const BlockRules& rules, const EnergyRange& later);
