@@ -9,6 +9,8 @@
 #include "model/molecule.h"
 
 long long droppedAtomCount = 0;
+bool shownHasEnergy = false;
+double shownEnergy = 0.0;
 
 // The geometries that the one reading of an input that cannot be read again
 // listed, until the first step key takes them.
@@ -27,10 +29,16 @@ bool takeOnePassGeometries(GeometryIndex* listed) {
     return true;
 }
 
+long long onePassGeometryCount() {
+    return haveOnePass ? static_cast<long long>(onePass.geometries.size()) + onePass.droppedGeometries : -1;
+}
+
 void showReading(const Reading& reading) {
     if (!reading.found) return;
     const long long atomRows = setAtomsAndCell(reading.atoms, reading.ghostOf);
     droppedAtomCount = reading.droppedRows + (atomRows - molecule.atomCount);
+    shownHasEnergy = reading.hasEnergy;
+    shownEnergy = reading.energy;
 }
 
 bool showInput(const char* path, int fileType, Reading* reading) {

@@ -3,11 +3,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "input/fileread.h"
 #include "input/filetype.h"
 #include "input/kinds.h"
 #include "input/pieces.h"
+#include "input/shownenergy.h"
 #include "input/symbols.h"
 #include "model/molecule.h"
 
@@ -93,6 +95,9 @@ int convertRows(int fileType, int header, const char* rows, long rowBytes, long 
     return n;
 }
 
+constexpr int recentHeaderCount = 64;  // blocks whose headers a reading of a plain file keeps
+constexpr long long replayedBytesLimit = 64LL << 20;  // bytes read again at most for the shown energy
+
 // The reading's record while the scan runs: the block to show so far.
 struct LastBlockScan {
     char* rows;           // its row bytes, grown as needed
@@ -106,6 +111,9 @@ struct LastBlockScan {
     BlockSink observer;   // also sees every block, when given
     bool rereadable;      // a plain regular file: rows are read again at rowsOffset
     long long rowsOffset; // where the kept block's rows are in the file; -1: they are in `rows`
+    ShownEnergyScan* energy; // the list rule over the same blocks, for an input read once; null none
+    long long recentHeaders[recentHeaderCount]; // of the latest blocks, by serial modulo the count: places to read again from
+    long long blockCount;
 };
 
 static void keepRows(LastBlockScan* scan, const Block& block) {
@@ -136,6 +144,8 @@ static void placeRows(LastBlockScan* scan, const Block& block) {
 static bool takeLastBlock(void* context, const Block& block) {
     LastBlockScan* scan = static_cast<LastBlockScan*>(context);
     if (scan->observer && !scan->observer(scan->observerContext, block)) return false;
+    if (scan->energy) shownEnergyBlock(scan->energy, block);
+    scan->recentHeaders[scan->blockCount++ % recentHeaderCount] = block.headerOffset;
     if (!showsInstead(block, scan->haveComplete)) return true;
     if (scan->rereadable) {
         placeRows(scan, block);
@@ -168,6 +178,29 @@ void setReadingRows(Reading* reading, int fileType, int header, const char* rows
     reading->found = n > 0;
 }
 
+static void takeLastGap(void* context, const char* bytes, long count) {
+    shownEnergyGap(static_cast<LastBlockScan*>(context)->energy, bytes, count);
+}
+
+// The shown energy of a plain file from the headers of its latest blocks
+// on, read again: from further back while those do not settle it, at most
+// replayedBytesLimit bytes at a time.
+static ShownEnergy replayedEnergy(const PieceSource* source, int fileType, const BlockRules& rules,
+                                  const LastBlockScan& scan, long long start) {
+    const long long end = source->offset + source->count;
+    std::string bytes;
+    for (long long back = 2;; back *= 4) {
+        const bool reaches = back > scan.blockCount || back > recentHeaderCount;
+        const long long from = reaches ? start : scan.recentHeaders[(scan.blockCount - back) % recentHeaderCount];
+        if (end - from > replayedBytesLimit) return ShownEnergy();
+        const long want = static_cast<long>(end - from);
+        bytes.resize(static_cast<size_t>(want));
+        if (readFileAt(source->descriptor, from, &bytes[0], want) != want) return ShownEnergy();
+        const ShownEnergy shown = shownEnergyOf(bytes.data(), want, from, fileType, rules);
+        if (shown.known || reaches) return shown;
+    }
+}
+
 // The kept block's rows from the file, at their offset.
 static bool readRowsAgain(const PieceSource* source, LastBlockScan* scan) {
     if (scan->rowBytes > scan->capacity) {
@@ -189,14 +222,33 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
     scan.observer = observer;
     scan.rereadable = source->seekable && !source->compressed && source->descriptor >= 0;
     scan.rowsOffset = -1;
+    // An input read once (gzip, a pipe) gives the list its blocks and lines
+    // on the way; a plain file is read again from a late header once the shown block is known.
+    const long long start = source->offset + source->cursor;
+    ShownEnergyScan energy;
+    startShownEnergy(&energy, fileType, rules, start == 0);
+    scan.energy = energy.active && !scan.rereadable ? &energy : nullptr;
     // A file read again needs no copies of the rows on the way; an observer sees them all.
-    scanBlocks(source, rules, &scan, takeLastBlock, !scan.rereadable || observer != nullptr);
+    scanBlocks(source, rules, &scan, takeLastBlock, !scan.rereadable || observer != nullptr,
+               scan.energy ? takeLastGap : nullptr);
+    ShownEnergy shown;
+    if (scan.energy) {
+        scan.energy = nullptr;
+        shown = finishShownEnergy(&energy);
+    } else if (energy.active && (scan.haveComplete || scan.haveCut)) {
+        shown = replayedEnergy(source, fileType, rules, scan, start);
+    }
     if ((scan.haveComplete || scan.haveCut) && scan.rowsOffset >= 0 && !readRowsAgain(source, &scan)) {
         scan.haveComplete = false;
         scan.haveCut = false;
     }
     if (scan.haveComplete || scan.haveCut)
         setReadingRows(reading, fileType, scan.header, scan.rows, scan.rowBytes, scan.rowCount, scan.haveComplete);
+    // A read that failed ends the reading early: the list of the whole file may see other blocks.
+    if (reading->found && shown.known && source->readError == 0) {
+        reading->hasEnergy = shown.hasEnergy;
+        reading->energy = shown.energy;
+    }
     std::free(scan.rows);
     reading->readError = source->readError;
     reading->readErrorAt = source->readErrorAt;

@@ -20,6 +20,10 @@ struct Reading {
     long long droppedRows = 0;  // its rows beyond them
     int readError = 0;          // the errno of a read of the file that failed: the file was read up to there
     long long readErrorAt = -1; // bytes of the file before that read
+    // The shown geometry's energy as the list of every geometry gives it,
+    // where the bytes the reading reads settle it; else none.
+    bool hasEnergy = false;
+    double energy = 0.0;        // hartree
 };
 
 // Reads the file with the kind's reader into the record, touching no other

@@ -24,6 +24,8 @@ bool readInput(const char* path, int fileType, Reading* reading, GeometryIndex* 
         GeometryIndex index;
         if (readPipeAtStartUp(&source, fileType, &index)) {
             loadGeometry(index, path, static_cast<long>(index.geometries.size()) - 1, reading);
+            reading->hasEnergy = reading->found && index.geometries.back().hasEnergy;
+            reading->energy = index.geometries.back().energy;
             if (listed) *listed = std::move(index);
         }
     } else {
