@@ -1,12 +1,16 @@
 // Coordinate readers: the block to show of a file into the atom table.
 #include "input/readers.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "input/fileread.h"
 #include "input/filetype.h"
+#include "input/inflate.h"
 #include "input/kinds.h"
 #include "input/pieces.h"
 #include "input/shownenergy.h"
@@ -95,8 +99,82 @@ int convertRows(int fileType, int header, const char* rows, long rowBytes, long 
     return n;
 }
 
-constexpr int recentHeaderCount = 64;  // blocks whose headers a reading of a plain file keeps
+constexpr int recentHeaderCount = 64;  // blocks whose headers a reading of a plain or gzip file keeps
 constexpr long long replayedBytesLimit = 64LL << 20;  // bytes read again at most for the shown energy
+// Bytes of a gzip file's text between the inflater's points kept for the
+// shown energy: the text from a late header is inflated again from the point
+// before it, at most this much more than a plain file reads again, for one
+// copy of the inflater's state (about 54 KB) per spacing read.
+constexpr long long energyPointSpacing = 1LL << 20;
+constexpr long passedTextSize = 1L << 18;  // bytes of text inflated again and passed over at a time
+
+// The inflater's points of a gzip file, in text order, back to the last one
+// at least replayedBytesLimit before the newest: any text that the shown
+// energy reads again lies after one of them.
+struct EnergyPoints {
+    std::vector<InflatePoint*> points;  // owned
+};
+
+static void dropInflatePoint(void*, InflatePoint* point) { freeInflatePoint(point); }
+
+static void freeEnergyPoints(EnergyPoints* kept) {
+    for (InflatePoint* point : kept->points) freeInflatePoint(point);
+    kept->points.clear();
+}
+
+// A point of zlib over a member igzip broke off in takes the place of
+// igzip's points in that member: those would inflate the member from its start again.
+static void keepEnergyPoint(void* context, InflatePoint* point) {
+    std::vector<InflatePoint*>& points = static_cast<EnergyPoints*>(context)->points;
+    if (inflatePointTakesOver(point)) {
+        while (!points.empty() && !inflatePointTakesOver(points.back()) &&
+               inflatePointText(points.back()) >= inflatePointMemberText(point)) {
+            freeInflatePoint(points.back());
+            points.pop_back();
+        }
+    }
+    if (!points.empty() && inflatePointText(points.back()) >= inflatePointText(point)) {
+        freeInflatePoint(point);
+        return;
+    }
+    points.push_back(point);
+    const long long reach = inflatePointText(point) - replayedBytesLimit;
+    size_t passed = 0;
+    while (passed + 1 < points.size() && inflatePointText(points[passed + 1]) <= reach) ++passed;
+    for (size_t i = 0; i < passed; ++i) freeInflatePoint(points[i]);
+    points.erase(points.begin(), points.begin() + static_cast<long>(passed));
+}
+
+// The gzip file's text [from, from + want) inflated again on its descriptor,
+// from the last kept point at or before `from`, else from the file's start;
+// the descriptor's offset is put back.
+static bool inflateAgain(int descriptor, const EnergyPoints& kept, long long from, long want, char* into) {
+    const InflatePoint* point = nullptr;
+    for (const InflatePoint* p : kept.points) {
+        if (inflatePointText(p) > from) break;
+        point = p;
+    }
+    const off_t offset = lseek(descriptor, 0, SEEK_CUR);
+    if (offset < 0) return false;
+    const char none = 0;
+    GzipInflater* inflater = point ? resumeInflate(descriptor, point)
+                                   : (lseek(descriptor, 0, SEEK_SET) == 0 ? openInflate(descriptor, &none, 0) : nullptr);
+    bool whole = false;
+    if (inflater) {
+        std::string passed(static_cast<size_t>(passedTextSize), '\0');
+        bool finished = false;
+        while (!finished && inflatedText(inflater) < from) {
+            const long long left = from - inflatedText(inflater);
+            inflateInto(inflater, &passed[0], left < passedTextSize ? static_cast<long>(left) : passedTextSize,
+                        inflateInputSize, &finished);
+        }
+        long got = 0;
+        while (!finished && got < want) got += inflateInto(inflater, into + got, want - got, inflateInputSize, &finished);
+        whole = inflatedText(inflater) == from + want && got == want;
+        closeInflate(inflater);
+    }
+    return lseek(descriptor, offset, SEEK_SET) == offset && whole;
+}
 
 // The reading's record while the scan runs: the block to show so far.
 struct LastBlockScan {
@@ -111,7 +189,7 @@ struct LastBlockScan {
     BlockSink observer;   // also sees every block, when given
     bool rereadable;      // a plain regular file: rows are read again at rowsOffset
     long long rowsOffset; // where the kept block's rows are in the file; -1: they are in `rows`
-    ShownEnergyScan* energy; // the list rule over the same blocks, for an input read once; null none
+    ShownEnergyScan* energy; // the list rule over the same blocks, for an input read only once; null none
     long long recentHeaders[recentHeaderCount]; // of the latest blocks, by serial modulo the count: places to read again from
     long long blockCount;
 };
@@ -184,9 +262,10 @@ static void takeLastGap(void* context, const char* bytes, long count) {
 
 // The shown energy of a plain file from the headers of its latest blocks
 // on, read again: from further back while those do not settle it, at most
-// replayedBytesLimit bytes at a time.
+// replayedBytesLimit bytes at a time. A gzip file's text is inflated again
+// from the points kept, so that it gives what its plain copy gives.
 static ShownEnergy replayedEnergy(const PieceSource* source, int fileType, const BlockRules& rules,
-                                  const LastBlockScan& scan, long long start) {
+                                  const LastBlockScan& scan, long long start, const EnergyPoints* kept) {
     const long long end = source->offset + source->count;
     std::string bytes;
     for (long long back = 2;; back *= 4) {
@@ -195,7 +274,9 @@ static ShownEnergy replayedEnergy(const PieceSource* source, int fileType, const
         if (end - from > replayedBytesLimit) return ShownEnergy();
         const long want = static_cast<long>(end - from);
         bytes.resize(static_cast<size_t>(want));
-        if (readFileAt(source->descriptor, from, &bytes[0], want) != want) return ShownEnergy();
+        const bool read = kept ? inflateAgain(source->descriptor, *kept, from, want, &bytes[0])
+                               : readFileAt(source->descriptor, from, &bytes[0], want) == want;
+        if (!read) return ShownEnergy();
         const ShownEnergy shown = shownEnergyOf(bytes.data(), want, from, fileType, rules);
         if (shown.known || reaches) return shown;
     }
@@ -222,12 +303,17 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
     scan.observer = observer;
     scan.rereadable = source->seekable && !source->compressed && source->descriptor >= 0;
     scan.rowsOffset = -1;
-    // An input read once (gzip, a pipe) gives the list its blocks and lines
-    // on the way; a plain file is read again from a late header once the shown block is known.
+    // An input read only once (a pipe) gives the list its blocks and lines
+    // on the way; a plain file is read again from a late header once the
+    // shown block is known, and a gzip file inflated again there from a point its inflater kept.
     const long long start = source->offset + source->cursor;
     ShownEnergyScan energy;
     startShownEnergy(&energy, fileType, rules, start == 0);
-    scan.energy = energy.active && !scan.rereadable ? &energy : nullptr;
+    const bool inflatesAgain = energy.active && source->compressed && source->inflater && !source->once &&
+                               source->fileSize >= 0 && source->descriptor >= 0;
+    EnergyPoints kept;
+    if (inflatesAgain) keepInflatePoints(source->inflater, energyPointSpacing, &kept, keepEnergyPoint);
+    scan.energy = energy.active && !scan.rereadable && !inflatesAgain ? &energy : nullptr;
     // A file read again needs no copies of the rows on the way; an observer sees them all.
     scanBlocks(source, rules, &scan, takeLastBlock, !scan.rereadable || observer != nullptr,
                scan.energy ? takeLastGap : nullptr);
@@ -236,7 +322,12 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
         scan.energy = nullptr;
         shown = finishShownEnergy(&energy);
     } else if (energy.active && (scan.haveComplete || scan.haveCut)) {
-        shown = replayedEnergy(source, fileType, rules, scan, start);
+        shown = replayedEnergy(source, fileType, rules, scan, start, inflatesAgain ? &kept : nullptr);
+    }
+    if (inflatesAgain) {
+        // Points the inflater still hands over, should the source be read on, are freed.
+        keepInflatePoints(source->inflater, energyPointSpacing, nullptr, dropInflatePoint);
+        freeEnergyPoints(&kept);
     }
     if ((scan.haveComplete || scan.haveCut) && scan.rowsOffset >= 0 && !readRowsAgain(source, &scan)) {
         scan.haveComplete = false;
