@@ -106,7 +106,6 @@ constexpr long long replayedBytesLimit = 64LL << 20;  // bytes read again at mos
 // before it, at most this much more than a plain file reads again, for one
 // copy of the inflater's state (about 54 KB) per spacing read.
 constexpr long long energyPointSpacing = 1LL << 20;
-constexpr long passedTextSize = 1L << 18;  // bytes of text inflated again and passed over at a time
 
 // The inflater's points of a gzip file, in text order, back to the last one
 // at least replayedBytesLimit before the newest: any text that the shown
@@ -145,34 +144,34 @@ static void keepEnergyPoint(void* context, InflatePoint* point) {
     points.erase(points.begin(), points.begin() + static_cast<long>(passed));
 }
 
-// The gzip file's text [from, from + want) inflated again on its descriptor,
-// from the last kept point at or before `from`, else from the file's start;
-// the descriptor's offset is put back.
-static bool inflateAgain(int descriptor, const EnergyPoints& kept, long long from, long want, char* into) {
+// The gzip file's text from the last kept point at or before `from` (else
+// from the file's start) to `end`, inflated again on its descriptor into
+// `text`, which then starts at `textFrom`; the descriptor's offset is put back.
+static bool inflateAgain(int descriptor, const EnergyPoints& kept, long long from, long long end, std::string* text,
+                         long long* textFrom) {
     const InflatePoint* point = nullptr;
     for (const InflatePoint* p : kept.points) {
         if (inflatePointText(p) > from) break;
         point = p;
     }
+    const long long pointText = point ? inflatePointText(point) : 0;
     const off_t offset = lseek(descriptor, 0, SEEK_CUR);
-    if (offset < 0) return false;
+    if (offset < 0 || pointText > from) return false;
     const char none = 0;
     GzipInflater* inflater = point ? resumeInflate(descriptor, point)
                                    : (lseek(descriptor, 0, SEEK_SET) == 0 ? openInflate(descriptor, &none, 0) : nullptr);
     bool whole = false;
     if (inflater) {
-        std::string passed(static_cast<size_t>(passedTextSize), '\0');
+        const long want = static_cast<long>(end - pointText);
+        text->resize(static_cast<size_t>(want));
         bool finished = false;
-        while (!finished && inflatedText(inflater) < from) {
-            const long long left = from - inflatedText(inflater);
-            inflateInto(inflater, &passed[0], left < passedTextSize ? static_cast<long>(left) : passedTextSize,
-                        inflateInputSize, &finished);
-        }
         long got = 0;
-        while (!finished && got < want) got += inflateInto(inflater, into + got, want - got, inflateInputSize, &finished);
-        whole = inflatedText(inflater) == from + want && got == want;
+        while (!finished && got < want) got += inflateInto(inflater, &(*text)[static_cast<size_t>(got)], want - got,
+                                                           inflateInputSize, &finished);
+        whole = inflatedText(inflater) == end && got == want;
         closeInflate(inflater);
     }
+    *textFrom = pointText;
     return lseek(descriptor, offset, SEEK_SET) == offset && whole;
 }
 
@@ -267,17 +266,22 @@ static void takeLastGap(void* context, const char* bytes, long count) {
 static ShownEnergy replayedEnergy(const PieceSource* source, int fileType, const BlockRules& rules,
                                   const LastBlockScan& scan, long long start, const EnergyPoints* kept) {
     const long long end = source->offset + source->count;
-    std::string bytes;
+    std::string bytes;        // the text from bytesFrom to the end
+    long long bytesFrom = end;
     for (long long back = 2;; back *= 4) {
         const bool reaches = back > scan.blockCount || back > recentHeaderCount;
         const long long from = reaches ? start : scan.recentHeaders[(scan.blockCount - back) % recentHeaderCount];
         if (end - from > replayedBytesLimit) return ShownEnergy();
         const long want = static_cast<long>(end - from);
-        bytes.resize(static_cast<size_t>(want));
-        const bool read = kept ? inflateAgain(source->descriptor, *kept, from, want, &bytes[0])
-                               : readFileAt(source->descriptor, from, &bytes[0], want) == want;
-        if (!read) return ShownEnergy();
-        const ShownEnergy shown = shownEnergyOf(bytes.data(), want, from, fileType, rules);
+        // The text inflated from a point serves every header after that point.
+        if (kept && from < bytesFrom) {
+            if (!inflateAgain(source->descriptor, *kept, from, end, &bytes, &bytesFrom)) return ShownEnergy();
+        } else if (!kept) {
+            bytes.resize(static_cast<size_t>(want));
+            if (readFileAt(source->descriptor, from, &bytes[0], want) != want) return ShownEnergy();
+            bytesFrom = from;
+        }
+        const ShownEnergy shown = shownEnergyOf(bytes.data() + (from - bytesFrom), want, from, fileType, rules);
         if (shown.known || reaches) return shown;
     }
 }
