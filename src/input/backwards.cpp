@@ -75,7 +75,7 @@ struct BackwardsScan {
     ShownEnergyScan* list = nullptr;  // the list rule over the same blocks, while they are scanned
     ShownEnergy energy;               // the shown geometry's, where the blocks from the scan's start settle it
     EnergyRange lines;                // every energy line between the blocks, for a scan that met no geometry
-    std::string stretch;              // the bytes of the stretch looked at, from stretchFrom to its end
+    std::string stretch;              // the bytes of the stretch looked at from stretchFrom, and on to where the blocks looked at end
     long long stretchFrom = -1;       // a synchronising piece's end, or the file's start; -1 none held
     std::vector<long long> syncEnds;  // the synchronising pieces' ends met in the stretch, in file order
 };
@@ -223,40 +223,36 @@ static void scanWithEnergy(PieceSource* source, const BlockRules& rules, int fil
 }
 
 // The blocks from `from` (a piece start where the forward reading looks for
-// a header) up to `limit` (-1: the end of the file) into the record, and the
-// shown energy they settle with `later` after them.
+// a header) up to `limit` (-1: the end of the file) into the record; with
+// `later`, also the shown energy they settle with those lines after them.
 static bool scanFrom(int descriptor, const BlockRules& rules, int fileType, long long from, long long limit,
-                     const EnergyRange& later, BackwardsScan* scan, ReadFailure* failure) {
+                     const EnergyRange* later, BackwardsScan* scan, ReadFailure* failure) {
     PieceSource source;
     if (!openPiecesOn(&source, descriptor, rules.bufferSize, from, limit)) return false;
     source.wholeLines = rules.wholeLines;
-    scanWithEnergy(&source, rules, fileType, from == 0, later, scan);
+    if (later) {
+        scanWithEnergy(&source, rules, fileType, from == 0, *later, scan);
+    } else {
+        scanBlocks(&source, rules, scan, takeBlock);
+    }
     noteFailure(source, failure);
     closePieces(&source);
     return failure->error == 0;
 }
 
-// The bytes held from looking at the stretch, from `from` on, and `after`
-// (the piece after the stretch, up to where the blocks looked at end).
-static std::string stretchBytes(const BackwardsScan& inHand, long long from, const std::string& after) {
-    std::string bytes(inHand.stretch, static_cast<size_t>(from - inHand.stretchFrom));
-    bytes += after;
-    return bytes;
-}
-
 // Where the blocks after the answering synchronising piece leave the shown
 // energy unsettled (the shown block may reprint one before it, or its energy
 // stand before it): the list again from synchronising pieces before it, over
-// the bytes held from looking at the stretch and `after`, with `later` after
-// those. Where those do not settle it either, the file before the stretch is
-// looked at back to `reachFrom` (a stretch's length before the piece after
-// the answering one, as the search holds it) and the list tried from its
-// synchronising pieces too: only then is any byte read again.
+// the bytes held, with `later` after those. Where those do not settle it
+// either, the file before the stretch is looked at back to `reachFrom` (a
+// stretch's length before the piece after the answering one, as the search
+// holds it) and the list tried from its synchronising pieces too: only then
+// is any byte read again.
 static void settleFromStretch(int descriptor, int fileType, const BlockRules& rules, const Stretch& stretch,
-                              const BackwardsScan& inHand, const std::string& after, long long reachFrom,
-                              const EnergyRange& later, BackwardsScan* result) {
+                              const BackwardsScan& inHand, long long reachFrom, const EnergyRange& later,
+                              BackwardsScan* result) {
     if (result->energy.known || inHand.stretchFrom < 0) return;
-    const std::string bytes = stretchBytes(inHand, inHand.stretchFrom, after);
+    const std::string& bytes = inHand.stretch;
     result->energy = shownEnergyFromPoints(bytes.data(), static_cast<long>(bytes.size()), inHand.stretchFrom,
                                            inHand.syncEnds, fileType, rules, later);
     // The bytes before the first synchronising piece join the held ones only where those start at its end.
@@ -282,12 +278,14 @@ static void settleFromStretch(int descriptor, int fileType, const BlockRules& ru
 // piece's end, to where the blocks looked at end, followed by `later`; false
 // where the bytes from there are no longer held.
 static bool stretchLines(int fileType, const BlockRules& rules, const BackwardsScan& inHand, long long from,
-                         const std::string& after, EnergyRange* later) {
+                         EnergyRange* later) {
     if (!kindHasEnergies(fileType)) return true;
     if (inHand.stretchFrom < 0 || inHand.stretchFrom > from) return false;
-    const std::string bytes = stretchBytes(inHand, from, after);
+    const long skipped = static_cast<long>(from - inHand.stretchFrom);
     PieceSource source;
-    if (!openPiecesOver(&source, bytes.data(), static_cast<long>(bytes.size()), rules.bufferSize, from)) return false;
+    if (!openPiecesOver(&source, inHand.stretch.data() + skipped, static_cast<long>(inHand.stretch.size()) - skipped,
+                        rules.bufferSize, from))
+        return false;
     source.wholeLines = rules.wholeLines;
     BackwardsScan scan;
     scanWithEnergy(&source, rules, fileType, false, EnergyRange(), &scan);
@@ -297,6 +295,19 @@ static bool stretchLines(int fileType, const BlockRules& rules, const BackwardsS
     return true;
 }
 
+// The shown energy of the blocks from `from`, the last candidate's end, up
+// to `limit`, the end of the search (-1: of the file), where no complete
+// block stands in the file: that reading again, with the list. Read only
+// when it is the answer, as the whole file was then looked at.
+static void settleCutScan(int descriptor, const BlockRules& rules, int fileType, long long from, long long limit,
+                          BackwardsScan* cutScan) {
+    if (from < 0 || !(cutScan->complete || cutScan->cut)) return;
+    BackwardsScan again;
+    ReadFailure failure;
+    const EnergyRange none;
+    if (scanFrom(descriptor, rules, fileType, from, limit, &none, &again, &failure)) cutScan->energy = again.energy;
+}
+
 // The search over the file's first `size` bytes; `scanLimit` -1 reads a
 // block on to the file's end. Each stretch is read once; the candidates in
 // it are tried from the last, one forward reading per block, so the search
@@ -304,7 +315,9 @@ static bool stretchLines(int fileType, const BlockRules& rules, const BackwardsS
 // False, with a failed read in `failure`, when it found no answer.
 static bool searchBackwards(const BlockRules& rules, int fileType, int descriptor, long long size, long long scanLimit,
                             BackwardsScan* result, ReadFailure* failure) {
+    const long long searchEnd = scanLimit;
     BackwardsScan cutScan;   // what follows the last synchronising piece, up to the end
+    long long cutFrom = -1;  // where cutScan's reading starts, while its energy is not sought; -1 sought or none
     EnergyRange later;       // the energy lines after the blocks scanned, from the stretches before
     bool laterKnown = true;  // else the bytes after the blocks scanned were not all held: no shown energy
     std::string after;       // the piece from `limit` to `scanLimit`: the first synchronising one of the stretch before
@@ -324,13 +337,19 @@ static bool searchBackwards(const BlockRules& rules, int fileType, int descripto
             *result = inHand;
             return true;
         }
+        // The held bytes go on to where the blocks looked at end.
+        if (inHand.stretchFrom >= 0) inHand.stretch += after;
         if (stretch.firstStart < 0) {
             if (from == 0) {
                 // No such piece: the forward reading from the start, up to here.
                 BackwardsScan scan;
-                if (!scanFrom(descriptor, rules, fileType, 0, scanLimit, later, &scan, failure)) return false;
-                if (first) cutScan = scan;
+                if (!scanFrom(descriptor, rules, fileType, 0, scanLimit, &later, &scan, failure)) return false;
+                if (first) {
+                    cutScan = scan;
+                    cutFrom = -1;
+                }
                 if (scan.complete && !laterKnown) scan.energy = ShownEnergy();
+                if (!scan.complete) settleCutScan(descriptor, rules, fileType, cutFrom, searchEnd, &cutScan);
                 *result = scan.complete ? scan : cutScan;
                 return true;
             }
@@ -342,30 +361,31 @@ static bool searchBackwards(const BlockRules& rules, int fileType, int descripto
         for (size_t i = stretch.candidates.size(); i-- > 0;) {
             const Candidate& c = stretch.candidates[i];
             BackwardsScan scan;
-            if (!scanFrom(descriptor, rules, fileType, c.end, c.scanEnd >= 0 ? c.scanEnd : scanLimit, later, &scan,
+            // The blocks after the candidate alone seldom settle the shown energy: it is sought in the held bytes.
+            if (!scanFrom(descriptor, rules, fileType, c.end, c.scanEnd >= 0 ? c.scanEnd : scanLimit, nullptr, &scan,
                           failure))
                 return false;
             if (first) {
                 cutScan = scan;
+                cutFrom = c.end;
                 first = false;
             }
             if (scan.complete) {
-                // The lines after the next synchronising piece are not in this scan.
-                if (c.scanEnd >= 0 || !laterKnown) scan.energy = ShownEnergy();
                 const long long reachFrom = (c.scanEnd >= 0 ? c.scanEnd : limit) - span;
                 if (laterKnown)
-                    settleFromStretch(descriptor, fileType, rules, stretch, inHand, after, reachFrom, later, &scan);
+                    settleFromStretch(descriptor, fileType, rules, stretch, inHand, reachFrom, later, &scan);
                 *result = scan;
                 return true;
             }
         }
         // Nothing complete after any of them: the blocks before the first, up to
         // its end, and the stretch's lines after those blocks' lines.
-        if (laterKnown) laterKnown = stretchLines(fileType, rules, inHand, stretch.firstEnd, after, &later);
+        if (laterKnown) laterKnown = stretchLines(fileType, rules, inHand, stretch.firstEnd, &later);
         after = std::move(stretch.firstPiece);
         limit = stretch.firstStart;
         scanLimit = stretch.firstEnd;
         if (limit <= 0) {
+            settleCutScan(descriptor, rules, fileType, cutFrom, searchEnd, &cutScan);
             *result = cutScan;
             return true;
         }

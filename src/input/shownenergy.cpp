@@ -90,7 +90,7 @@ ShownEnergy shownEnergyOf(const char* bytes, long count, long long offset, int f
     return finishShownEnergy(&scan);
 }
 
-constexpr long long firstReach = 16LL << 10;  // bytes before the last point scanned first
+constexpr long long firstReach = 32LL << 10;  // bytes before the last point scanned first
 
 ShownEnergy shownEnergyFromPoints(const char* bytes, long count, long long offset, const std::vector<long long>& points,
                                   int fileType, const BlockRules& rules, const EnergyRange& later) {
