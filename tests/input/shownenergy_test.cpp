@@ -19,6 +19,7 @@
 #include "input/index.h"
 #include "input/pieces.h"
 #include "input/readers.h"
+#include "support/gzip.h"
 #include "support/limits.h"
 #include "support/outputs.h"
 #include "support/realdata.h"
@@ -139,9 +140,9 @@ constexpr int optimisationSteps = 12;
 // A Gaussian optimisation: each step's block, its SCF energy and some
 // output after it; the converged geometry printed again after
 // "Optimization completed", with no energy after it, then other output.
-std::string reprintingOptimisation() {
+std::string reprintingOptimisation(int steps = optimisationSteps) {
     std::string text = " Entering Gaussian System, Link 0=g16\n";
-    for (int step = 1; step <= optimisationSteps; ++step) {
+    for (int step = 1; step <= steps; ++step) {
         text += gaussianStandardBlock(step);
         char line[96];
         std::snprintf(line, sizeof line, " SCF Done:  E(RB3LYP) =  -%d.25000000     A.U. after   12 cycles\n", 100 + step);
@@ -149,7 +150,7 @@ std::string reprintingOptimisation() {
         for (int i = 0; i < 40; ++i) text += " Berny optimization step output, no energy here.\n";
     }
     text += "    -- Stationary point found.\n Optimization completed.\n";
-    text += gaussianStandardBlock(optimisationSteps);
+    text += gaussianStandardBlock(steps);
     for (int i = 0; i < 40; ++i) text += " Population analysis using the SCF density.\n";
     return text;
 }
@@ -171,6 +172,66 @@ TEST(ShownEnergy, AReprintAtTheEndShowsTheEnergyAfterItsFirstPrint) {
     const Energies near = energiesOf(path, 64);
     EXPECT_TRUE(near.searched);
     EXPECT_EQ("none", near.backward) << "the stretch holds the reprint only";
+}
+
+// The search's stretch starts just before the last step's block, so that
+// the bytes it holds from its first synchronising piece on hold the reprint
+// alone: the shown energy is settled from the file before the stretch, as
+// far back as a stretch's length before the piece after the answering one.
+TEST(ShownEnergy, AnAnswerAtTheStretchsStartIsSettledFromTheFileBeforeIt) {
+    constexpr long long span = 256LL << 10;
+    std::string text = reprintingOptimisation();
+    const size_t lastStep = text.rfind("Standard orientation:", text.rfind("Optimization completed"));
+    ASSERT_NE(std::string::npos, lastStep);
+    // Rules and other output with no header: synchronising pieces that no block follows.
+    const std::string tail = " Population analysis using the SCF density.\n"
+                             " ---------------------------------------------------------------------\n";
+    while (text.size() + tail.size() < lastStep + span - 64) text += tail;
+    const std::string path = writeFixture(text, "opt.log");
+    const Energies e = energiesOf(path, span);
+    EXPECT_EQ("-112.25", e.list);
+    EXPECT_EQ("-112.25", e.forward);
+    EXPECT_TRUE(e.searched);
+    EXPECT_EQ("-112.25", e.backward);
+}
+
+// A gzip file gives the energy its plain copy gives read forwards: its text
+// from a late header is inflated again from the last point its inflater
+// kept before that header, or from the file's start where none was kept.
+TEST(ShownEnergy, AGzipFileGivesItsPlainCopysEnergy) {
+    struct Case {
+        const char* name;
+        int steps;    // of the optimisation, its last one reprinted
+        int members;  // gzip members the text is cut into, joined as cat joins files
+    };
+    const Case cases[] = {
+        {"one step, no point before its header", 1, 1},
+        {"twelve steps, no point before their headers", 12, 1},
+        {"several MiB, points before the last headers", 2400, 1},
+        {"several MiB in three members", 2400, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = reprintingOptimisation(c.steps);
+        std::string packed;
+        size_t at = 0;
+        for (int m = 1; m <= c.members; ++m) {
+            size_t end = m == c.members ? text.size() : text.find('\n', text.size() * m / c.members) + 1;
+            packed += gzipMember(text.substr(at, end - at));
+            at = end;
+        }
+        const std::string plain = writeFixture(text, "opt.log");
+        const std::string zipped = writeFixture(packed, "opt.log.gz");
+        const Energies e = energiesOf(plain, 256LL << 10);
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "-%d.25", 100 + c.steps);
+        EXPECT_EQ(shown, e.list);
+        EXPECT_EQ(shown, e.forward);
+        Reading read;
+        ASSERT_TRUE(readLastBlock(zipped.c_str(), fileTypeGaussian, &read));
+        EXPECT_TRUE(read.found);
+        EXPECT_EQ(e.forward, energyText(read.hasEnergy, read.energy));
+    }
 }
 
 namespace {
