@@ -75,7 +75,7 @@ struct BackwardsScan {
     ShownEnergyScan* list = nullptr;  // the list rule over the same blocks, while they are scanned
     ShownEnergy energy;               // the shown geometry's, where the blocks from the scan's start settle it
     EnergyRange lines;                // every energy line between the blocks, for a scan that met no geometry
-    std::string stretch;              // the bytes of the stretch looked at from stretchFrom, and on to where the blocks looked at end
+    std::string stretch;              // the stretch's bytes from stretchFrom, on to where the blocks looked at end
     long long stretchFrom = -1;       // a synchronising piece's end, or the file's start; -1 none held
     std::vector<long long> syncEnds;  // the synchronising pieces' ends met in the stretch, in file order
 };
@@ -419,7 +419,8 @@ bool readLastBlockBackwards(const char* path, int fileType, Reading* reading) {
     bool answered = searchBackwards(rules, fileType, descriptor, size, -1, &result, &failure);
     ReadFailure again;
     if (!answered && failure.error != 0 && failure.at > 0)
-        answered = searchBackwards(rules, fileType, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
+        answered =
+            searchBackwards(rules, fileType, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
     close(descriptor);
     if (!answered) return false;
     *reading = Reading();

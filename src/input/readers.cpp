@@ -158,8 +158,12 @@ static bool inflateAgain(int descriptor, const EnergyPoints& kept, long long fro
     const off_t offset = lseek(descriptor, 0, SEEK_CUR);
     if (offset < 0 || pointText > from) return false;
     const char none = 0;
-    GzipInflater* inflater = point ? resumeInflate(descriptor, point)
-                                   : (lseek(descriptor, 0, SEEK_SET) == 0 ? openInflate(descriptor, &none, 0) : nullptr);
+    GzipInflater* inflater = nullptr;
+    if (point) {
+        inflater = resumeInflate(descriptor, point);
+    } else if (lseek(descriptor, 0, SEEK_SET) == 0) {
+        inflater = openInflate(descriptor, &none, 0);
+    }
     bool whole = false;
     if (inflater) {
         const long want = static_cast<long>(end - pointText);
