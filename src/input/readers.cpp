@@ -106,6 +106,11 @@ constexpr long long replayedBytesLimit = 64LL << 20;  // bytes read again at mos
 // before it, at most this much more than a plain file reads again, for one
 // copy of the inflater's state (about 54 KB) per spacing read.
 constexpr long long energyPointSpacing = 1LL << 20;
+// The latest points are all kept; before them one a sparse spacing, enough
+// for the rare reading again from further back, so that few points are held
+// and a freed one's memory serves the next.
+constexpr size_t densePointCount = 4;
+constexpr long long sparsePointSpacing = 8LL << 20;  // bytes of text
 
 // The inflater's points of a gzip file, in text order, back to the last one
 // at least replayedBytesLimit before the newest: any text that the shown
@@ -137,6 +142,15 @@ static void keepEnergyPoint(void* context, InflatePoint* point) {
         return;
     }
     points.push_back(point);
+    // The point that leaves the dense ones stays only where it opens a sparse stretch.
+    if (points.size() > densePointCount + 1) {
+        const size_t leaving = points.size() - densePointCount - 1;
+        const long long stretch = inflatePointText(points[leaving]) / sparsePointSpacing;
+        if (stretch == inflatePointText(points[leaving - 1]) / sparsePointSpacing) {
+            freeInflatePoint(points[leaving]);
+            points.erase(points.begin() + static_cast<long>(leaving));
+        }
+    }
     const long long reach = inflatePointText(point) - replayedBytesLimit;
     size_t passed = 0;
     while (passed + 1 < points.size() && inflatePointText(points[passed + 1]) <= reach) ++passed;

@@ -197,22 +197,28 @@ TEST(ShownEnergy, AnAnswerAtTheStretchsStartIsSettledFromTheFileBeforeIt) {
 
 // A gzip file gives the energy its plain copy gives read forwards: its text
 // from a late header is inflated again from the last point its inflater
-// kept before that header, or from the file's start where none was kept.
+// kept before that header (of the latest ones, or of the sparse ones before
+// them), or from the file's start where none was kept.
 TEST(ShownEnergy, AGzipFileGivesItsPlainCopysEnergy) {
     struct Case {
         const char* name;
-        int steps;    // of the optimisation, its last one reprinted
-        int members;  // gzip members the text is cut into, joined as cat joins files
+        int steps;         // of the optimisation, its last one reprinted
+        int members;       // gzip members the text is cut into, joined as cat joins files
+        long long tail;    // bytes of output with no block after it
     };
     const Case cases[] = {
-        {"one step, no point before its header", 1, 1},
-        {"twelve steps, no point before their headers", 12, 1},
-        {"several MiB, points before the last headers", 2400, 1},
-        {"several MiB in three members", 2400, 3},
+        {"one step, no point before its header", 1, 1, 0},
+        {"twelve steps, no point before their headers", 12, 1, 0},
+        {"several MiB, points before the last headers", 2400, 1, 0},
+        {"several MiB in three members", 2400, 3, 0},
+        {"a long output after the blocks", 2400, 1, 7LL << 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string text = reprintingOptimisation(c.steps);
+        std::string text = reprintingOptimisation(c.steps);
+        const long long blocksEnd = static_cast<long long>(text.size());
+        while (static_cast<long long>(text.size()) < blocksEnd + c.tail)
+            text += " Population analysis using the SCF density.\n";
         std::string packed;
         size_t at = 0;
         for (int m = 1; m <= c.members; ++m) {
