@@ -276,22 +276,32 @@ static void settleFromStretch(int descriptor, int fileType, const BlockRules& ru
 
 // The energy lines between blocks from `from`, the first synchronising
 // piece's end, to where the blocks looked at end, followed by `later`; false
-// where the bytes from there are no longer held.
-static bool stretchLines(int fileType, const BlockRules& rules, const BackwardsScan& inHand, long long from,
-                         EnergyRange* later) {
+// where the bytes from there are no longer held. A stretch without
+// candidates holds no block after that piece: all of it lies between blocks.
+static bool stretchLines(int fileType, const BlockRules& rules, const Stretch& stretch, const BackwardsScan& inHand,
+                         long long from, EnergyRange* later) {
     if (!kindHasEnergies(fileType)) return true;
     if (inHand.stretchFrom < 0 || inHand.stretchFrom > from) return false;
     const long skipped = static_cast<long>(from - inHand.stretchFrom);
-    PieceSource source;
-    if (!openPiecesOver(&source, inHand.stretch.data() + skipped, static_cast<long>(inHand.stretch.size()) - skipped,
-                        rules.bufferSize, from))
-        return false;
-    source.wholeLines = rules.wholeLines;
-    BackwardsScan scan;
-    scanWithEnergy(&source, rules, fileType, false, EnergyRange(), &scan);
-    closePieces(&source);
-    joinEnergyRange(&scan.lines, *later);
-    *later = scan.lines;
+    const char* bytes = inHand.stretch.data() + skipped;
+    const long count = static_cast<long>(inHand.stretch.size()) - skipped;
+    EnergyRange lines;
+    if (stretch.candidates.empty()) {
+        ShownEnergyScan list;
+        startShownEnergy(&list, fileType, rules, false);
+        shownEnergyGap(&list, bytes, count);
+        lines = shownEnergyLines(list);
+    } else {
+        PieceSource source;
+        if (!openPiecesOver(&source, bytes, count, rules.bufferSize, from)) return false;
+        source.wholeLines = rules.wholeLines;
+        BackwardsScan scan;
+        scanWithEnergy(&source, rules, fileType, false, EnergyRange(), &scan);
+        closePieces(&source);
+        lines = scan.lines;
+    }
+    joinEnergyRange(&lines, *later);
+    *later = lines;
     return true;
 }
 
@@ -380,7 +390,7 @@ static bool searchBackwards(const BlockRules& rules, int fileType, int descripto
         }
         // Nothing complete after any of them: the blocks before the first, up to
         // its end, and the stretch's lines after those blocks' lines.
-        if (laterKnown) laterKnown = stretchLines(fileType, rules, inHand, stretch.firstEnd, &later);
+        if (laterKnown) laterKnown = stretchLines(fileType, rules, stretch, inHand, stretch.firstEnd, &later);
         after = std::move(stretch.firstPiece);
         limit = stretch.firstStart;
         scanLimit = stretch.firstEnd;

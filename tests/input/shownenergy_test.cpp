@@ -195,6 +195,28 @@ TEST(ShownEnergy, AnAnswerAtTheStretchsStartIsSettledFromTheFileBeforeIt) {
     EXPECT_EQ("-112.25", e.backward);
 }
 
+// Stretches of output after the last block, with rules but no header, hold
+// no candidate: their energy lines still come after the shown block's, the
+// last of them, near the file's end, winning.
+TEST(ShownEnergy, TheLinesOfStretchesWithoutABlockFollowTheShownOne) {
+    std::string text = reprintingOptimisation(3);
+    text.erase(text.find("    -- Stationary point found."));
+    for (int i = 0; i < 2000; ++i)
+        text += " Population analysis using the SCF density.\n"
+                " ---------------------------------------------------------------------\n";
+    text += " SCF Done:  E(RB3LYP) =  -999.50000000     A.U. after   12 cycles\n";
+    for (int i = 0; i < 40; ++i) text += " ---------------------------------------------------------------------\n";
+    const std::string path = writeFixture(text, "opt.log");
+    for (const long long span : {8LL << 10, 16LL << 10}) {
+        SCOPED_TRACE(span);
+        const Energies e = energiesOf(path, span);
+        EXPECT_EQ("-999.5", e.list);
+        EXPECT_EQ("-999.5", e.forward);
+        EXPECT_TRUE(e.searched);
+        EXPECT_EQ("-999.5", e.backward);
+    }
+}
+
 // A gzip file gives the energy its plain copy gives read forwards: its text
 // from a late header is inflated again from the last point its inflater
 // kept before that header (of the latest ones, or of the sparse ones before
