@@ -252,7 +252,7 @@ static int writeLastGeometry(const char* path, Input* input) {
         return refuseNoCoordinates(path);
     if (reading.droppedRows > 0) std::fprintf(stderr, "Only the first %zu atoms are written.\n", reading.atoms.size());
     std::string text;
-    appendXyzFrame(&text, reading.atoms, xyzComment(path, 0, 0, nullptr));
+    appendXyzFrame(&text, reading.atoms, readingComment(path, reading));
     Output output;
     writeOut(&output, text);
     return finishOutput(&output);

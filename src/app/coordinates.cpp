@@ -12,18 +12,27 @@
 #include "model/molecule.h"
 
 long long droppedAtomCount = 0;
+bool shownHasEnergy = false;
+double shownEnergy = 0.0;
 
 
 void showReading(const Reading& reading) {
     if (!reading.found) return;
     const long long atomRows = setAtomsAndCell(reading.atoms, reading.ghostOf);
     droppedAtomCount = reading.droppedRows + (atomRows - molecule.atomCount);
+    shownHasEnergy = reading.hasEnergy;
+    shownEnergy = reading.energy;
 }
 
 // The file on screen; one record, from start-up's opening to the next.
 static Input shown;
 
 Input& shownInput() { return shown; }
+
+long long onePassGeometryCount() {
+    return shown.haveListedOnce ? static_cast<long long>(shown.listedOnce.geometries.size()) + shown.listedOnce.droppedGeometries
+                                : -1;
+}
 
 void keepOnePassGeometries(GeometryIndex&& listed) {
     shown.listedOnce = std::move(listed);

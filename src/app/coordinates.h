@@ -9,10 +9,16 @@
 // it, Reload does not. A block may hold more rows than 32 bits count.
 extern long long droppedAtomCount;
 
+// The energy of the geometry in the atom table, as the reading that put it there gives it.
+extern bool shownHasEnergy;
+extern double shownEnergy;  // hartree
+
 // The geometries that the one reading of a pipe listed, kept for the first
 // step key, which takes them once; false when none are kept.
 void keepOnePassGeometries(GeometryIndex&& listed);
 bool takeOnePassGeometries(GeometryIndex* listed);
+// How many geometries those are, the ones no longer kept among them; -1 when none are kept.
+long long onePassGeometryCount();
 
 struct Input;
 // The one record of the file on screen, opened at start-up.

@@ -41,26 +41,36 @@ static bool fileIsScan() {
     return topScan == 1;
 }
 
+// ", E = e Eh" after the caption's text.
+static void appendEnergy(double energy) {
+    char text[energyTextSize];
+    formatEnergy(energy, text);
+    const size_t used = std::strlen(caption);
+    std::snprintf(caption + used, sizeof caption - used, ", E = %s Eh", text);
+}
+
 static void writeCaption() {
     if (!stepping) {
-        // A scan opens on its last point, as the top counts and defines it.
+        // A scan opens on its last point, as the top counts and defines it;
+        // else the last geometry is shown, its number known once its input is listed.
         caption[0] = '\0';
+        const long long count = onePassGeometryCount();
         if (fileIsScan()) {
             formatScanPoint(top, top.pointCount, top.pointCount, top.hasLastValue, top.lastValue, caption,
                             sizeof caption);
+        } else if (shownHasEnergy && count > 0) {
+            std::snprintf(caption, sizeof caption, "Geometry %lld of %lld", count, count);
+        } else if (shownHasEnergy) {
+            std::snprintf(caption, sizeof caption, "Last geometry");
         }
+        if (shownHasEnergy) appendEnergy(shownEnergy);
         return;
     }
     if (pointsShown) {
         const ScanPoint& point = scan.points[static_cast<size_t>(shownPoint)];
         const long count = static_cast<long>(scan.points.size());
         formatScanPoint(scan.top, shownPoint + 1, count, true, point.value, caption, sizeof caption);
-        if (point.hasEnergy) {
-            char energy[energyTextSize];
-            formatEnergy(point.energy, energy);
-            const size_t used = std::strlen(caption);
-            std::snprintf(caption + used, sizeof caption - used, ", E = %s Eh", energy);
-        }
+        if (point.hasEnergy) appendEnergy(point.energy);
         const size_t usedSoFar = std::strlen(caption);
         std::snprintf(caption + usedSoFar, sizeof caption - usedSoFar, "%s", followingCaption());
         return;
@@ -76,12 +86,8 @@ static void writeCaption() {
         std::snprintf(caption, sizeof caption, "Geometry %lld %s%lld", dropped + shownGeometry + 1, of, count);
     }
     const bool known = shownGeometry >= 0 && shownGeometry < static_cast<long>(geometries.geometries.size());
-    if (known && geometries.geometries[static_cast<size_t>(shownGeometry)].hasEnergy) {
-        char energy[energyTextSize];
-        formatEnergy(geometries.geometries[static_cast<size_t>(shownGeometry)].energy, energy);
-        const size_t used = std::strlen(caption);
-        std::snprintf(caption + used, sizeof caption - used, ", E = %s Eh", energy);
-    }
+    if (known && geometries.geometries[static_cast<size_t>(shownGeometry)].hasEnergy)
+        appendEnergy(geometries.geometries[static_cast<size_t>(shownGeometry)].energy);
     const size_t usedSoFar = std::strlen(caption);
     std::snprintf(caption + usedSoFar, sizeof caption - usedSoFar, "%s", followingCaption());
 }
@@ -372,7 +378,12 @@ bool takePipeGeometries(bool showNewest) {
         Reading reading;
         const bool shown =
             showNewest && loadGeometry(kept, inputAt(inputPath), static_cast<long>(kept.geometries.size()) - 1, &reading);
-        if (shown) showReading(reading);
+        if (shown) {
+            // The list's newest geometry carries its energy as the list settled it.
+            reading.hasEnergy = kept.geometries.back().hasEnergy;
+            reading.energy = kept.geometries.back().energy;
+            showReading(reading);
+        }
         keepOnePassGeometries(std::move(kept));
         return shown;
     }

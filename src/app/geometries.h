@@ -14,8 +14,10 @@ bool onGeometryKey(int specialKey);
 // "Geometry K of N" from the first step key on, or while a scan's points are
 // shown "Scan point K of N, NAME = value" (before the first step key, of a
 // scan, its last point as the file's top gives it), with ", E = <hartree> Eh" where the
-// shown geometry has an energy; "" before it. "Geometry K of at least N" where
-// memory ran out while listing.
+// shown geometry has an energy; before the first step key "Last geometry"
+// with the energy the start-up reading gives it ("Geometry N of N" where a
+// pipe's list counted them), "" where it has none. "Geometry K of at least N"
+// where memory ran out while listing.
 const char* geometryCaption();
 
 // Whether a step key has come: Reload then lists the file's geometries again.

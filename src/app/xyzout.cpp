@@ -41,6 +41,10 @@ std::string xyzComment(const char* path, long long number, long long count, cons
     return comment;
 }
 
+std::string readingComment(const char* path, const Reading& reading) {
+    return xyzComment(path, 0, 0, reading.hasEnergy ? &reading.energy : nullptr);
+}
+
 // " %15.8f" of a coordinate onto the text. Below 1e4 Å in magnitude the digits
 // come from the coordinate times 1e8 rounded to a whole number, which is
 // printf's own rounding wherever the product lies clearly off a half; the rest,

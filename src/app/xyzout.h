@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/index.h"
+#include "input/readers.h"
 #include "model/molecule.h"
 
 constexpr double kcalPerHartree = 627.509474;  // kcal/mol per Eh
@@ -20,6 +21,10 @@ void formatFileEnergy(double energy, char text[fileEnergySize]);
 // known, "FILE, last geometry" where count is below 1; then ", E = e Eh"
 // where an energy is given. FILE with its control bytes escaped.
 std::string xyzComment(const char* path, long long number, long long count, const double* energy);
+
+// The comment of the start-up reading's geometry, whose number is not known
+// without the whole list: "FILE, last geometry", with its energy where the reading has one.
+std::string readingComment(const char* path, const Reading& reading);
 
 // One XYZ frame onto the text: the atom count, the comment, one row per atom
 // (symbol, x y z in Å with 8 decimals); atomic number 0 is X. Translation-

@@ -29,6 +29,7 @@
 #include "input/fileread.h"
 #include "input/pieces.h"
 #include "input/source.h"
+#include "input/shownenergy.h"
 
 
 constexpr long long heldBytes = 4LL << 20;  // bytes after a synchronising piece held for a read that may fail
@@ -72,10 +73,17 @@ struct BackwardsScan {
     int header = -1;
     bool complete = false;  // a complete block with rows was met
     bool cut = false;       // else a cut block's rows are kept
+    ShownEnergyScan* list = nullptr;  // the list rule over the same blocks, while they are scanned
+    ShownEnergy energy;               // the shown geometry's, where the blocks from the scan's start settle it
+    EnergyRange lines;                // every energy line between the blocks, for a scan that met no geometry
+    std::string stretch;              // the stretch's bytes from stretchFrom, on to where the blocks looked at end
+    long long stretchFrom = -1;       // a synchronising piece's end, or the file's start; -1 none held
+    std::vector<long long> syncEnds;  // the synchronising pieces' ends met in the stretch, in file order
 };
 
 static bool takeBlock(void* context, const Block& block) {
     BackwardsScan* scan = static_cast<BackwardsScan*>(context);
+    if (scan->list) shownEnergyBlock(scan->list, block);
     if (!showsInstead(block, scan->complete)) return true;
     scan->rows.assign(block.rows, static_cast<size_t>(block.rowBytes));
     scan->rowCount = block.rowCount;
@@ -111,6 +119,7 @@ struct Stretch {
     std::vector<Candidate> candidates;  // in file order
     long long firstStart = -1;          // the first synchronising piece; -1 none
     long long firstEnd = -1;
+    std::string firstPiece;             // its bytes: the piece after the stretch before this one
     bool lastIsCandidate = false;       // the last synchronising piece is the last candidate
 };
 
@@ -141,7 +150,7 @@ static bool synchronisingPieces(int descriptor, const BlockRules& rules, long lo
     long long lastEnd = -1;
     long long sinceHeader = from == 0 ? skipped : 0;  // pieces since the last one holding a header text
     std::string held;         // the bytes since heldFrom
-    long long heldFrom = -1;  // the end of a synchronising piece; -1 none yet
+    long long heldFrom = from == 0 ? 0 : -1;  // the end of a synchronising piece, or the file's start; -1 none yet
     const char* piece;
     int length;
     for (;;) {
@@ -161,18 +170,20 @@ static bool synchronisingPieces(int descriptor, const BlockRules& rules, long lo
             const long long end = source.offset + source.cursor;
             if (heldFrom < 0) {
                 heldFrom = end;
-            } else if (static_cast<long long>(held.size()) > heldBytes) {
+            } else if (lastEnd >= heldFrom && static_cast<long long>(held.size()) > heldBytes) {
                 held.erase(0, static_cast<size_t>(lastEnd - heldFrom));
                 heldFrom = lastEnd;
             }
             if (stretch->firstStart < 0) {
                 stretch->firstStart = start;
                 stretch->firstEnd = end;
+                stretch->firstPiece.assign(piece, static_cast<size_t>(length));
             }
             if (stretch->lastIsCandidate) stretch->candidates.back().scanEnd = end;
             stretch->lastIsCandidate = false;
             lastStart = start;
             lastEnd = end;
+            inHand->syncEnds.push_back(end);
         }
         ++sinceHeader;
     }
@@ -186,20 +197,126 @@ static bool synchronisingPieces(int descriptor, const BlockRules& rules, long lo
             closePieces(&kept);
         }
     }
+    // What was read stays at hand: the blocks before the last synchronising piece may settle the shown energy.
+    if (failure->error == 0 && heldFrom >= 0) {
+        inHand->stretch = std::move(held);
+        inHand->stretchFrom = heldFrom;
+    }
     return true;
 }
 
+static void takeGap(void* context, const char* bytes, long count) {
+    shownEnergyGap(static_cast<BackwardsScan*>(context)->list, bytes, count);
+}
+
+// The source's blocks into the record, with the shown energy they settle;
+// `later`, the energy lines of the file after the source's end.
+static void scanWithEnergy(PieceSource* source, const BlockRules& rules, int fileType, bool fromStart,
+                           const EnergyRange& later, BackwardsScan* scan) {
+    ShownEnergyScan list;
+    startShownEnergy(&list, fileType, rules, fromStart);
+    scan->list = list.active ? &list : nullptr;
+    scanBlocks(source, rules, scan, takeBlock, true, list.active ? takeGap : nullptr);
+    scan->list = nullptr;
+    scan->lines = shownEnergyLines(list);
+    shownEnergyLater(&list, later);
+    scan->energy = finishShownEnergy(&list);
+}
+
 // The blocks from `from` (a piece start where the forward reading looks for
-// a header) up to `limit` (-1: the end of the file) into the record.
-static bool scanFrom(int descriptor, const BlockRules& rules, long long from, long long limit, BackwardsScan* scan,
-                     ReadFailure* failure) {
+// a header) up to `limit` (-1: the end of the file) into the record; with
+// `later`, also the shown energy they settle with those lines after them.
+static bool scanFrom(int descriptor, const BlockRules& rules, int fileType, long long from, long long limit,
+                     const EnergyRange* later, BackwardsScan* scan, ReadFailure* failure) {
     PieceSource source;
     if (!openPiecesOn(&source, descriptor, rules.bufferSize, from, limit)) return false;
     source.wholeLines = rules.wholeLines;
-    scanBlocks(&source, rules, scan, takeBlock);
+    if (later) {
+        scanWithEnergy(&source, rules, fileType, from == 0, *later, scan);
+    } else {
+        scanBlocks(&source, rules, scan, takeBlock);
+    }
     noteFailure(source, failure);
     closePieces(&source);
     return failure->error == 0;
+}
+
+// Where the blocks after the answering synchronising piece leave the shown
+// energy unsettled (the shown block may reprint one before it, or its energy
+// stand before it): the list again from synchronising pieces before it, over
+// the bytes held, with `later` after those. Where those do not settle it
+// either, the file before the stretch is looked at back to `reachFrom` (a
+// stretch's length before the piece after the answering one, as the search
+// holds it) and the list tried from its synchronising pieces too: only then
+// is any byte read again.
+static void settleFromStretch(int descriptor, int fileType, const BlockRules& rules, const Stretch& stretch,
+                              const BackwardsScan& inHand, long long reachFrom, const EnergyRange& later,
+                              BackwardsScan* result) {
+    if (result->energy.known || inHand.stretchFrom < 0) return;
+    const std::string& bytes = inHand.stretch;
+    result->energy = shownEnergyFromPoints(bytes.data(), static_cast<long>(bytes.size()), inHand.stretchFrom,
+                                           inHand.syncEnds, fileType, rules, later);
+    // The bytes before the first synchronising piece join the held ones only where those start at its end.
+    if (result->energy.known || inHand.stretchFrom != stretch.firstEnd || stretch.firstStart <= 0) return;
+    const long long from = pieceStartNear(descriptor, rules, reachFrom > 0 ? reachFrom : 0);
+    if (from < 0 || from >= stretch.firstStart) return;
+    Stretch before;
+    BackwardsScan earlier;
+    ReadFailure failure;
+    if (!synchronisingPieces(descriptor, rules, from, stretch.firstStart, &before, &failure, &earlier) ||
+        failure.error != 0 || earlier.stretchFrom < 0)
+        return;
+    std::string reaching = std::move(earlier.stretch);
+    reaching += stretch.firstPiece;
+    reaching += bytes;
+    std::vector<long long> points = std::move(earlier.syncEnds);
+    points.insert(points.end(), inHand.syncEnds.begin(), inHand.syncEnds.end());
+    result->energy = shownEnergyFromPoints(reaching.data(), static_cast<long>(reaching.size()), earlier.stretchFrom,
+                                           points, fileType, rules, later);
+}
+
+// The energy lines between blocks from `from`, the first synchronising
+// piece's end, to where the blocks looked at end, followed by `later`; false
+// where the bytes from there are no longer held. A stretch without
+// candidates holds no block after that piece: all of it lies between blocks.
+static bool stretchLines(int fileType, const BlockRules& rules, const Stretch& stretch, const BackwardsScan& inHand,
+                         long long from, EnergyRange* later) {
+    if (!kindHasEnergies(fileType)) return true;
+    if (inHand.stretchFrom < 0 || inHand.stretchFrom > from) return false;
+    const long skipped = static_cast<long>(from - inHand.stretchFrom);
+    const char* bytes = inHand.stretch.data() + skipped;
+    const long count = static_cast<long>(inHand.stretch.size()) - skipped;
+    EnergyRange lines;
+    if (stretch.candidates.empty()) {
+        ShownEnergyScan list;
+        startShownEnergy(&list, fileType, rules, false);
+        shownEnergyGap(&list, bytes, count);
+        lines = shownEnergyLines(list);
+    } else {
+        PieceSource source;
+        if (!openPiecesOver(&source, bytes, count, rules.bufferSize, from)) return false;
+        source.wholeLines = rules.wholeLines;
+        BackwardsScan scan;
+        scanWithEnergy(&source, rules, fileType, false, EnergyRange(), &scan);
+        closePieces(&source);
+        lines = scan.lines;
+    }
+    joinEnergyRange(&lines, *later);
+    *later = lines;
+    return true;
+}
+
+// The shown energy of the blocks from `from`, the last candidate's end, up
+// to `limit`, the end of the search (-1: of the file), where no complete
+// block stands in the file: that reading again, with the list. Read only
+// when it is the answer, as the whole file was then looked at.
+static void settleCutScan(int descriptor, const BlockRules& rules, int fileType, long long from, long long limit,
+                          BackwardsScan* cutScan) {
+    if (from < 0 || !(cutScan->complete || cutScan->cut)) return;
+    BackwardsScan again;
+    ReadFailure failure;
+    const EnergyRange none;
+    if (scanFrom(descriptor, rules, fileType, from, limit, &none, &again, &failure)) cutScan->energy = again.energy;
 }
 
 // The search over the file's first `size` bytes; `scanLimit` -1 reads a
@@ -207,9 +324,14 @@ static bool scanFrom(int descriptor, const BlockRules& rules, long long from, lo
 // it are tried from the last, one forward reading per block, so the search
 // costs as many of them as blocks it passes, however many lines end them.
 // False, with a failed read in `failure`, when it found no answer.
-static bool searchBackwards(const BlockRules& rules, int descriptor, long long size, long long scanLimit,
+static bool searchBackwards(const BlockRules& rules, int fileType, int descriptor, long long size, long long scanLimit,
                             BackwardsScan* result, ReadFailure* failure) {
+    const long long searchEnd = scanLimit;
     BackwardsScan cutScan;   // what follows the last synchronising piece, up to the end
+    long long cutFrom = -1;  // where cutScan's reading starts, while its energy is not sought; -1 sought or none
+    EnergyRange later;       // the energy lines after the blocks scanned, from the stretches before
+    bool laterKnown = true;  // else the bytes after the blocks scanned were not all held: no shown energy
+    std::string after;       // the piece from `limit` to `scanLimit`: the first synchronising one of the stretch before
     bool first = true;
     long long limit = size;  // the stretch looked at ends here
     long long span = readLimits.backwardsFirstSpan > 0 ? readLimits.backwardsFirstSpan : 1;
@@ -226,12 +348,19 @@ static bool searchBackwards(const BlockRules& rules, int descriptor, long long s
             *result = inHand;
             return true;
         }
+        // The held bytes go on to where the blocks looked at end.
+        if (inHand.stretchFrom >= 0) inHand.stretch += after;
         if (stretch.firstStart < 0) {
             if (from == 0) {
                 // No such piece: the forward reading from the start, up to here.
                 BackwardsScan scan;
-                if (!scanFrom(descriptor, rules, 0, scanLimit, &scan, failure)) return false;
-                if (first) cutScan = scan;
+                if (!scanFrom(descriptor, rules, fileType, 0, scanLimit, &later, &scan, failure)) return false;
+                if (first) {
+                    cutScan = scan;
+                    cutFrom = -1;
+                }
+                if (scan.complete && !laterKnown) scan.energy = ShownEnergy();
+                if (!scan.complete) settleCutScan(descriptor, rules, fileType, cutFrom, searchEnd, &cutScan);
                 *result = scan.complete ? scan : cutScan;
                 return true;
             }
@@ -243,20 +372,31 @@ static bool searchBackwards(const BlockRules& rules, int descriptor, long long s
         for (size_t i = stretch.candidates.size(); i-- > 0;) {
             const Candidate& c = stretch.candidates[i];
             BackwardsScan scan;
-            if (!scanFrom(descriptor, rules, c.end, c.scanEnd >= 0 ? c.scanEnd : scanLimit, &scan, failure)) return false;
+            // The blocks after the candidate alone seldom settle the shown energy: it is sought in the held bytes.
+            if (!scanFrom(descriptor, rules, fileType, c.end, c.scanEnd >= 0 ? c.scanEnd : scanLimit, nullptr, &scan,
+                          failure))
+                return false;
             if (first) {
                 cutScan = scan;
+                cutFrom = c.end;
                 first = false;
             }
             if (scan.complete) {
+                const long long reachFrom = (c.scanEnd >= 0 ? c.scanEnd : limit) - span;
+                if (laterKnown)
+                    settleFromStretch(descriptor, fileType, rules, stretch, inHand, reachFrom, later, &scan);
                 *result = scan;
                 return true;
             }
         }
-        // Nothing complete after any of them: the blocks before the first, up to its end.
+        // Nothing complete after any of them: the blocks before the first, up to
+        // its end, and the stretch's lines after those blocks' lines.
+        if (laterKnown) laterKnown = stretchLines(fileType, rules, stretch, inHand, stretch.firstEnd, &later);
+        after = std::move(stretch.firstPiece);
         limit = stretch.firstStart;
         scanLimit = stretch.firstEnd;
         if (limit <= 0) {
+            settleCutScan(descriptor, rules, fileType, cutFrom, searchEnd, &cutScan);
             *result = cutScan;
             return true;
         }
@@ -289,16 +429,22 @@ bool readLastBlockBackwards(const Source& input, int fileType, Reading* reading)
     // starts again from that end; a second failure leaves it to the forward reading.
     ReadFailure failure;
     BackwardsScan result;
-    bool answered = searchBackwards(rules, descriptor, size, -1, &result, &failure);
+    bool answered = searchBackwards(rules, fileType, descriptor, size, -1, &result, &failure);
     ReadFailure again;
     if (!answered && failure.error != 0 && failure.at > 0)
-        answered = searchBackwards(rules, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
+        answered =
+            searchBackwards(rules, fileType, descriptor, failure.at, failure.at, &result, &again) && again.error == 0;
     if (!answered) return false;
     *reading = Reading();
     reading->fileType = fileType;
     if (result.complete || result.cut)
         setReadingRows(reading, fileType, result.header, result.rows.data(), static_cast<long>(result.rows.size()),
                        result.rowCount, result.complete);
+    // After a failed read the list of the whole file may see other blocks: no energy then.
+    if (reading->found && result.energy.known && failure.error == 0) {
+        reading->hasEnergy = result.energy.hasEnergy;
+        reading->energy = result.energy.energy;
+    }
     reading->readError = failure.error;
     reading->readErrorAt = failure.at;
     return true;

@@ -3,6 +3,8 @@
 // one), and the table of them in FileType order.
 #pragma once
 
+#include <vector>
+
 #include "input/blocks.h"
 #include "input/filetype.h"
 #include "model/molecule.h"
@@ -123,3 +125,11 @@ const Kind* kindOf(int fileType);
 
 // "Supported types are: " and every kind's name, in table order, with a newline.
 const char* supportedTypesText();
+
+// A block's first `most` rows converted as the kind converts them; the count.
+// With `ghostOf`, the element each ghost row names goes there (sized to the count, 0
+// for none), emptied again when no row names one.
+int convertRows(int fileType, int header, const char* rows, long rowBytes, long long rowCount, Atom* atoms, int most,
+                std::vector<int>* ghostOf = nullptr);
+// The rows among a block's bytes, cut as the kind cuts them.
+long long countRows(int fileType, const char* rows, long rowBytes);

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "input/kinds.h"
-#include "input/readers.h"
 
 static_assert(sizeof(GeometryEntry) <= 40, "a list of millions holds 40 bytes a geometry");
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "input/blocks.h"
+#include "input/kinds.h"
 #include "input/markers.h"
 #include "model/molecule.h"
 
@@ -20,6 +21,10 @@ struct Reading {
     long long droppedRows = 0;  // its rows beyond them
     int readError = 0;          // the errno of a read of the file that failed: the file was read up to there
     long long readErrorAt = -1; // bytes of the file before that read
+    // The shown geometry's energy as the list of every geometry gives it,
+    // where the bytes the reading reads settle it; else none.
+    bool hasEnergy = false;
+    double energy = 0.0;        // hartree
 };
 
 // Reads the file with the kind's reader into the record, touching no other
@@ -35,13 +40,6 @@ void readLastBlockFrom(PieceSource* source, int fileType, Reading* reading, void
 
 // The kind's block rules; false for a kind without a reader.
 bool readerRules(int fileType, BlockRules* rules);
-// A block's first `most` rows converted as the kind converts them; the count.
-// With `ghostOf`, the element each ghost row names goes there (sized to the count, 0
-// for none), emptied again when no row names one.
-int convertRows(int fileType, int header, const char* rows, long rowBytes, long long rowCount, Atom* atoms, int most,
-                std::vector<int>* ghostOf = nullptr);
-// The rows among a block's bytes, cut as the kind cuts them.
-long long countRows(int fileType, const char* rows, long rowBytes);
 // The rows of one block into the record as the block to show; a row count
 // of -1 counts them from the bytes, which then hold them all.
 void setReadingRows(Reading* reading, int fileType, int header, const char* rows, long rowBytes, long long rowCount,

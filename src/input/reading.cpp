@@ -40,6 +40,8 @@ bool readInput(Source* input, int fileType, Reading* reading, GeometryIndex* lis
         GeometryIndex index;
         if (readPipeAtStartUp(&source, fileType, &index)) {
             loadGeometry(index, *input, static_cast<long>(index.geometries.size()) - 1, reading);
+            reading->hasEnergy = reading->found && index.geometries.back().hasEnergy;
+            reading->energy = index.geometries.back().energy;
             if (listed) *listed = std::move(index);
         }
     } else {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/measurerun.h"
+#include "app/xyzout.h"
 #include "input/detect.h"
 #include "input/index.h"
 #include "input/readers.h"
@@ -117,7 +118,16 @@ TEST(XyzOutput, EveryRealFileRoundTripsItsLastGeometry) {
         const ProgramRun run = runProgram({"zarvex", "--xyz", path});
         ASSERT_EQ(0, run.status) << run.err;
         EXPECT_EQ("", run.err);
-        EXPECT_EQ(std::to_string(source.atoms.size()) + "\n" + path + ", last geometry\n",
+        // The energy is the list's last geometry's, as --energies prints it.
+        GeometryIndex index;
+        ASSERT_TRUE(buildGeometryIndex(path.c_str(), detectFileType(path.c_str()), &index));
+        std::string energy;
+        if (index.geometries.back().hasEnergy) {
+            char value[fileEnergySize];
+            formatFileEnergy(index.geometries.back().energy, value);
+            energy = std::string(", E = ") + value + " Eh";
+        }
+        EXPECT_EQ(std::to_string(source.atoms.size()) + "\n" + path + ", last geometry" + energy + "\n",
                   run.out.substr(0, run.out.find('\n', run.out.find('\n') + 1) + 1));
         std::ofstream(written, std::ios::binary | std::ios::trunc) << run.out;
         ASSERT_EQ(fileTypeXyz, detectFileType(written.c_str()));
@@ -370,9 +380,9 @@ TEST(CommandLine, APathOfTwoMinusSignsIsStillAFile) {
     const ProgramRun viewer = runProgram({"zarvex", "./" + name});
     ASSERT_EQ(0, chdir(previous));
     EXPECT_EQ(0, dotted.status) << dotted.err;
-    EXPECT_EQ(0u, dotted.out.find("12\n./--benzene.log, last geometry\n"));
+    EXPECT_EQ(0u, dotted.out.find("12\n./--benzene.log, last geometry, E = -232.24862071 Eh\n"));
     EXPECT_EQ(0, ended.status) << ended.err;
-    EXPECT_EQ(0u, ended.out.find("12\n--benzene.log, last geometry\n"));
+    EXPECT_EQ(0u, ended.out.find("12\n--benzene.log, last geometry, E = -232.24862071 Eh\n"));
     // the viewer's run: the banner, and the window it cannot open without a display
     EXPECT_EQ("Starting Zarvex 0.2.3 beta\n", viewer.out);
     EXPECT_EQ(std::string::npos, viewer.err.find("unknown option"));

@@ -206,13 +206,17 @@ struct Stepping {
     const char* name;
     std::string path;
     bool byTitle;
+    const char* atStartUp;  // the caption before any key: the last geometry's energy, which each file prints
 };
 
 TEST(Geometries, StepKeysShowEachGeometryOfARealOptimisationExactly) {
     const Stepping files[] = {
-        {"Gaussian example", std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log", true},
-        {"GAMESS optimisation", realDataFile("gamess/gamess1998_cl2o_opt.gamout"), false},
-        {"Gaussian optimisation", realDataFile("gaussian/g03_benzene_opt.g03"), true},
+        {"Gaussian example", std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log", true,
+         "Last geometry, E = -232.248621 Eh"},
+        {"GAMESS optimisation", realDataFile("gamess/gamess1998_cl2o_opt.gamout"), false,
+         "Last geometry, E = -989.114806 Eh"},
+        {"Gaussian optimisation", realDataFile("gaussian/g03_benzene_opt.g03"), true,
+         "Last geometry, E = -232.258929 Eh"},
     };
     for (const Stepping& file : files) {
         SCOPED_TRACE(file.name);
@@ -223,12 +227,14 @@ TEST(Geometries, StepKeysShowEachGeometryOfARealOptimisationExactly) {
         const std::string count = std::to_string(expected.size());
         startOn(file.path);
         EXPECT_TRUE(shows(expected.back())) << "start-up shows the last";
-        EXPECT_STREQ("", geometryCaption());
+        EXPECT_STREQ(file.atStartUp, geometryCaption());
         const double extent = viewExtent;
 
         // At the last, End and Page Down do not move; the first key shows the caption.
         EXPECT_EQ(1, redisplaysAfter(GLUT_KEY_END));
         EXPECT_EQ("Geometry " + count + " of " + count, captionCount());
+        // The list gives the shown geometry the energy that start-up found.
+        EXPECT_EQ("Geometry " + count + " of " + count + std::string(file.atStartUp).substr(13), geometryCaption());
         EXPECT_EQ(0, redisplaysAfter(GLUT_KEY_PAGE_DOWN));
         EXPECT_EQ(0, redisplaysAfter(GLUT_KEY_END));
         // Backwards to the first, each one as its block holds it.
@@ -265,7 +271,7 @@ TEST(Geometries, StepKeysShowEachGeometryOfARealOptimisationExactly) {
 TEST(Geometries, OtherKeysAreNoStepKeys) {
     startOn(std::string(ZARVEX_SOURCE_DIR) + "/examples/benzene.gaussian.log");
     for (int key : {GLUT_KEY_LEFT, GLUT_KEY_UP, GLUT_KEY_F1, GLUT_KEY_INSERT}) EXPECT_FALSE(onGeometryKey(key));
-    EXPECT_STREQ("", geometryCaption());
+    EXPECT_STREQ("Last geometry, E = -232.248621 Eh", geometryCaption());
     for (int key : {GLUT_KEY_PAGE_UP, GLUT_KEY_PAGE_DOWN, GLUT_KEY_HOME, GLUT_KEY_END}) EXPECT_TRUE(onGeometryKey(key));
     stopSteppingGeometries();
 }
@@ -393,6 +399,8 @@ TEST(Geometries, APipeOpensAndStepsLikeTheFile) {
             EXPECT_EQ(fromFile.atoms[i].x, molecule.atoms[i].x);
             EXPECT_EQ(fromFile.atoms[i].z, molecule.atoms[i].z);
         }
+        // Its list, made at start, counts the geometries and gives the last one's energy.
+        EXPECT_EQ(lastCaption, geometryCaption());
         // The pipe is gone, yet every geometry of it steps.
         onSpecialKey(GLUT_KEY_HOME, 0, 0);
         EXPECT_EQ(caption, geometryCaption());

@@ -56,7 +56,7 @@ bool showsGeometry(long number) {
 
 struct Opening {
     const char* file;
-    const char* atStartUp;  // the caption before any key: the top's count and last value
+    const char* atStartUp;  // the caption before any key: the top's count and last value, the shown geometry's energy
     const char* atEnd;      // after End: the last point with its energy
     const char* firstLabel;
     const char* lastLabel;
@@ -65,11 +65,12 @@ struct Opening {
 
 TEST(ScanPoints, AScanOpensOnItsLastPointAndPlotsItsPoints) {
     const Opening cases[] = {
-        {"scan/gaussian/g16_dvb_scan_relaxed.log", "Scan point 13 of 13, D25 = 180.00",
+        {"scan/gaussian/g16_dvb_scan_relaxed.log", "Scan point 13 of 13, D25 = 180.00, E = -382.308266 Eh",
          "Scan point 13 of 13, D25 = 180.00, E = -382.308266 Eh", "180.00", "180.00", 13},
-        {"scan/orca/orca60_dvb_scan_unrelaxed.out", "Scan point 12 of 12, D7 = 360.00",
+        {"scan/orca/orca60_dvb_scan_unrelaxed.out", "Scan point 12 of 12, D7 = 360.00, E = -378.123383 Eh",
          "Scan point 12 of 12, D7 = 360.00, E = -378.123383 Eh", "0.00", "360.00", 12},
-        {"orca/orca29_dvb_relaxed_scan.out", "Scan point 13 of 13, Dihedral ( 11,  10,   3,   4) = 180.00 \xb0",
+        {"orca/orca29_dvb_relaxed_scan.out",
+         "Scan point 13 of 13, Dihedral ( 11,  10,   3,   4) = 180.00 \xb0, E = -382.050791 Eh",
          "Scan point 13 of 13, Dihedral ( 11,  10,   3,   4) = 180.00 \xb0, E = -382.050791 Eh", "-180.00", "180.00",
          13},
     };
@@ -133,13 +134,13 @@ TEST(ScanPoints, StepKeysStepThroughPointsAndGSwitches) {
     stopSteppingGeometries();
 }
 
-// A file that is no scan is as it was: no caption before a step key, and `g` does nothing.
+// A file that is no scan is as it was: the last geometry's caption before a step key, and `g` does nothing.
 TEST(ScanPoints, GDoesNothingForAFileThatIsNoScan) {
     startOn(realDataFile("gaussian/g16_dvb_gopt.out"));
-    EXPECT_STREQ("", geometryCaption());
+    EXPECT_STREQ("Last geometry, E = -382.308267 Eh", geometryCaption());
     typeKey('g');
     EXPECT_FALSE(steppingGeometries());
-    EXPECT_STREQ("", geometryCaption());
+    EXPECT_STREQ("Last geometry, E = -382.308267 Eh", geometryCaption());
     onSpecialKey(GLUT_KEY_END, 0, 0);
     EXPECT_EQ(nullptr, shownScanPoints());
     typeKey('g');

@@ -139,7 +139,8 @@ TEST(ViewerWindow, MenuBarAndItsMenusLookLikeADesktopMenu) {
     EXPECT_GT(bar.dark, 40) << "File, View and the file's name in dark text";
     const Shades name = shadesIn(closed, 450, 0, closed.width, barHeight - 1);
     EXPECT_GT(name.dark, 40) << "benzene.gaussian.log at the right end";
-    EXPECT_EQ(0, shadesIn(closed, 0, barHeight + 2, 120, 80).grey) << "no menu is open";
+    // Below the caption's first line, which holds the shown geometry's energy.
+    EXPECT_EQ(0, shadesIn(closed, 0, barHeight + 24, 120, 80).grey) << "no menu is open";
 
     ASSERT_TRUE(s.clickAt(fileX, titleY));
     ASSERT_TRUE(s.moveTo(fileItemX, exitY));
@@ -336,10 +337,10 @@ TEST(ViewerWindow, MiddleAndShiftLeftDragsMoveTheMolecule) {
     }
 }
 
-// The lit pixels' extent across the window below the menu bar, pixels.
+// The lit pixels' extent across the window below the caption's first line, pixels.
 int litWidth(const Picture& p) {
     int left = p.width, right = -1;
-    for (int y = menuPlace::barHeight; y < p.height; ++y)
+    for (int y = menuPlace::barHeight + 24; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             if (p.at(x, y) != 0) {
                 if (x < left) left = x;
