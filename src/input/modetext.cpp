@@ -33,6 +33,20 @@ bool lineIsBlank(Line line) {
     return true;
 }
 
+int consecutiveNumbers(Line line, int most, long* first) {
+    Word words[maxWords];
+    const int count = splitWords(line, words, maxWords);
+    if (count < 1 || count > most) return 0;
+    long previous = 0;
+    for (int i = 0; i < count; ++i) {
+        long value;
+        if (!wordInteger(words[i], &value) || (i > 0 && value != previous + 1)) return 0;
+        if (i == 0) *first = value;
+        previous = value;
+    }
+    return count;
+}
+
 namespace {
 
 // Eight bytes at a time, the first in the lowest byte: a table's runs of

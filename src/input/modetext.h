@@ -64,6 +64,10 @@ constexpr double mostIntensity = 1.0e12;     // km/mol or Å^4/amu
 bool nextLine(TextLines* text, Line* line);
 bool lineContains(Line line, const char* part);
 bool lineIsBlank(Line line);
+// The words of a line when they are 1 to `most` whole numbers each one more
+// than the one before (a mode table's column line): their count, the first
+// in *first; 0 for any other line.
+int consecutiveNumbers(Line line, int most, long* first);
 // The words of a line split at blanks and where a minus sign follows a digit
 // (Fortran joins "0.00000000-10.25628105"); at most `most` are kept, the count
 // of all is returned.

@@ -45,19 +45,8 @@ Kind nwchemKind() {
 // whose km/mol column is the sixth word (the "||" counted). The zero modes
 // are the rotations and translations.
 
-static int columnNumbers(Line line, long* first) {
-    Word words[maxWords];
-    const int count = splitWords(line, words, maxWords);
-    if (count < 1 || count > 6) return 0;
-    long previous = 0;
-    for (int i = 0; i < count; ++i) {
-        long value;
-        if (!wordInteger(words[i], &value) || (i > 0 && value != previous + 1)) return 0;
-        if (i == 0) *first = value;
-        previous = value;
-    }
-    return count;
-}
+// A mode table's column line: up to 6 mode numbers in a row.
+static int columnNumbers(Line line, long* first) { return consecutiveNumbers(line, 6, first); }
 
 bool readNwchemModes(const char* text, long size, VibrationSection* section) {
     const int atoms = static_cast<int>(section->geometry.size());

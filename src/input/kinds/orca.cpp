@@ -41,19 +41,8 @@ static bool modeIndex(Word word, long* index) {
     return wordInteger(wordOf(word.begin, word.length - 1), index);
 }
 
-static int columnNumbers(Line line, long* first) {
-    Word words[maxWords];
-    const int count = splitWords(line, words, maxWords);
-    if (count < 1 || count > 12) return 0;
-    long previous = -1;
-    for (int i = 0; i < count; ++i) {
-        long value;
-        if (!wordInteger(words[i], &value) || (i > 0 && value != previous + 1)) return 0;
-        if (i == 0) *first = value;
-        previous = value;
-    }
-    return count;
-}
+// A mode table's column line: up to 12 mode numbers in a row.
+static int columnNumbers(Line line, long* first) { return consecutiveNumbers(line, 12, first); }
 
 // Rows are numbers only; the irreps' line has letters.
 static bool hasLetter(Line line) {
